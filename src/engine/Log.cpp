@@ -1,0 +1,127 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::mutex& LogMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct LogState {
+    std::ofstream file;
+    std::vector<Log::Capture*> captures;
+    LogLevel stderrLevel = LogLevel::Info;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::string Timestamp() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    return buf;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+        case LogLevel::Exception: return "exception";
+    }
+    return "?";
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Exception(const std::exception& error) { Write(LogLevel::Exception, error.what()); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(LogMutex());
+    auto& state = State();
+    LogLine line{level, std::string(text)};
+    for (auto* capture : state.captures) capture->Add(line);
+    if (static_cast<int>(level) >= static_cast<int>(state.stderrLevel)) {
+        std::cerr << "[" << LogLevelName(level) << "] " << text << '\n';
+    }
+    if (state.file.is_open()) {
+        state.file << Timestamp() << ' ' << LogLevelName(level) << ": " << text << '\n';
+        state.file.flush();
+    }
+}
+
+bool Log::OpenFile(const std::filesystem::path& file) {
+    std::lock_guard lock(LogMutex());
+    auto& state = State();
+    state.file.close();
+    state.file.open(file, std::ios::app);
+    return state.file.is_open();
+}
+
+void Log::CloseFile() {
+    std::lock_guard lock(LogMutex());
+    State().file.close();
+}
+
+void Log::SetStderrLevel(LogLevel level) {
+    std::lock_guard lock(LogMutex());
+    State().stderrLevel = level;
+}
+
+Log::Capture::Capture() {
+    std::lock_guard lock(LogMutex());
+    State().captures.push_back(this);
+}
+
+Log::Capture::~Capture() {
+    std::lock_guard lock(LogMutex());
+    auto& captures = State().captures;
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+void Log::Capture::Add(const LogLine& line) { _lines.push_back(line); }
+
+std::vector<LogLine> Log::Capture::Lines() const {
+    std::lock_guard lock(LogMutex());
+    return _lines;
+}
+
+bool Log::Capture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(LogMutex());
+    return std::any_of(_lines.begin(), _lines.end(), [&](const LogLine& l) {
+        return l.level == level && l.text.find(text) != std::string::npos;
+    });
+}
+
+std::size_t Log::Capture::Count(LogLevel level) const {
+    std::lock_guard lock(LogMutex());
+    return static_cast<std::size_t>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+void Log::Capture::Clear() {
+    std::lock_guard lock(LogMutex());
+    _lines.clear();
+}
+
+}  // namespace engine

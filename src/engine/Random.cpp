@@ -1,0 +1,50 @@
+#include "engine/Random.h"
+
+namespace engine {
+
+void RandomGenerator::Seed(std::uint64_t seed) {
+    _state = 0;
+    _inc = (seed << 1u) | 1u;
+    Next();
+    _state += seed;
+    Next();
+}
+
+std::uint32_t RandomGenerator::Next() {
+    std::uint64_t old = _state;
+    _state = old * 6364136223846793005ULL + _inc;
+    auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rot = static_cast<std::uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+}
+
+int RandomGenerator::Range(int min, int max) {
+    if (max <= min) return min;
+    auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+    // Rejection sampling keeps every value equally likely.
+    std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % span);
+    std::uint64_t r;
+    do {
+        r = Next();
+    } while (r >= limit);
+    return static_cast<int>(min + static_cast<std::int64_t>(r % span));
+}
+
+float RandomGenerator::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>(0xFFFFFF); }
+
+float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
+
+namespace {
+RandomGenerator& Shared() {
+    static RandomGenerator generator;
+    return generator;
+}
+}  // namespace
+
+void Random::InitState(std::uint64_t seed) { Shared().Seed(seed); }
+int Random::Range(int min, int max) { return Shared().Range(min, max); }
+float Random::Range(float min, float max) { return Shared().Range(min, max); }
+float Random::value() { return Shared().Value(); }
+RandomGenerator& Random::Generator() { return Shared(); }
+
+}  // namespace engine
