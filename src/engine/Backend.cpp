@@ -1,0 +1,36 @@
+#include "engine/Backend.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+
+namespace engine {
+
+int RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
+    using clock = std::chrono::steady_clock;
+    std::int64_t frames = 0;
+    auto next = clock::now();
+    while (!Application::IsQuitRequested()) {
+        if (options.maxFrames && frames >= *options.maxFrames) break;
+        Input::BeginFrame();
+        if (!backend.PumpEvents()) break;
+        engine.Frame();
+        backend.Present();
+        ++frames;
+        if (options.pace && !backend.IsHeadless() && !engine.clock().IsSimulated()) {
+            int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            next += std::chrono::microseconds(1'000'000 / fps);
+            auto now = clock::now();
+            if (next > now) {
+                std::this_thread::sleep_until(next);
+            } else if (now - next > std::chrono::milliseconds(100)) {
+                next = now;  // far behind: do not try to catch up
+            }
+        }
+    }
+    return Application::ExitCode();
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// The command line as the rest of the program sees it. Filled once by main.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetsDir;
+    std::optional<std::uint64_t> seed;
+    bool dev = false;
+    std::optional<std::int64_t> frames;
+    std::string platform = "desktop";  // "desktop" or "android"
+    std::optional<int> intentId;
+    std::optional<std::string> intentData;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::optional<std::string> scene;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::string> adsMode;  // fill, no-fill, flaky
+
+    static LaunchOptions& Current();
+};
+
+}  // namespace velmora
