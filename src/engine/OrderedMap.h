@@ -34,6 +34,13 @@ public:
         return _items.back().second;
     }
 
+    // Appends without searching: only for a key the caller knows is not in the map
+    // (a reader filling a row whose column names it has already deduplicated).
+    V& AppendNew(K key, V value) {
+        _items.emplace_back(std::move(key), std::move(value));
+        return _items.back().second;
+    }
+
     V& operator[](const K& key) {
         if (auto it = find(key); it != _items.end()) return it->second;
         _items.emplace_back(key, V{});
