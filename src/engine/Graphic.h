@@ -1,0 +1,47 @@
+#pragma once
+// Graphic: an interface element that draws (Image, Text) and can be hit by the
+// pointer. It belongs to its nearest enabled Canvas above it; the pointer hits
+// it only while that canvas has an enabled GraphicRaycaster, no CanvasGroup
+// above it blocks raycasts, and raycastTarget is on.
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/RectTransform.h"
+
+namespace engine {
+
+class Canvas;
+struct DrawItem;
+struct DrawContext;
+
+class Graphic : public Component {
+public:
+    Color color() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    // Changes only the alpha, keeping red, green and blue.
+    void SetAlpha(float alpha) { _color.a = alpha; }
+    bool raycastTarget() const { return _raycastTarget; }
+    void SetRaycastTarget(bool value) { _raycastTarget = value; }
+
+    RectTransform& rectTransform() const;
+    // The nearest enabled canvas on this object or above it; null when loose.
+    Canvas* canvas() const;
+
+    // The pointer test in root space (the rectangle by default).
+    virtual bool Raycast(Vec2 worldPoint) const;
+
+    // Appends what this graphic draws; called by Canvas::CollectDrawList.
+    virtual void CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) const = 0;
+
+protected:
+    Graphic() = default;
+
+private:
+    Color _color = Color::White();
+    bool _raycastTarget = true;
+    mutable Ref<RectTransform> _rect;
+};
+
+}  // namespace engine
