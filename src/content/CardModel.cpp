@@ -1,0 +1,166 @@
+#include "content/CardModel.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "content/ContentError.h"
+#include "content/CsvExtensions.h"
+#include "content/GameConfig.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace velmora {
+
+engine::Ref<CardModel> CardModel::_instance;
+
+namespace {
+
+// The translation rule shared by the four overlays: for each row, the first
+// record whose id equals the key column gets the row's texts.
+template <class T, class Id, class SetText>
+void Translate(std::string_view csv, const std::vector<T*>& records, std::string_view keyColumn, Id id,
+               SetText setText) {
+    for (const CsvRow& row : CSVReader::Read(csv)) {
+        std::string key = CsvExtensions::GetString(row, keyColumn);
+        auto it = std::find_if(records.begin(), records.end(), [&](const T* record) { return id(*record) == key; });
+        if (it == records.end()) {
+            engine::Log::Info("Can't find translation for id " + key);
+            continue;
+        }
+        setText(**it, row);
+    }
+}
+
+}  // namespace
+
+void CardModel::OnCreate() {
+    if (!engine::ClaimInstance(*this, _instance)) return;
+    ApplySettings(GameConfig::Section("Advertising"));
+}
+
+void CardModel::ApplySettings(const nlohmann::ordered_json& section) {
+    using Ids = std::vector<std::string>;
+    if (adResqueTutorialCardId.empty())
+        adResqueTutorialCardId = GameConfig::Value<std::string>(section, "Advertising", "adResqueTutorialCardId", "");
+    if (adResqueCardIds.empty())
+        adResqueCardIds = GameConfig::Value<Ids>(section, "Advertising", "adResqueCardIds", {});
+    if (adRewardTutorialCardId.empty())
+        adRewardTutorialCardId = GameConfig::Value<std::string>(section, "Advertising", "adRewardTutorialCardId", "");
+    if (adRewardCardIds.empty())
+        adRewardCardIds = GameConfig::Value<Ids>(section, "Advertising", "adRewardCardIds", {});
+}
+
+CardModel* CardModel::Instance() { return _instance.Get(); }
+
+CardModel& CardModel::Live() {
+    CardModel* model = _instance.Get();
+    if (!model) throw std::logic_error("No CardModel is live");
+    return *model;
+}
+
+const ContentSource& CardModel::Source() {
+    if (contentSource.IsEmpty()) contentSource = ContentSource::FromAssets();
+    return contentSource;
+}
+
+template <class T, class Read>
+const std::vector<T*>& CardModel::Load(std::optional<List<T>>& cache, Read read) {
+    if (!cache) {
+        // Parse first: an error leaves the cache empty, so the next request tries again.
+        List<T> list{read(Source()), {}};
+        list.view.reserve(list.records.size());
+        for (auto& record : list.records) list.view.push_back(record.get());
+        cache = std::move(list);
+    }
+    return cache->view;
+}
+
+const std::vector<Card*>& CardModel::Cards() {
+    return Load(_allCards, [](const ContentSource& source) { return source.Cards(); });
+}
+
+const std::vector<velmora::Character*>& CardModel::Characters() {
+    return Load(_allCharacters, [](const ContentSource& source) { return source.Characters(); });
+}
+
+const std::vector<Kingdom*>& CardModel::Kingdoms() {
+    return Load(_allKingdoms, [](const ContentSource& source) { return source.Kingdoms(); });
+}
+
+const std::vector<Mission*>& CardModel::Missions() {
+    return Load(_allMissions, [](const ContentSource& source) { return source.Missions(); });
+}
+
+Card* CardModel::GetCard(std::string_view cardId) {
+    const auto& cards = Live().Cards();
+    auto it = std::find_if(cards.begin(), cards.end(), [&](const Card* card) { return card->name == cardId; });
+    return it == cards.end() ? nullptr : *it;
+}
+
+const std::vector<velmora::Character*>& CardModel::GetCharacters() { return Live().Characters(); }
+
+Kingdom& CardModel::GetKingdomById(std::string_view kingdomId) {
+    const auto& kingdoms = Live().Kingdoms();
+    auto it = std::find_if(kingdoms.begin(), kingdoms.end(), [&](const Kingdom* k) { return k->id == kingdomId; });
+    if (it == kingdoms.end()) throw ContentError("Sequence contains no matching element: kingdom " + std::string(kingdomId));
+    return **it;
+}
+
+const std::vector<Kingdom*>& CardModel::GetKingdoms() { return Live().Kingdoms(); }
+
+std::vector<Card*> CardModel::GetCardsByDeckId(std::string_view deckId) {
+    std::vector<Card*> deck;
+    for (Card* card : Live().Cards()) {
+        if (card->deckId == deckId) deck.push_back(card);
+    }
+    return deck;
+}
+
+int CardModel::GetCountMissionByKingdomId(std::string_view kingdomId) {
+    const auto& missions = Live().Missions();
+    return static_cast<int>(
+        std::count_if(missions.begin(), missions.end(), [&](const Mission* m) { return m->kingdomId == kingdomId; }));
+}
+
+std::vector<Mission*> CardModel::GetMissions(std::string_view kingdomId) {
+    std::vector<Mission*> missions;
+    for (Mission* mission : Live().Missions()) {
+        if (mission->kingdomId == kingdomId) missions.push_back(mission);
+    }
+    return missions;
+}
+
+const std::vector<Mission*>& CardModel::GetMissions() { return Live().Missions(); }
+
+void CardModel::SetCardsTranslation(std::string_view csv) {
+    Translate(csv, Live().Cards(), "id", [](const Card& card) -> const std::string& { return card.name; },
+              ContentSource::SetCardText);
+}
+
+void CardModel::SetMissionsTranslation(std::string_view csv) {
+    Translate(csv, Live().Missions(), "missionName", [](const Mission& m) -> const std::string& { return m.name; },
+              ContentSource::SetMissionText);
+}
+
+void CardModel::SetKingdomsTranslation(std::string_view csv) {
+    Translate(csv, Live().Kingdoms(), "kingdomKey", [](const Kingdom& k) -> const std::string& { return k.id; },
+              ContentSource::SetKingdomText);
+}
+
+void CardModel::SetCharactersTranslation(std::string_view csv) {
+    Translate(csv, Live().Characters(), "id", [](const velmora::Character& c) -> const std::string& { return c.id; },
+              ContentSource::SetCharacterText);
+}
+
+const std::string& CardModel::AdRewardTutorialCardId() { return Live().adRewardTutorialCardId; }
+const std::string& CardModel::AdResqueTutorialCardId() { return Live().adResqueTutorialCardId; }
+const std::string& CardModel::AdRewardCardId() { return PickRandom(Live().adRewardCardIds); }
+const std::string& CardModel::AdResqueCardId() { return PickRandom(Live().adResqueCardIds); }
+
+const std::string& CardModel::PickRandom(const std::vector<std::string>& ids) {
+    if (ids.empty()) throw ContentError("Index was out of range: no advertisement card ids are configured");
+    return ids[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(ids.size())))];
+}
+
+}  // namespace velmora
