@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 struct AssetState {
     fs::path root = "assets";
+    std::vector<fs::path> searchRoots;
     std::map<std::string, std::shared_ptr<TextAsset>, std::less<>> texts;
     std::mutex mutex;
 };
@@ -51,6 +53,32 @@ fs::path Assets::FindDefaultRoot(const fs::path& executable) {
     return "assets";
 }
 
+void Assets::AddSearchRoot(const fs::path& root) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.searchRoots.push_back(root);
+    state.texts.clear();
+}
+
+void Assets::ClearSearchRoots() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.searchRoots.clear();
+    state.texts.clear();
+}
+
+std::optional<fs::path> Assets::FindGeneratedRoot(const fs::path& executable) {
+    if (const char* env = std::getenv("VELMORA_GENERATED_ASSETS"); env && *env) return fs::path(env);
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(executable, ec).parent_path();
+    for (int i = 0; i < 4 && !dir.empty(); ++i) {
+        if (fs::is_directory(dir / "generated-assets", ec)) return dir / "generated-assets";
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return std::nullopt;
+}
+
 bool Assets::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
         path.find('\0') != std::string_view::npos) {
@@ -76,6 +104,18 @@ std::optional<fs::path> Assets::Resolve(std::string_view path, std::span<const s
     for (auto ext : extensions) {
         fs::path file = Root() / (std::string(path) + std::string(ext));
         if (fs::is_regular_file(file, ec)) return file;
+    }
+    std::vector<fs::path> roots;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        roots = state.searchRoots;
+    }
+    for (auto& root : roots) {
+        for (auto ext : extensions) {
+            fs::path file = root / (std::string(path) + std::string(ext));
+            if (fs::is_regular_file(file, ec)) return file;
+        }
     }
     return std::nullopt;
 }

@@ -40,6 +40,14 @@ public:
     // (a build tree inside the source tree).
     static std::filesystem::path FindDefaultRoot(const std::filesystem::path& executable);
 
+    // Further folders searched after the root, in the order added: assets made
+    // at build time (sounds) live in the build tree, not under assets/.
+    static void AddSearchRoot(const std::filesystem::path& root);
+    static void ClearSearchRoots();
+    // The build tree's generated assets: $VELMORA_GENERATED_ASSETS, or a
+    // "generated-assets" folder next to the executable or above it.
+    static std::optional<std::filesystem::path> FindGeneratedRoot(const std::filesystem::path& executable);
+
     // The file for an engine path with one of the extensions (tried in order; an
     // empty extension means the path as it stands). None when refused or missing.
     static std::optional<std::filesystem::path> Resolve(std::string_view path,
