@@ -1,0 +1,71 @@
+#include "platform/SdkCallLog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace velmora {
+
+namespace {
+
+std::string UtcTimestamp() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+}  // namespace
+
+JsonLinesLog::JsonLinesLog(std::filesystem::path file) : _file(std::move(file)) {}
+
+std::shared_ptr<JsonLinesLog> JsonLinesLog::ForSdk(const std::string& sdk) {
+    return std::make_shared<JsonLinesLog>(engine::Application::persistentDataPath() / "analytics" / (sdk + ".jsonl"));
+}
+
+void JsonLinesLog::Append(const SdkCall& call) {
+    nlohmann::ordered_json line;
+    line["time"] = UtcTimestamp();
+    line["call"] = call.call;
+    if (!call.name.empty()) line["name"] = call.name;
+    if (call.parameters) line["parameters"] = AnalyticsParamsWithKindsJson(*call.parameters);
+    // Replace bad UTF-8 rather than throw: an SDK never fails its caller.
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+
+    std::lock_guard lock(_mutex);
+    std::error_code ec;
+    std::filesystem::create_directories(_file.parent_path(), ec);
+    std::ofstream out(_file, std::ios::app | std::ios::binary);
+    if (out) out << text << '\n';
+    if (!out && !_warned) {
+        _warned = true;
+        engine::Log::Warning("Can't write the SDK log " + _file.string());
+    }
+}
+
+void CallRecorder::Append(const SdkCall& call) {
+    std::lock_guard lock(_mutex);
+    _calls.push_back(call);
+}
+
+std::vector<SdkCall> CallRecorder::Calls() const {
+    std::lock_guard lock(_mutex);
+    return _calls;
+}
+
+void CallRecorder::Clear() {
+    std::lock_guard lock(_mutex);
+    _calls.clear();
+}
+
+}  // namespace velmora
