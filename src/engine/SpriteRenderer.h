@@ -24,8 +24,8 @@ public:
     bool flipX = false;
     bool flipY = false;
 
-    // The four corners in world space (bottom-left, bottom-right, top-right,
-    // top-left) for a drawn size; the renderer passes the image's size when
+    // The four corners in world space (bottom-left, top-left, top-right,
+    // bottom-right, as interface draw items have them) for a drawn size; the renderer passes the image's size when
     // `size` is zero.
     std::array<Vec2, 4> WorldCorners(Vec2 drawnSize) const;
 };

@@ -1,0 +1,71 @@
+#include "engine/Gui.h"
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+struct GuiState {
+    GUISkin skin;
+    std::vector<GuiDrawItem> items;
+    int nextControl = 0;
+    int hotControl = -1;  // the control the pointer went down on
+    bool inPass = false;
+};
+
+GuiState& State() {
+    static GuiState state;
+    return state;
+}
+
+}  // namespace
+
+GUISkin& GUI::skin() { return State().skin; }
+
+const std::vector<GuiDrawItem>& GUI::DrawList() { return State().items; }
+
+bool GUI::Button(Rect rect, std::string_view text, const GUIStyle& style) {
+    auto& s = State();
+    const int id = s.nextControl++;
+    Vec2 p = Input::pointerPosition();
+    bool over = rect.Contains(p);
+    bool clicked = false;
+    if (Input::pointerDown() && over) s.hotControl = id;
+    if (Input::pointerUp() && s.hotControl == id) {
+        clicked = over;
+        s.hotControl = -1;
+    }
+    Color background = style.normal;
+    if (s.hotControl == id && Input::pointerHeld()) {
+        background = style.active;
+    } else if (over) {
+        background = style.hover;
+    }
+    s.items.push_back({rect, background, std::string(text), style.fontSize, style.textColor});
+    return clicked;
+}
+
+std::uint64_t GUI::Install(Engine& engine) {
+    return engine.AddFrameHook(FramePhase::Render, [&engine] { RunPass(engine); });
+}
+
+void GUI::RunPass(Engine& engine) {
+    auto& s = State();
+    s.items.clear();
+    s.nextControl = 0;
+    for (GuiBehaviour* behaviour : engine.FindObjectsOfType<GuiBehaviour>()) {
+        auto* component = dynamic_cast<Component*>(behaviour);
+        if (component && !component->IsActiveAndEnabled()) continue;
+        try {
+            behaviour->OnGUI();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
+    if (Input::pointerUp()) s.hotControl = -1;
+}
+
+}  // namespace engine

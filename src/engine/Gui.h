@@ -1,0 +1,64 @@
+#pragma once
+// Immediate-mode debug buttons, drawn over everything else. A component that
+// also derives from GuiBehaviour gets OnGUI once per frame, in the GUI pass,
+// after the frame's updates and animations; inside it GUI::Button draws a
+// button and answers whether it was clicked (pressed and released on it).
+// Rectangles are screen pixels from the top-left corner.
+//
+//     engine::GUIStyle style = engine::GUI::skin().button;
+//     style.fontSize = 50;
+//     if (engine::GUI::Button({10, 10, 500, 100}, "win mission", style)) Win();
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Engine;
+
+class GuiBehaviour {
+public:
+    virtual ~GuiBehaviour() = default;
+    virtual void OnGUI() = 0;
+};
+
+struct GUIStyle {
+    float fontSize = 14;
+    Color textColor = Color::White();
+    Color normal = Color{0.25f, 0.25f, 0.28f, 0.9f};
+    Color hover = Color{0.35f, 0.35f, 0.4f, 0.95f};
+    Color active = Color{0.15f, 0.15f, 0.18f, 1.0f};
+};
+
+struct GUISkin {
+    GUIStyle button;
+};
+
+// One thing the GUI pass asks the renderer to draw, in order.
+struct GuiDrawItem {
+    Rect rect;                // screen pixels, top-left origin
+    Color background;
+    std::string text;         // centred in the rectangle
+    float fontSize = 14;
+    Color textColor = Color::White();
+};
+
+class GUI {
+public:
+    static GUISkin& skin();
+    static bool Button(Rect rect, std::string_view text, const GUIStyle& style);
+    static bool Button(Rect rect, std::string_view text) { return Button(rect, text, skin().button); }
+
+    // Adds the GUI pass to the engine's Render phase; returns the hook's id.
+    static std::uint64_t Install(Engine& engine);
+    // Runs OnGUI of every active, enabled GuiBehaviour; Install calls it each frame.
+    static void RunPass(Engine& engine);
+    // What the last pass drew.
+    static const std::vector<GuiDrawItem>& DrawList();
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Fonts through SDL_ttf. The face is found through fontconfig: the first
+// installed font, in fontconfig's order for a sans-serif request, that holds
+// both Latin and Cyrillic letters. FontLibrary also measures text for the
+// interface (it is the TextShaper the window and screenshot programs install)
+// and renders lines to surfaces.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/TextShaper.h"
+
+namespace velmora {
+
+class FontError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The font file fontconfig offers for Latin and Cyrillic text; none when no
+// installed font covers both.
+std::optional<std::filesystem::path> FindInterfaceFont();
+
+class FontLibrary final : public engine::TextShaper {
+public:
+    // Opens the font fontconfig finds; throws FontError naming the problem
+    // when none covers Latin and Cyrillic or the file does not open.
+    FontLibrary();
+    explicit FontLibrary(const std::filesystem::path& file);
+    ~FontLibrary() override;
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    const std::filesystem::path& file() const { return _file; }
+
+    float MeasureWidth(std::string_view utf8, float fontSize) const override;
+    float LineHeight(float fontSize) const override;
+
+    // The face at a whole pixel size (opened on first use, kept).
+    TTF_Font* At(int pixelSize) const;
+    // One line in white with alpha, at a pixel size; null for empty text.
+    SDL_Surface* RenderLine(std::string_view utf8, int pixelSize) const;
+
+private:
+    void Open(const std::filesystem::path& file);
+
+    std::filesystem::path _file;
+    mutable std::map<int, TTF_Font*> _faces;
+    float _lineSkipPerEm = 1.2f;
+};
+
+}  // namespace velmora

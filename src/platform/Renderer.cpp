@@ -1,0 +1,231 @@
+#include "platform/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
+
+namespace velmora {
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+SDL_Color ToSdl(Color c) {
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(engine::Clamp01(v) * 255)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+float Longest(const std::array<Vec2, 4>& px) {
+    return std::max(Vec2::Distance(px[0], px[1]), Vec2::Distance(px[1], px[2]));
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, std::shared_ptr<const FontLibrary> fonts)
+    : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer) {}
+
+Renderer::~Renderer() {
+    for (auto& [key, entry] : _texts) SDL_DestroyTexture(entry.texture);
+}
+
+void Renderer::Draw() {
+    engine::Camera* camera = engine::Camera::main();
+    SDL_Color clear = ToSdl(camera ? camera->backgroundColor : Color::Black());
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_sdl, clear.r, clear.g, clear.b, 255);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    SDL_RenderClear(_sdl);
+    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+    if (camera) DrawSprites(*camera);
+    engine::Canvas::CollectDrawList(_items);
+    for (const auto& item : _items) DrawItem(item, camera);
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    DrawGui();
+    _sprites.EndFrame();
+    EvictText();
+    ++_frame;
+}
+
+void Renderer::DrawSprites(const engine::Camera& camera) {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (!engine) return;
+    _spriteOrder = engine->FindObjectsOfType<engine::SpriteRenderer>();
+    std::stable_sort(_spriteOrder.begin(), _spriteOrder.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    for (engine::SpriteRenderer* sr : _spriteOrder) {
+        if (!sr->Enabled() || !sr->sprite || sr->color.a <= 0) continue;
+        Vec2 size = sr->size;
+        if (size.x == 0 || size.y == 0) {
+            auto native = _sprites.NativeSize(*sr->sprite);
+            if (!native) continue;
+            size = *native;
+        }
+        auto world = sr->WorldCorners(size);
+        std::array<Vec2, 4> px;
+        for (int i = 0; i < 4; ++i) px[i] = camera.WorldToScreenPoint(world[i]).xy();
+        SDL_Texture* texture = _sprites.Texture(*sr->sprite, Longest(px), false);
+        if (!texture) continue;
+        Vec2 uvMin{sr->flipX ? 1.0f : 0.0f, sr->flipY ? 1.0f : 0.0f};
+        Vec2 uvMax{sr->flipX ? 0.0f : 1.0f, sr->flipY ? 0.0f : 1.0f};
+        DrawQuad(px, texture, sr->color, uvMin, uvMax);
+    }
+}
+
+void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* camera) {
+    if (item.color.a <= 0) return;
+    const float screenH = static_cast<float>(engine::Screen::height());
+    auto toPixels = [&](Vec2 p) -> Vec2 {
+        if (item.space == engine::DrawSpace::World) {
+            return camera ? camera->WorldToScreenPoint(p).xy() : Vec2{p.x, screenH - p.y};
+        }
+        return {p.x, screenH - p.y};
+    };
+    std::array<Vec2, 4> px;
+    for (int i = 0; i < 4; ++i) px[i] = toPixels(item.corners[i]);
+
+    if (item.clip) {
+        Vec2 a = toPixels({item.clip->x, item.clip->y}), b = toPixels({item.clip->xMax(), item.clip->yMax()});
+        SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+                   static_cast<int>(std::ceil(std::fabs(b.x - a.x))), static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+        SDL_RenderSetClipRect(_sdl, &r);
+    } else {
+        SDL_RenderSetClipRect(_sdl, nullptr);
+    }
+
+    if (item.kind == engine::DrawItem::Kind::Quad) {
+        SDL_Texture* texture = nullptr;
+        if (item.sprite) {
+            texture = _sprites.Texture(*item.sprite, Longest(px), item.silhouette);
+            if (!texture) return;
+        }
+        DrawQuad(px, texture, item.color, item.uvMin, item.uvMax);
+        return;
+    }
+
+    // Text: one line, drawn from the box's top-left along its axes at the
+    // font's pixel size on screen.
+    if (!_fonts || item.text.empty() || item.fontSize <= 0) return;
+    float itemHeight = Vec2::Distance(item.corners[0], item.corners[1]);
+    float pixelHeight = Vec2::Distance(px[0], px[1]);
+    float scale = itemHeight > 0 ? pixelHeight / itemHeight : 1.0f;
+    if (item.space == engine::DrawSpace::World && itemHeight <= 0 && camera) scale = 1 / camera->UnitsPerPixel();
+    float pixelSize = item.fontSize * scale;
+    if (pixelSize < 1) return;
+    TextEntry* text = TextTexture(item.text, static_cast<int>(std::lround(pixelSize)));
+    if (!text) return;
+    Vec2 tl = px[1];
+    Vec2 right = px[2] - px[1], down = px[0] - px[1];
+    float rl = right.Length(), dl = down.Length();
+    Vec2 ux = rl > 0 ? right / rl : Vec2{1, 0};
+    Vec2 uy = dl > 0 ? down / dl : Vec2{0, 1};
+    float k = pixelSize / std::lround(pixelSize);
+    float w = static_cast<float>(text->w) * k, h = static_cast<float>(text->h) * k;
+    // Centre the glyph box on the line box vertically (line spacing adds room).
+    Vec2 start = tl + uy * ((dl - h) / 2);
+    std::array<Vec2, 4> quad{start + uy * h, start, start + ux * w, start + ux * w + uy * h};
+    DrawQuad(quad, text->texture, item.color, {0, 0}, {1, 1});
+}
+
+void Renderer::DrawQuad(const std::array<Vec2, 4>& px, SDL_Texture* texture, Color color, Vec2 uvMin, Vec2 uvMax) {
+    SDL_Color c = ToSdl(color);
+    // Texture y grows downwards; ours grows up.
+    const SDL_FPoint uv[4] = {{uvMin.x, 1 - uvMin.y}, {uvMin.x, 1 - uvMax.y}, {uvMax.x, 1 - uvMax.y},
+                              {uvMax.x, 1 - uvMin.y}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{px[i].x, px[i].y}, c, uv[i]};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_sdl, texture, v, 4, indices, 6);
+}
+
+Renderer::TextEntry* Renderer::TextTexture(std::string_view text, int pixelSize) {
+    _lookup.pixelSize = pixelSize;
+    _lookup.text.assign(text);
+    if (auto it = _texts.find(_lookup); it != _texts.end()) {
+        it->second.lastUsed = _frame;
+        return &it->second;
+    }
+    SDL_Surface* surface = nullptr;
+    try {
+        surface = _fonts->RenderLine(text, pixelSize);
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error);
+    }
+    if (!surface) return nullptr;
+    TextEntry entry{SDL_CreateTextureFromSurface(_sdl, surface), surface->w, surface->h, _frame};
+    SDL_FreeSurface(surface);
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    return &(_texts[_lookup] = entry);
+}
+
+void Renderer::EvictText() {
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastUsed > SpriteCache::kUnusedFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::DrawGui() {
+    for (const auto& item : engine::GUI::DrawList()) {
+        SDL_Color bg = ToSdl(item.background);
+        SDL_SetRenderDrawColor(_sdl, bg.r, bg.g, bg.b, bg.a);
+        SDL_FRect r{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+        SDL_RenderFillRectF(_sdl, &r);
+        if (!_fonts || item.text.empty()) continue;
+        TextEntry* text = TextTexture(item.text, static_cast<int>(std::lround(item.fontSize)));
+        if (!text) continue;
+        float w = static_cast<float>(text->w), h = static_cast<float>(text->h);
+        float x = item.rect.x + (item.rect.width - w) / 2, y = item.rect.y + (item.rect.height - h) / 2;
+        DrawQuad({Vec2{x, y + h}, Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}}, text->texture, item.textColor,
+                 {0, 0}, {1, 1});
+    }
+}
+
+OffscreenTarget::OffscreenTarget(int width, int height, std::shared_ptr<const FontLibrary> fonts) {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!_surface) throw std::runtime_error(std::string("Can't make an image to draw into: ") + SDL_GetError());
+    _sdl = SDL_CreateSoftwareRenderer(_surface);
+    if (!_sdl) {
+        SDL_FreeSurface(_surface);
+        throw std::runtime_error(std::string("Can't start the software renderer: ") + SDL_GetError());
+    }
+    _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts));
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    _renderer.reset();
+    SDL_DestroyRenderer(_sdl);
+    SDL_FreeSurface(_surface);
+}
+
+bool OffscreenTarget::SavePng(const std::filesystem::path& file) const {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (IMG_SavePNG(_surface, file.c_str()) != 0) {
+        engine::Log::Error("Can't write screenshot " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+engine::Color OffscreenTarget::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return Color::Clear();
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(_surface->pixels) +
+                                                        y * _surface->pitch);
+    std::uint8_t r, g, b, a;
+    SDL_GetRGBA(row[x], _surface->format, &r, &g, &b, &a);
+    return Color::FromRgba8(r, g, b, a);
+}
+
+}  // namespace velmora

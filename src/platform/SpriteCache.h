@@ -1,0 +1,63 @@
+#pragma once
+// Decodes sprites (PNG, SVG) into textures of one SDL renderer. Vector art is
+// rasterised at the size it is drawn, rounded up to a size bucket (steps of
+// √2), so a sprite drawn at several sizes has one texture per bucket. Textures
+// not drawn for a while are freed (EndFrame).
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/Assets.h"
+#include "engine/Math.h"
+
+namespace velmora {
+
+class SpriteCache {
+public:
+    // Frames a texture may go undrawn before it is freed.
+    static constexpr std::int64_t kUnusedFrames = 180;
+
+    explicit SpriteCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The texture for drawing the sprite about `drawnPixels` large (its longer
+    // side). silhouette: the sprite's shape in white, for flat tints. Null
+    // (and a log line, once) when the file does not decode.
+    SDL_Texture* Texture(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
+    // The sprite's own size in pixels (SVG: its declared size).
+    std::optional<engine::Vec2> NativeSize(const engine::Sprite& sprite);
+
+    // The bucket a drawn size falls in (0 for bitmaps, which have one texture).
+    static int SizeBucket(float drawnPixels);
+
+    void EndFrame();
+    std::size_t TextureCount() const { return _textures.size(); }
+
+private:
+    struct Key {
+        std::string file;
+        int bucket;
+        bool silhouette;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::int64_t lastUsed = 0;
+    };
+    SDL_Surface* Decode(const engine::Sprite& sprite, int bucket);
+
+    SDL_Renderer* _renderer;
+    std::map<Key, Entry> _textures;
+    std::map<std::string, std::optional<engine::Vec2>> _nativeSizes;
+    std::map<std::string, bool> _failed;
+    std::int64_t _frame = 0;
+    Key _lookup;
+};
+
+}  // namespace velmora
