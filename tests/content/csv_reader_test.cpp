@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/CsvReader.h"
+#include "content/CsvRegexReference.h"
+
+namespace velmora {
+namespace {
+
+std::string TableJson(const CsvTable& table) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i) out += ',';
+        out += ToJson(table[i]);
+    }
+    return out + "]";
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::string rows;  // the expected table, as the rows render in error messages
+};
+
+class CsvReadCases : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(CsvReadCases, ReadsRows) {
+    const auto& c = GetParam();
+    EXPECT_EQ(TableJson(CSVReader::Read(c.text)), c.rows);
+    EXPECT_EQ(TableJson(CSVReader::Read(c.text, SplitLineByRegex)), c.rows) << "differs from the regex rule";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Csv, CsvReadCases,
+    ::testing::Values(
+        ReadCase{"empty", "", "[]"},
+        ReadCase{"header_only", "a,b", "[]"},
+        ReadCase{"trailing_break_adds_no_row", "a,b\n1,x\n", R"([{"a":1,"b":"x"}])"},
+        ReadCase{"every_line_break", "a\r\n1\n\r2\n3\r4", R"([{"a":1},{"a":2},{"a":3},{"a":4}])"},
+        ReadCase{"cr_cr_lf_is_two_breaks", "a\r\r\nx\r\ny", R"([{"a":"x"},{"a":"y"}])"},
+        ReadCase{"empty_first_cell_skips_line", "a,b\n,5\nx,6", R"([{"a":"x","b":6}])"},
+        ReadCase{"quoted_empty_first_cell_is_kept", "a,b\n\"\",5", R"([{"a":"","b":5}])"},
+        ReadCase{"extra_cells_dropped", "a,b\n1,2,3", R"([{"a":1,"b":2}])"},
+        ReadCase{"short_line_has_leading_columns", "a,b,c\n1,2", R"([{"a":1,"b":2}])"},
+        ReadCase{"quoted_comma", "a,b\n\"x, y\",z", R"([{"a":"x, y","b":"z"}])"},
+        ReadCase{"backslash_removed", "a\na\\b", R"([{"a":"ab"}])"},
+        ReadCase{"quotes_trimmed_then_backslashes", "a\n\\\"x\"", R"([{"a":"\"x"}])"},
+        ReadCase{"doubled_inner_quotes_stay", "a\n\"say \"\"hi\"\"\"", R"([{"a":"say \"\"hi"}])"},
+        ReadCase{"negative_integer", "a\n-3", R"([{"a":-3}])"},
+        ReadCase{"plus_and_leading_zeros_lost", "a,b\n+7,007", R"([{"a":7,"b":7}])"},
+        ReadCase{"space_around_number_goes", "a,b\n 5 ,\" 6\"", R"([{"a":5,"b":6}])"},
+        ReadCase{"space_around_text_stays", "a\n x ", R"([{"a":" x "}])"},
+        ReadCase{"int_overflow_is_float", "a,b\n2147483647,2147483648", R"([{"a":2147483647,"b":2147483648}])"},
+        ReadCase{"int_min", "a\n-2147483648", R"([{"a":-2147483648}])"},
+        ReadCase{"floats", "a,b,c\n1.5,-.25,1e3x", R"([{"a":1.5,"b":-0.25,"c":"1e3x"}])"},
+        ReadCase{"no_nan_or_infinity", "a,b,c\nnan,inf,-Infinity", R"([{"a":"nan","b":"inf","c":"-Infinity"}])"},
+        ReadCase{"header_cells_not_unquoted", "\"a\", b\n1,2", R"([{"\"a\"":1," b":2}])"},
+        ReadCase{"repeated_column_keeps_place_and_later_value", "a,b,a\n1,2,3\n4,5", R"([{"a":3,"b":2},{"a":4,"b":5}])"},
+        ReadCase{"odd_quotes_glue_cells", "a,b,c\nx,y\"z,w", R"([{"a":"x,y\"z","b":"w"}])"},
+        ReadCase{"cyrillic_text", "a\n\"Проснись, повелитель!\"", R"([{"a":"Проснись, повелитель!"}])"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvReader, RowOutlivesItsTable) {
+    CsvRow row;
+    {
+        CsvTable table = CSVReader::Read("longColumnNameThatIsNotShort,b\nvalue,2");
+        row = table.at(0);
+    }
+    ASSERT_NE(row.TryGet("longColumnNameThatIsNotShort"), nullptr);
+    EXPECT_EQ(ToJson(row), R"({"longColumnNameThatIsNotShort":"value","b":2})");
+}
+
+TEST(CsvReader, RowJsonEscapesAndSurvivesBrokenText) {
+    CsvRow row = CSVReader::Read(std::string("a,b\n\"tab\there\",\xff\xfe")).at(0);
+    EXPECT_EQ(ToJson(row), "{\"a\":\"tab\\there\",\"b\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+}
+
+// The comma rule must give exactly what SPLIT_RE gives, on any line.
+TEST(CsvSplit, AgreesWithTheRegexOnRandomLines) {
+    std::mt19937 random(20240601);
+    const std::string alphabet = "\"\"\",,,\\ ab";
+    std::vector<std::string_view> fast, reference;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(std::uniform_int_distribution<int>(0, 24)(random), ' ');
+        for (char& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        CSVReader::SplitLine(line, fast);
+        SplitLineByRegex(line, reference);
+        ASSERT_EQ(fast, reference) << "line: " << line;
+    }
+}
+
+TEST(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
+    std::mt19937 random(7);
+    const std::string alphabet = "\"\",,\\ a1-.\n\r";
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(std::uniform_int_distribution<int>(0, 80)(random), ' ');
+        for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        ASSERT_EQ(TableJson(CSVReader::Read(text)), TableJson(CSVReader::Read(text, SplitLineByRegex))) << text;
+    }
+}
+
+TEST(CsvReader, SurvivesArbitraryBytes) {
+    std::mt19937 random(99);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text(std::uniform_int_distribution<int>(0, 300)(random), '\0');
+        for (char& c : text) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        CsvTable table = CSVReader::Read(text);
+        for (const auto& row : table) (void)ToJson(row);
+    }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,35 @@
+// velmora-content: tools for the game's content tables.
+//   velmora-content csv FILE                                print a CSV table as JSON rows
+//   velmora-content dump [--tables DIR] [--translate DIR]   print the parsed catalog as JSON
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "Commands.h"
+#include "engine/Assets.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Velmora content tools"};
+    app.require_subcommand(1);
+    std::string assets;
+    app.add_option("--assets", assets, "assets folder (default: $VELMORA_ASSETS or the one next to the program)");
+
+    std::string csvFile;
+    auto* csv = app.add_subcommand("csv", "Print a CSV table as a JSON array of rows");
+    csv->add_option("FILE", csvFile, "CSV file")->required();
+
+    velmora::DumpOptions dumpOptions;
+    std::string tables, translate;
+    auto* dump = app.add_subcommand("dump", "Print the parsed content catalog as JSON");
+    dump->add_option("--tables", tables, "folder with the six base tables (cards_content.csv …)");
+    dump->add_option("--translate", translate, "language folder whose tables overlay the texts");
+
+    CLI11_PARSE(app, argc, argv);
+
+    engine::Assets::SetRoot(assets.empty() ? engine::Assets::FindDefaultRoot(argv[0]) : std::filesystem::path(assets));
+    if (*csv) return velmora::RunCsv(csvFile, std::cout, std::cerr);
+    if (!tables.empty()) dumpOptions.tables = tables;
+    if (!translate.empty()) dumpOptions.translate = translate;
+    return velmora::RunDump(dumpOptions, std::cout, std::cerr);
+}
