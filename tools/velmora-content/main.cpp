@@ -1,11 +1,13 @@
 // velmora-content: tools for the game's content tables.
 //   velmora-content csv FILE                                print a CSV table as JSON rows
 //   velmora-content dump [--tables DIR] [--translate DIR]   print the parsed catalog as JSON
+//   velmora-content check [--assets DIR]                    list every content problem; exit 1 on an error
 
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
+#include "Check.h"
 #include "Commands.h"
 #include "engine/Assets.h"
 
@@ -25,10 +27,14 @@ int main(int argc, char** argv) {
     dump->add_option("--tables", tables, "folder with the six base tables (cards_content.csv …)");
     dump->add_option("--translate", translate, "language folder whose tables overlay the texts");
 
+    auto* check = app.add_subcommand("check", "Check the content tables, translations, terms and settings");
+    check->add_option("--assets", assets, "assets folder to check");
+
     CLI11_PARSE(app, argc, argv);
 
     engine::Assets::SetRoot(assets.empty() ? engine::Assets::FindDefaultRoot(argv[0]) : std::filesystem::path(assets));
     if (*csv) return velmora::RunCsv(csvFile, std::cout, std::cerr);
+    if (*check) return velmora::check::RunCheck(engine::Assets::Root(), std::cout);
     if (!tables.empty()) dumpOptions.tables = tables;
     if (!translate.empty()) dumpOptions.translate = translate;
     return velmora::RunDump(dumpOptions, std::cout, std::cerr);

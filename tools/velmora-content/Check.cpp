@@ -1,0 +1,198 @@
+#include "Check.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "CheckContext.h"
+#include "content/GameConfig.h"
+#include "engine/Assets.h"
+
+namespace velmora::check {
+
+std::size_t Report::Errors() const {
+    return static_cast<std::size_t>(
+        std::count_if(problems.begin(), problems.end(), [](const Problem& p) { return p.level == Level::error; }));
+}
+
+std::size_t Report::Warnings() const { return problems.size() - Errors(); }
+
+void Sink::Error(std::string_view table, std::string_view row, std::string_view column, std::string message) {
+    _problems.push_back({Level::error, std::string(table), std::string(row), std::string(column), std::move(message)});
+}
+
+void Sink::Warning(std::string_view table, std::string_view row, std::string_view column, std::string message) {
+    _problems.push_back({Level::warning, std::string(table), std::string(row), std::string(column), std::move(message)});
+}
+
+void Sink::Error(std::string_view table, int line, std::string_view column, std::string message) {
+    Error(table, std::to_string(line), column, std::move(message));
+}
+
+void Sink::Warning(std::string_view table, int line, std::string_view column, std::string message) {
+    Warning(table, std::to_string(line), column, std::move(message));
+}
+
+bool Sink::Try(std::string_view table, std::string_view row, std::string_view column,
+               const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const std::exception& error) {
+        Error(table, row, column, error.what());
+        return false;
+    }
+}
+
+bool Sink::Try(std::string_view table, int line, std::string_view column, const std::function<void()>& read) {
+    return Try(table, std::to_string(line), column, read);
+}
+
+bool CsvFile::HasColumn(std::string_view column) const {
+    return std::find(header.begin(), header.end(), column) != header.end();
+}
+
+CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, Sink& sink) {
+    CsvFile file;
+    file.table = table;
+    auto text = engine::ReadFile(assets / table);
+    if (!text) {
+        sink.Error(table, 0, "", "file not found");
+        return file;
+    }
+    file.found = true;
+    file.rows = CSVReader::Read(*text);
+
+    // Walk the lines the way the reader does, to know where each row came from.
+    auto lines = CSVReader::SplitLines(*text);
+    if (lines.size() <= 1) return file;
+    std::vector<std::string_view> cells;
+    CSVReader::SplitLine(lines[0], cells);
+    file.header.assign(cells.begin(), cells.end());
+    for (std::size_t i = 0; i < file.header.size(); ++i) {
+        const auto& name = file.header[i];
+        if (std::find(file.header.begin(), file.header.begin() + static_cast<std::ptrdiff_t>(i), name) !=
+            file.header.begin() + static_cast<std::ptrdiff_t>(i)) {
+            sink.Warning(table, 1, name, "column " + name + " appears twice; the later one's cells count");
+        }
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        CSVReader::SplitLine(lines[i], cells);
+        bool blank = std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); });
+        if (cells.empty() || cells.front().empty()) {
+            if (!blank) sink.Warning(table, line, file.header.front(), "line skipped: its first cell is empty");
+            continue;
+        }
+        file.lines.push_back(line);
+        if (cells.size() > file.header.size()) {
+            bool extraText = std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(file.header.size()), cells.end(),
+                                         [](std::string_view c) { return !c.empty(); });
+            if (extraText) {
+                sink.Error(table, line, "",
+                           "the line has " + std::to_string(cells.size()) + " cells but the header " +
+                               std::to_string(file.header.size()) +
+                               "; the extra cells are dropped (a comma in an unquoted text?)");
+            }
+        }
+    }
+    return file;
+}
+
+bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns,
+                  const std::function<void(const CsvRow&)>& read, Sink& sink) {
+    bool complete = true;
+    for (std::string_view column : columns) {
+        if (file.HasColumn(column)) continue;
+        complete = false;
+        if (file.rows.empty()) {
+            sink.Error(file.table, 1, column, "missing column " + std::string(column));
+            continue;
+        }
+        // The loader's own message, as the first row raises it.
+        sink.Try(file.table, file.lines.front(), column, [&] { read(file.rows.front()); });
+    }
+    return complete;
+}
+
+const Entry<Card>* Content::FindCard(std::string_view id) const {
+    for (const auto& card : cards) {
+        if (card.record.name == id) return &card;
+    }
+    return nullptr;
+}
+
+const Entry<Mission>* Content::FindMission(std::string_view id) const {
+    for (const auto& mission : missions) {
+        if (mission.record.name == id) return &mission;
+    }
+    return nullptr;
+}
+
+std::vector<const Entry<Card>*> Content::Deck(std::string_view deckId) const {
+    std::vector<const Entry<Card>*> deck;
+    for (const auto& card : cards) {
+        if (card.record.deckId == deckId) deck.push_back(&card);
+    }
+    return deck;
+}
+
+std::string Where(const CsvFile* file, int line) {
+    if (!file) return "?";
+    return file->table + ":" + std::to_string(line);
+}
+
+std::size_t TextLength(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+Report CheckAssets(const std::filesystem::path& assets) {
+    Report report;
+    Sink sink(report.problems);
+    Content content;
+    content.assets = assets;
+
+    // The kingdom parser looks its emblem up under the asset root.
+    const auto previousRoot = engine::Assets::Root();
+    engine::Assets::SetRoot(assets);
+
+    CheckTables(content, sink);
+    CheckConfig(content, sink);
+    CheckStory(content, sink);
+    CheckTranslations(content, sink);
+
+    engine::Assets::SetRoot(previousRoot);
+    GameConfig::Reset();
+
+    report.cards = content.cards.size();
+    report.missions = content.missions.size();
+    report.kingdoms = content.kingdoms.size();
+    report.characters = content.characters.size();
+    report.languages = content.dataSets.size();
+    return report;
+}
+
+std::string Format(const Problem& problem) {
+    std::string line = problem.table + ":" + problem.row + ":" + problem.column + ": ";
+    if (problem.level == Level::warning) line += "warning: ";
+    return line + problem.message;
+}
+
+std::string Summary(const Report& report) {
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return count(report.cards, "card", "cards") + ", " + count(report.missions, "mission", "missions") + ", " +
+           count(report.kingdoms, "kingdom", "kingdoms") + ", " + count(report.characters, "character", "characters") +
+           ", " + count(report.languages, "language", "languages") + ": " +
+           count(report.Errors(), "error", "errors") + ", " + count(report.Warnings(), "warning", "warnings");
+}
+
+int RunCheck(const std::filesystem::path& assets, std::ostream& out) {
+    Report report = CheckAssets(assets);
+    for (const auto& problem : report.problems) out << Format(problem) << '\n';
+    out << Summary(report) << '\n';
+    return report.Errors() > 0 ? 1 : 0;
+}
+
+}  // namespace velmora::check

@@ -1,0 +1,197 @@
+// The base tables row by row: every column is read with the game's own readers,
+// so a broken cell is reported with the loader's message, and the rows that
+// read cleanly become records for the later checks.
+
+#include <map>
+
+#include "CheckContext.h"
+#include "content/ContentSource.h"
+#include "content/CsvExtensions.h"
+
+namespace velmora::check {
+namespace {
+
+const std::vector<std::string_view> CardTextColumns{"description", "leftChoicesDescription", "rightChoicesDescription",
+                                                    "characterName", "missionTitle"};
+
+bool IsNumericEffect(Modifiers modifier) {
+    switch (modifier) {
+        case Modifiers::mission:
+        case Modifiers::money:
+        case Modifiers::fear:
+        case Modifiers::magic:
+        case Modifiers::might:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// An effect cell beyond what the parser itself refuses: numbers must be
+// integers and boosters must be named exactly.
+void CheckEffectCell(const CsvFile& file, int line, std::string_view column, const CsvValue& cell, Modifiers modifier,
+                     Sink& sink) {
+    std::string text = ToText(cell);
+    if (text.empty()) return;
+    if (IsNumericEffect(modifier)) {
+        if (!std::holds_alternative<std::int32_t>(cell)) {
+            sink.Error(file.table, line, column, "effect value '" + text + "' is not an integer");
+        }
+    } else if (modifier == Modifiers::addBooster) {
+        if (!ParseEnum<BoosterType>(text)) {
+            sink.Error(file.table, line, column, "'" + text + "' is no BoosterType");
+        }
+    }
+}
+
+void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
+    std::vector<std::string_view> required{"id", "cardType", "characterPortraitType", "pack"};
+    required.insert(required.end(), CardTextColumns.begin(), CardTextColumns.end());
+    required.push_back("leftParameters");
+    required.push_back("rightParameters");
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCardByCSV(row); }, sink)) return;
+
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const CsvRow& row = file.rows[i];
+        const int line = file.lines[i];
+        bool ok = true;
+        auto read = [&](std::string_view column, const std::function<void()>& fn) {
+            ok = sink.Try(file.table, line, column, fn) && ok;
+        };
+        read("id", [&] { CsvExtensions::Lookup(row, "id"); });
+        read("cardType", [&] { CsvExtensions::GetEnum<CardTypes>(row, "cardType"); });
+        read("characterPortraitType", [&] { CsvExtensions::GetEnum<Characters>(row, "characterPortraitType"); });
+        read("pack", [&] { CsvExtensions::Lookup(row, "pack"); });
+        for (std::string_view column : CardTextColumns) read(column, [&] { CsvExtensions::GetString(row, column); });
+        for (const auto& setting : ContentSource::CardParsingSettings) {
+            for (std::string_view column : {setting.leftColumn, setting.rightColumn}) {
+                if (const CsvValue* cell = row.TryGet(column)) {
+                    CheckEffectCell(file, line, column, *cell, setting.modifier, sink);
+                }
+            }
+        }
+        for (std::string_view column : {"leftParameters", "rightParameters"}) {
+            read(column, [&] {
+                ChoiceMap scratch;
+                ContentSource::CheckParameters(scratch, CsvExtensions::Lookup(row, column));
+            });
+        }
+        if (!ok) continue;
+        sink.Try(file.table, line, "", [&] {
+            content.cards.push_back({ContentSource::GenerateCardByCSV(row), &file, line});
+        });
+    }
+}
+
+void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
+    const std::vector<std::string_view> strings{"missionName", "missionDeckID", "BonusDeckID", "kingdom",
+                                                "Characters",  "type",          "caption",     "Description"};
+    const std::vector<std::string_view> numbers{"Access", "MinRangeRedirect", "MaxRangeRedirect"};
+    std::vector<std::string_view> required = strings;
+    required.insert(required.end(), numbers.begin(), numbers.end());
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateMissionByCsv(row); }, sink)) return;
+
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const CsvRow& row = file.rows[i];
+        const int line = file.lines[i];
+        bool ok = true;
+        for (std::string_view column : strings) {
+            ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetString(row, column); }) && ok;
+        }
+        for (std::string_view column : numbers) {
+            ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetInt(row, column); }) && ok;
+        }
+        if (!ok) continue;
+        sink.Try(file.table, line, "", [&] {
+            content.missions.push_back({ContentSource::GenerateMissionByCsv(row), &file, line});
+        });
+    }
+}
+
+void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
+    const std::vector<std::string_view> required{"kingdomKey", "kingdomIcon", "Access", "kingdomBackground",
+                                                 "kingdomName"};
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateKingdomByCSV(row); }, sink)) return;
+
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const CsvRow& row = file.rows[i];
+        const int line = file.lines[i];
+        bool ok = true;
+        for (std::string_view column : required) {
+            ok = sink.Try(file.table, line, column,
+                          [&] {
+                              if (column == "Access") {
+                                  CsvExtensions::GetInt(row, column);
+                              } else {
+                                  CsvExtensions::GetString(row, column);
+                              }
+                          }) &&
+                 ok;
+        }
+        if (!ok) continue;
+        sink.Try(file.table, line, "", [&] {
+            content.kingdoms.push_back({ContentSource::GenerateKingdomByCSV(row), &file, line});
+        });
+    }
+}
+
+void ReadCharacters(const CsvFile& file, Content& content, Sink& sink) {
+    const std::vector<std::string_view> required{"id", "minion", "Name", "ShortDescription"};
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCharactersByCsv(row); }, sink)) {
+        return;
+    }
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        const CsvRow& row = file.rows[i];
+        const int line = file.lines[i];
+        bool ok = sink.Try(file.table, line, "id", [&] { CsvExtensions::GetEnum<Characters>(row, "id"); });
+        ok = sink.Try(file.table, line, "minion", [&] { CsvExtensions::GetBool(row, "minion"); }) && ok;
+        for (std::string_view column : {"Name", "ShortDescription"}) {
+            ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetString(row, column); }) && ok;
+        }
+        if (!ok) continue;
+        sink.Try(file.table, line, "", [&] {
+            content.characters.push_back({ContentSource::GenerateCharactersByCsv(row), &file, line});
+        });
+    }
+}
+
+// Ids are compared exactly; the first record wins every lookup, so a later
+// record with the same id is never seen.
+template <class T, class Id>
+void CheckDuplicates(const std::vector<Entry<T>>& entries, std::string_view column, std::string_view what, Id id,
+                     Sink& sink) {
+    std::map<std::string, const Entry<T>*, std::less<>> first;
+    for (const auto& entry : entries) {
+        const std::string& key = id(entry.record);
+        auto [it, inserted] = first.emplace(key, &entry);
+        if (inserted) continue;
+        sink.Error(entry.file->table, entry.line, column,
+                   "duplicate " + std::string(what) + " id '" + key + "' (first at " +
+                       Where(it->second->file, it->second->line) + "); the first one wins every lookup");
+    }
+}
+
+}  // namespace
+
+void CheckTables(Content& content, Sink& sink) {
+    for (std::size_t i = 0; i < ContentSource::TableNames.size(); ++i) {
+        content.tables[i] = ReadCsv(content.assets,
+                                    std::string(ContentSource::TablesFolder) + "/" +
+                                        std::string(ContentSource::TableNames[i]) + ".csv",
+                                    sink);
+    }
+    for (std::size_t i = 0; i < 3; ++i) ReadCards(content.tables[i], content, sink);
+    ReadMissions(content.MissionsTable(), content, sink);
+    ReadKingdoms(content.KingdomsTable(), content, sink);
+    ReadCharacters(content.CharactersTable(), content, sink);
+
+    CheckDuplicates(content.cards, "id", "card", [](const Card& c) -> const std::string& { return c.name; }, sink);
+    CheckDuplicates(content.missions, "missionName", "mission",
+                    [](const Mission& m) -> const std::string& { return m.name; }, sink);
+    CheckDuplicates(content.kingdoms, "kingdomKey", "kingdom",
+                    [](const Kingdom& k) -> const std::string& { return k.id; }, sink);
+    CheckDuplicates(content.characters, "id", "character",
+                    [](const Character& c) -> const std::string& { return c.id; }, sink);
+}
+
+}  // namespace velmora::check
