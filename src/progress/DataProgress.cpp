@@ -1,0 +1,471 @@
+#include "progress/DataProgress.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace velmora {
+namespace {
+
+using json = nlohmann::json;
+
+// ---- Writing -------------------------------------------------------------
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length;
+    std::uint32_t min;
+    std::uint32_t code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, min = 0x80, code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, min = 0x800, code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, min = 0x10000, code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3Fu);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// A JSON string. Ids come from content tables; bytes that are not UTF-8 are
+// written as U+FFFD, so the file always reads back.
+void AppendString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            // Runs of plain characters go in one append.
+            std::size_t end = i + 1;
+            while (end < text.size()) {
+                const auto d = static_cast<unsigned char>(text[end]);
+                if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\') break;
+                ++end;
+            }
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c >= 0x80) {
+            if (std::size_t length = Utf8SequenceLength(text, i)) {
+                out.append(text.substr(i, length));
+                i += length;
+            } else {
+                out.append("\xEF\xBF\xBD");
+                ++i;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            case '\b': out.append("\\b"); break;
+            case '\f': out.append("\\f"); break;
+            default:
+                out.append("\\u00");
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0xF]);
+        }
+        ++i;
+    }
+    out.push_back('"');
+}
+
+void AppendInt(std::string& out, std::int32_t value) {
+    char digits[16];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void AppendBool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
+
+// ,"name": — member names are plain ASCII.
+void AppendKey(std::string& out, std::string_view name, bool first = false) {
+    if (!first) out.push_back(',');
+    out.push_back('"');
+    out.append(name);
+    out.append("\":");
+}
+
+template <NamedEnum T>
+void AppendEnumKey(std::string& out, T value) {
+    if (auto name = EnumValueName(value)) {
+        AppendString(out, *name);
+    } else {
+        AppendString(out, std::to_string(static_cast<std::int64_t>(value)));
+    }
+}
+
+// ---- Reading -------------------------------------------------------------
+
+[[noreturn]] void WrongType(const std::string& where, const char* expected) {
+    throw ProgressFormatError("Progress member " + where + " should be " + expected);
+}
+
+template <NamedEnum T>
+std::optional<T> ReadEnumKey(const std::string& key, const std::string& where) {
+    auto parsed = ParseEnum<T>(key);
+    // A name this version does not know (a newer or hand-edited file): that
+    // entry is dropped, the rest of the progress stays.
+    if (!parsed) {
+        engine::Log::Warning("Progress member " + where + " names no " + std::string(EnumName<T>()) + "; skipped");
+    }
+    return parsed;
+}
+
+enum class Member {
+    Unknown, sound, timeZone, language, advertisingRewardSwipesCount, advertisingSwipesSinceLastShow,
+    advertisingResqueMissionFailsCount, isAdvertisingRewardTutorialShown, isAdvertisingResqueTutorialShown,
+    boosters, missions, cards, characters,
+    // members of the map entries
+    isCompleted, winCount, failCount, percentAppearing, nextBonusCount,
+};
+
+Member RecordMember(std::string_view name) {
+    static constexpr std::pair<std::string_view, Member> kNames[] = {
+        {"sound", Member::sound},
+        {"timeZone", Member::timeZone},
+        {"language", Member::language},
+        {"advertisingRewardSwipesCount", Member::advertisingRewardSwipesCount},
+        {"advertisingSwipesSinceLastShow", Member::advertisingSwipesSinceLastShow},
+        {"advertisingResqueMissionFailsCount", Member::advertisingResqueMissionFailsCount},
+        {"isAdvertisingRewardTutorialShown", Member::isAdvertisingRewardTutorialShown},
+        {"isAdvertisingResqueTutorialShown", Member::isAdvertisingResqueTutorialShown},
+        {"boosters", Member::boosters},
+        {"missions", Member::missions},
+        {"cards", Member::cards},
+        {"characters", Member::characters},
+    };
+    for (auto& [text, member] : kNames) {
+        if (text == name) return member;
+    }
+    return Member::Unknown;
+}
+
+Member EntryMember(Member map, std::string_view name) {
+    switch (map) {
+        case Member::missions:
+            if (name == "isCompleted") return Member::isCompleted;
+            if (name == "winCount") return Member::winCount;
+            if (name == "failCount") return Member::failCount;
+            break;
+        case Member::cards:
+            if (name == "percentAppearing") return Member::percentAppearing;
+            break;
+        case Member::characters:
+            if (name == "nextBonusCount") return Member::nextBonusCount;
+            break;
+        default: break;
+    }
+    return Member::Unknown;
+}
+
+// Reads the file straight into a record as the parser goes: map entries keep
+// the file's order and nothing is built twice, however large the deck.
+//
+// Open objects, from the outside in: the record, one of its maps, one map
+// entry. Values of members this version does not know are skipped whole.
+class ProgressReader final : public nlohmann::json_sax<json> {
+public:
+    DataProgress progress;
+
+    bool null() override { return Value(Token::Null); }
+    bool boolean(bool value) override {
+        _flag = value;
+        return Value(Token::Bool);
+    }
+    bool number_integer(number_integer_t value) override { return Number(static_cast<double>(value), value); }
+    bool number_unsigned(number_unsigned_t value) override {
+        return value > static_cast<number_unsigned_t>(std::numeric_limits<std::int32_t>::max())
+                   ? Value(Token::Other)
+                   : Number(static_cast<double>(value), static_cast<std::int64_t>(value));
+    }
+    bool number_float(number_float_t value, const string_t&) override {
+        // Integral numbers written as 5.0 still count.
+        if (std::isfinite(value) && std::floor(value) == value && value >= kMin && value <= kMax) {
+            return Number(value, static_cast<std::int64_t>(value));
+        }
+        return Value(Token::Other);
+    }
+    bool string(string_t& value) override {
+        _text = std::move(value);
+        return Value(Token::String);
+    }
+    bool binary(binary_t&) override { return Value(Token::Other); }
+    bool start_object(std::size_t) override { return Value(Token::Object); }
+    bool start_array(std::size_t) override { return Value(Token::Array); }
+
+    bool key(string_t& name) override {
+        if (_skip == 0) _frames.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() override { return End(); }
+    bool end_array() override { return End(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        throw ProgressFormatError(std::string("The progress file is not JSON: ") + error.what());
+    }
+
+private:
+    static constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    static constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+
+    enum class Token { Null, Bool, Int, String, Object, Array, Other };
+    enum class Level { Record, Map, Entry };
+    struct Frame {
+        Level level;
+        Member member;  // the map, for a map or an entry
+        std::string key;  // the member whose value comes next
+    };
+
+    bool Number(double, std::int64_t value) {
+        if (value < kMin || value > kMax) return Value(Token::Other);
+        _number = static_cast<std::int32_t>(value);
+        return Value(Token::Int);
+    }
+
+    std::string Where() const {
+        std::string where;
+        for (const auto& frame : _frames) {
+            if (!where.empty()) where += '.';
+            where += frame.key;
+        }
+        return where;
+    }
+
+    void WantFlag(Token token, bool& field) const {
+        if (token != Token::Bool) WrongType(Where(), "a flag");
+        field = _flag;
+    }
+    void WantInt(Token token, std::int32_t& field) const {
+        if (token != Token::Int) WrongType(Where(), "a 32-bit integer");
+        field = _number;
+    }
+
+    // A value begins: a scalar, or the start of an object or array.
+    bool Value(Token token) {
+        const bool opens = token == Token::Object || token == Token::Array;
+        if (_skip > 0) {
+            if (opens) ++_skip;
+            return true;
+        }
+        if (_frames.empty()) {
+            if (token == Token::Object) {
+                _frames.push_back({Level::Record, Member::Unknown, {}});
+                return true;
+            }
+            if (token == Token::Null) throw ProgressFormatError("The progress file holds null");
+            throw ProgressFormatError("The progress file holds no object");
+        }
+        Frame& frame = _frames.back();
+        switch (frame.level) {
+            case Level::Record: RecordValue(token, RecordMember(frame.key)); break;
+            case Level::Map: MapValue(token, frame.member); break;
+            case Level::Entry: EntryValue(token, EntryMember(frame.member, frame.key)); break;
+        }
+        return true;
+    }
+
+    void RecordValue(Token token, Member member) {
+        auto& p = progress;
+        switch (member) {
+            case Member::Unknown: Ignore(token); return;
+            case Member::sound: WantFlag(token, p.sound); return;
+            case Member::timeZone: WantInt(token, p.timeZone); return;
+            case Member::language:
+                if (token == Token::Null) p.language.reset();
+                else if (token == Token::String) p.language = std::move(_text);
+                else WrongType(Where(), "a text or null");
+                return;
+            case Member::advertisingRewardSwipesCount: WantInt(token, p.advertisingRewardSwipesCount); return;
+            case Member::advertisingSwipesSinceLastShow: WantInt(token, p.advertisingSwipesSinceLastShow); return;
+            case Member::advertisingResqueMissionFailsCount:
+                WantInt(token, p.advertisingResqueMissionFailsCount);
+                return;
+            case Member::isAdvertisingRewardTutorialShown: WantFlag(token, p.isAdvertisingRewardTutorialShown); return;
+            case Member::isAdvertisingResqueTutorialShown: WantFlag(token, p.isAdvertisingResqueTutorialShown); return;
+            default:  // one of the maps
+                if (token != Token::Object) WrongType(Where(), "an object");
+                _frames.push_back({Level::Map, member, {}});
+                return;
+        }
+    }
+
+    void MapValue(Token token, Member map) {
+        if (map == Member::boosters) {
+            std::int32_t count = 0;
+            WantInt(token, count);
+            if (auto type = ReadEnumKey<BoosterType>(_frames.back().key, Where())) progress.boosters.Set(*type, count);
+            return;
+        }
+        if (token != Token::Object) WrongType(Where(), "an object");
+        _mission = {};
+        _weight = 0;  // a card without a weight reads as 0
+        _character = {};
+        _frames.push_back({Level::Entry, map, {}});
+    }
+
+    void EntryValue(Token token, Member member) {
+        switch (member) {
+            case Member::isCompleted: WantFlag(token, _mission.isCompleted); return;
+            case Member::winCount: WantInt(token, _mission.winCount); return;
+            case Member::failCount: WantInt(token, _mission.failCount); return;
+            case Member::percentAppearing: WantInt(token, _weight); return;
+            case Member::nextBonusCount: WantInt(token, _character.nextBonusCount); return;
+            default: Ignore(token); return;
+        }
+    }
+
+    void Ignore(Token token) {
+        if (token == Token::Object || token == Token::Array) _skip = 1;
+    }
+
+    bool End() {
+        if (_skip > 0) {
+            --_skip;
+            return true;
+        }
+        const Frame frame = std::move(_frames.back());
+        _frames.pop_back();
+        if (frame.level == Level::Entry) {
+            const std::string& id = _frames.back().key;
+            switch (frame.member) {
+                case Member::missions: progress.missions.Set(id, _mission); break;
+                case Member::cards: progress.cards.Set(id, DataCard(_weight)); break;
+                default:
+                    if (auto type = ReadEnumKey<Characters>(id, Where())) progress.characters.Set(*type, _character);
+            }
+        }
+        return true;
+    }
+
+    std::vector<Frame> _frames;
+    int _skip = 0;  // nesting depth inside a skipped value
+    bool _flag = false;
+    std::int32_t _number = 0;
+    std::string _text;
+    DataMission _mission;
+    std::int32_t _weight = 0;
+    DataCharacter _character;
+};
+
+}  // namespace
+
+std::int32_t DataProgress::LocalHourOffset() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    std::tm utc{};
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    return local.tm_hour - utc.tm_hour;
+}
+
+void WriteProgressJson(const DataProgress& p, std::string& out) {
+    out.push_back('{');
+    AppendKey(out, "sound", true);
+    AppendBool(out, p.sound);
+    AppendKey(out, "timeZone");
+    AppendInt(out, p.timeZone);
+    AppendKey(out, "language");
+    if (p.language) AppendString(out, *p.language);
+    else out.append("null");
+    AppendKey(out, "advertisingRewardSwipesCount");
+    AppendInt(out, p.advertisingRewardSwipesCount);
+    AppendKey(out, "advertisingSwipesSinceLastShow");
+    AppendInt(out, p.advertisingSwipesSinceLastShow);
+    AppendKey(out, "advertisingResqueMissionFailsCount");
+    AppendInt(out, p.advertisingResqueMissionFailsCount);
+    AppendKey(out, "isAdvertisingRewardTutorialShown");
+    AppendBool(out, p.isAdvertisingRewardTutorialShown);
+    AppendKey(out, "isAdvertisingResqueTutorialShown");
+    AppendBool(out, p.isAdvertisingResqueTutorialShown);
+
+    AppendKey(out, "boosters");
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [type, count] : p.boosters) {
+        if (!first) out.push_back(',');
+        first = false;
+        AppendEnumKey(out, type);
+        out.push_back(':');
+        AppendInt(out, count);
+    }
+    out.push_back('}');
+
+    AppendKey(out, "missions");
+    out.push_back('{');
+    first = true;
+    for (const auto& [id, mission] : p.missions) {
+        if (!first) out.push_back(',');
+        first = false;
+        AppendString(out, id);
+        out.append(":{\"isCompleted\":");
+        AppendBool(out, mission.isCompleted);
+        out.append(",\"winCount\":");
+        AppendInt(out, mission.winCount);
+        out.append(",\"failCount\":");
+        AppendInt(out, mission.failCount);
+        out.push_back('}');
+    }
+    out.push_back('}');
+
+    AppendKey(out, "cards");
+    out.push_back('{');
+    first = true;
+    for (const auto& [id, card] : p.cards) {
+        if (!first) out.push_back(',');
+        first = false;
+        AppendString(out, id);
+        out.append(":{\"percentAppearing\":");
+        AppendInt(out, card.percentAppearing);
+        out.push_back('}');
+    }
+    out.push_back('}');
+
+    AppendKey(out, "characters");
+    out.push_back('{');
+    first = true;
+    for (const auto& [character, data] : p.characters) {
+        if (!first) out.push_back(',');
+        first = false;
+        AppendEnumKey(out, character);
+        out.append(":{\"nextBonusCount\":");
+        AppendInt(out, data.nextBonusCount);
+        out.push_back('}');
+    }
+    out.append("}}");
+}
+
+std::string ToProgressJson(const DataProgress& progress) {
+    std::string out;
+    WriteProgressJson(progress, out);
+    return out;
+}
+
+DataProgress ParseProgressJson(std::string_view text) {
+    ProgressReader reader;
+    json::sax_parse(text.begin(), text.end(), &reader);
+    return std::move(reader.progress);
+}
+
+}  // namespace velmora

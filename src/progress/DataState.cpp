@@ -1,0 +1,277 @@
+#include "progress/DataState.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "content/CardModel.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
+namespace velmora {
+namespace fs = std::filesystem;
+namespace {
+
+struct StoreState {
+    std::optional<std::string> path;
+    DataProgress data;
+    std::string buffer;  // the file text, kept between saves for its capacity
+    std::unordered_set<std::string> reportedMissing;  // stored ids the catalog lacks, logged once
+};
+
+StoreState& State() {
+    static StoreState state;
+    return state;
+}
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Moves an unreadable file out of the way without losing a byte of it.
+std::optional<fs::path> KeepAsideCopy(const fs::path& file, const std::optional<std::string>& bytes) {
+    if (auto kept = KeepAside(file)) return kept;
+    if (!bytes) return std::nullopt;
+    // Renaming failed (an odd file system): leave the original and write a copy.
+    fs::path copy = file;
+    copy += ".corrupt-copy";
+    try {
+        WriteFileAtomically(copy, *bytes);
+        return copy;
+    } catch (const SaveError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+const std::string& DataState::Path() {
+    auto& state = State();
+    if (!state.path) state.path = (engine::Application::persistentDataPath() / FileName).string();
+    return *state.path;
+}
+
+DataProgress& DataState::Data() { return State().data; }
+
+void DataState::Load() {
+    const fs::path file = Path();
+    std::error_code ec;
+    if (fs::status(file, ec).type() == fs::file_type::not_found) {
+        Init();
+        return;
+    }
+    std::optional<std::string> bytes = engine::ReadFile(file);
+    std::string problem = "it can't be read";
+    if (bytes) {
+        try {
+            Data() = ParseProgressJson(*bytes);
+            return;
+        } catch (const ProgressFormatError& error) {
+            problem = error.what();
+        }
+    }
+    if (auto kept = KeepAsideCopy(file, bytes)) {
+        engine::Log::Error("The progress file is damaged (" + problem + "); kept it as " + kept->string() +
+                           " and started a fresh progress");
+    } else {
+        engine::Log::Error("The progress file " + file.string() + " is damaged (" + problem +
+                           ") and could not be kept aside; started a fresh progress");
+    }
+    Init();
+}
+
+void DataState::Init() {
+    auto& data = Data();
+    data = DataProgress{};
+    for (Card* card : CardModel::GetCardsByDeckId(StartDeckId)) {
+        if (!data.cards.contains(card->name)) data.cards.Set(card->name, DataCard(card->percentAppearing));
+    }
+    Save();
+}
+
+void DataState::Save() {
+    auto& state = State();
+    state.buffer.clear();
+    WriteProgressJson(state.data, state.buffer);
+    WriteFileAtomically(Path(), state.buffer);
+}
+
+ProgressMap<std::string, DataMission>& DataState::Missions() { return Data().missions; }
+
+ProgressMap<Characters, DataCharacter>& DataState::characters() { return Data().characters; }
+
+std::vector<Card*> DataState::Cards() {
+    auto& state = State();
+    const auto& stored = state.data.cards;
+    if (stored.empty()) return CardModel::GetCardsByDeckId(StartDeckId);
+
+    // One pass over the catalog instead of a scan per stored card; the first
+    // card with an id wins, as in every catalog lookup.
+    CardModel* model = CardModel::Instance();
+    if (!model) throw std::logic_error("No CardModel is live");
+    std::unordered_map<std::string_view, Card*> byId;
+    byId.reserve(model->Cards().size());
+    for (Card* card : model->Cards()) byId.emplace(card->name, card);
+
+    std::vector<Card*> deck;
+    deck.reserve(stored.size());
+    for (const auto& [id, dataCard] : stored) {
+        auto it = byId.find(id);
+        if (it == byId.end()) {
+            if (state.reportedMissing.insert(id).second) {
+                engine::Log::Warning("The general deck holds card " + id + ", which the catalog does not have; skipped");
+            }
+            continue;
+        }
+        it->second->percentAppearing = dataCard.percentAppearing;
+        deck.push_back(it->second);
+    }
+    return deck;
+}
+
+void DataState::SetCards(std::span<Card* const> cards) {
+    auto& stored = Data().cards;
+    for (Card* card : cards) {
+        // A card in two decks keeps the weight it has earned.
+        if (card && !stored.contains(card->name)) stored.Set(card->name, DataCard(card->percentAppearing));
+    }
+    Save();
+}
+
+std::optional<engine::SystemLanguage> DataState::Language() {
+    const auto& language = Data().language;
+    if (!language || language->empty()) return std::nullopt;
+    return engine::ParseSystemLanguage(*language);
+}
+
+void DataState::SetLanguage(std::optional<engine::SystemLanguage> language) {
+    Data().language = language ? std::string(engine::SystemLanguageName(*language)) : std::string();
+    Save();
+}
+
+std::int32_t DataState::BoosterCount(BoosterType type) {
+    const std::int32_t* count = Data().boosters.TryGet(type);
+    return count ? *count : 0;
+}
+
+std::int32_t DataState::AddBooster(BoosterType type, std::int32_t count) {
+    auto& boosters = Data().boosters;
+    std::int32_t total = count;
+    if (const std::int32_t* stored = boosters.TryGet(type)) total = SaturatingAdd(*stored, count);
+    boosters.Set(type, total);
+    Save();
+    return total;
+}
+
+void DataState::ReduceBooster(BoosterType type) {
+    auto& boosters = Data().boosters;
+    std::int32_t* count = boosters.TryGet(type);
+    if (!count) return;
+    if (*count > 1) --*count;
+    else boosters.erase(type);
+}
+
+void DataState::ReduceBoosters() {
+    ReduceBooster(BoosterType::Oracle);
+    Save();
+}
+
+void DataState::RemoveCard(std::string_view cardId) {
+    Data().cards.erase(std::string(cardId));
+    Save();
+}
+
+void DataState::ReduceChange(std::string_view cardId, std::int32_t minimalWeight) {
+    DataCard* card = Data().cards.TryGet(std::string(cardId));
+    if (!card) return;
+    if (card->percentAppearing > minimalWeight) card->percentAppearing -= 5;
+    Save();
+}
+
+bool DataState::IsFinishedMission(std::string_view missionId) {
+    const DataMission* mission = Data().missions.TryGet(std::string(missionId));
+    return mission && mission->isCompleted;
+}
+
+void DataState::EnsureMissionExists(std::string_view missionId) {
+    auto& missions = Data().missions;
+    std::string id(missionId);
+    if (!missions.contains(id)) missions.Set(id, DataMission{});
+}
+
+void DataState::WinMission(std::string_view missionId) {
+    EnsureMissionExists(missionId);
+    DataMission& mission = Data().missions.at(std::string(missionId));
+    mission.isCompleted = true;
+    mission.winCount = SaturatingAdd(mission.winCount, 1);
+    Save();
+}
+
+void DataState::FailMission(std::string_view missionId) {
+    EnsureMissionExists(missionId);
+    auto& data = Data();
+    DataMission& mission = data.missions.at(std::string(missionId));
+    mission.failCount = SaturatingAdd(mission.failCount, 1);
+    data.advertisingResqueMissionFailsCount = SaturatingAdd(data.advertisingResqueMissionFailsCount, 1);
+}
+
+std::int32_t DataState::MissionWinCount(std::string_view missionId) {
+    const DataMission* mission = Data().missions.TryGet(std::string(missionId));
+    return mission ? mission->winCount : 0;
+}
+
+std::int32_t DataState::MissionFailCount(std::string_view missionId) {
+    const DataMission* mission = Data().missions.TryGet(std::string(missionId));
+    return mission ? mission->failCount : 0;
+}
+
+void DataState::TryUnlockCharacter(Characters character) {
+    auto& characters = Data().characters;
+    if (characters.contains(character)) return;
+    characters.Set(character, DataCharacter(0));
+    Save();
+}
+
+std::int32_t DataState::AdvertisingRewardSwipesCount() { return Data().advertisingRewardSwipesCount; }
+void DataState::SetAdvertisingRewardSwipesCount(std::int32_t value) {
+    Data().advertisingRewardSwipesCount = value;
+    Save();
+}
+
+std::int32_t DataState::AdvertisingSwipesSinceLastShow() { return Data().advertisingSwipesSinceLastShow; }
+void DataState::SetAdvertisingSwipesSinceLastShow(std::int32_t value) {
+    Data().advertisingSwipesSinceLastShow = value;
+    Save();
+}
+
+std::int32_t DataState::AdvertisingResqueMissionFailsCount() { return Data().advertisingResqueMissionFailsCount; }
+void DataState::SetAdvertisingResqueMissionFailsCount(std::int32_t value) {
+    Data().advertisingResqueMissionFailsCount = value;
+    Save();
+}
+
+bool DataState::IsAdvertisingRewardTutorialShown() { return Data().isAdvertisingRewardTutorialShown; }
+void DataState::SetIsAdvertisingRewardTutorialShown(bool value) {
+    Data().isAdvertisingRewardTutorialShown = value;
+    Save();
+}
+
+bool DataState::IsAdvertisingResqueTutorialShown() { return Data().isAdvertisingResqueTutorialShown; }
+void DataState::SetIsAdvertisingResqueTutorialShown(bool value) {
+    Data().isAdvertisingResqueTutorialShown = value;
+    Save();
+}
+
+void DataState::Reset() {
+    auto& state = State();
+    state.path.reset();
+    state.data = DataProgress{};
+    state.buffer.clear();
+    state.reportedMissing.clear();
+}
+
+}  // namespace velmora

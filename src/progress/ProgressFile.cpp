@@ -1,0 +1,67 @@
+#include "progress/ProgressFile.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace fs = std::filesystem;
+namespace {
+
+// Closes the descriptor and removes the half-written file, then throws.
+[[noreturn]] void Abandon(int fd, const fs::path& temporary, const std::string& what, int error) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporary.c_str());
+    throw SaveError(error, what);
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
+    fs::path temporary = file;
+    temporary += ".tmp";
+    const std::string where = "Can't save " + file.string();
+
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw SaveError(errno, where);
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Abandon(fd, temporary, where, errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    // The data must be on the disk before the new name points at it.
+    if (::fdatasync(fd) != 0) Abandon(fd, temporary, where, errno);
+    if (::close(fd) != 0) Abandon(-1, temporary, where, errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) Abandon(-1, temporary, where, errno);
+}
+
+std::optional<fs::path> KeepAside(const fs::path& file) {
+    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        if (fs::exists(target, ec)) continue;  // never replace an earlier copy
+        fs::rename(file, target, ec);
+        return ec ? std::nullopt : std::optional<fs::path>(target);
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora
