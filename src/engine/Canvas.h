@@ -31,6 +31,7 @@ namespace engine {
 
 class Graphic;
 class SceneObject;
+struct RaycastResult;
 
 enum class CanvasRenderMode { ScreenSpace, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
@@ -120,8 +121,13 @@ public:
     // Root canvases in draw order.
     static std::vector<Canvas*> RootCanvasesInOrder();
 
+    // Every graphic under the screen pixel that takes the pointer, bottom first.
+    static void Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out);
+
 protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void PlaceOnScreen();
@@ -137,5 +143,9 @@ private:
 
 // Lets the pointer reach the graphics of the canvas it sits on.
 class GraphicRaycaster : public Component {};
+
+// Clips everything below it to its rectangle (axis-aligned bounds in root
+// space), for drawing and for the pointer. Scroll views put one on their viewport.
+class RectMask2D : public Component {};
 
 }  // namespace engine

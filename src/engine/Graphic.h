@@ -22,6 +22,15 @@ public:
     void SetColor(Color color) { _color = color; }
     // Changes only the alpha, keeping red, green and blue.
     void SetAlpha(float alpha) { _color.a = alpha; }
+    // A multiplier drawn over the colour (buttons tint their image by state
+    // without touching the colour the game set).
+    Color stateTint() const { return _stateTint; }
+    void SetStateTint(Color tint) { _stateTint = tint; }
+    // Colour × tint × inherited alpha: what is drawn.
+    Color DrawColor(float inheritedAlpha) const {
+        return {_color.r * _stateTint.r, _color.g * _stateTint.g, _color.b * _stateTint.b,
+                _color.a * _stateTint.a * inheritedAlpha};
+    }
     bool raycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool value) { _raycastTarget = value; }
 
@@ -40,6 +49,7 @@ protected:
 
 private:
     Color _color = Color::White();
+    Color _stateTint = Color::White();
     bool _raycastTarget = true;
     mutable Ref<RectTransform> _rect;
 };

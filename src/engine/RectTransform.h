@@ -81,6 +81,7 @@ public:
     void ApplyToTransform();
 
 private:
+    void ApplyChain() const;  // this and every parent, top down
     Vec2 AnchorReference() const;  // in the parent's space (origin at its pivot)
     void PullFromTransform() const;
     void PushToTransform();

@@ -45,7 +45,7 @@ public:
     void CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) const override;
 
 private:
-    void Invalidate() { _layoutWidth = -1; }
+    void Invalidate() { _dirty = true; }
     void EnsureLayout() const;
 
     std::string _text;
@@ -55,7 +55,8 @@ private:
     float _lineSpacing = 1;
 
     mutable std::vector<TextLine> _lines;
-    mutable float _layoutWidth = -1;
+    mutable float _layoutWidth = 0;
+    mutable bool _dirty = true;
     mutable std::uint64_t _layoutShaper = 0;
     mutable std::uint64_t _layoutVersion = 0;
 };

@@ -1,0 +1,238 @@
+#include "engine/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
+#include "engine/Graphic.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
+#include "engine/UiRegistry.h"
+
+namespace engine {
+namespace {
+
+struct Projections {
+    Canvas::Projection screenToWorld;
+    Canvas::Projection worldToScreen;
+};
+
+Projections& WorldProjections() {
+    static Projections p;
+    return p;
+}
+
+Vec2 FlipY(Vec2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+
+Rect Bounds(const std::array<Vec2, 4>& c) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct WalkState {
+    DrawContext draw;
+    bool blocksRaycasts = true;
+    bool raycaster = false;
+};
+
+// Depth first over one canvas's tree in draw order; nested canvases that sort
+// themselves are left to their own walk.
+template <class F>
+void Walk(const SceneObject& o, WalkState state, const Canvas& root, F& onGraphic) {
+    if (!o.IsAlive() || !o.ActiveSelf()) return;
+    for (auto& c : o.Components()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+            if (canvas != &root && canvas->overrideSorting()) return;
+            state.raycaster = false;
+            if (auto* raycaster = o.GetComponent<GraphicRaycaster>()) state.raycaster = raycaster->Enabled();
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+            if (group->ignoreParentGroups()) {
+                state.draw.alpha = group->alpha();
+                state.blocksRaycasts = group->blocksRaycasts();
+            } else {
+                state.draw.alpha *= group->alpha();
+                state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
+            }
+        } else if (dynamic_cast<RectMask2D*>(c.get())) {
+            if (auto* rect = o.GetComponent<RectTransform>()) {
+                Rect bounds = Bounds(rect->GetWorldCorners());
+                state.draw.clip = state.draw.clip ? Intersect(*state.draw.clip, bounds) : bounds;
+            }
+        }
+    }
+    for (auto& c : o.Components()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) onGraphic(*graphic, state);
+    }
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), state, root, onGraphic);
+}
+
+template <class F>
+void WalkCanvas(const Canvas& canvas, F&& onGraphic) {
+    WalkState state;
+    state.draw.space = canvas.space();
+    state.draw.sortingOrder = canvas.sortingOrder();
+    // A nested canvas inherits the groups and masks above it.
+    const SceneObject& top = canvas.Owner();
+    if (const SceneObject* parent = top.Parent()) {
+        auto inherited = CanvasGroup::For(*parent);
+        state.draw.alpha = inherited.alpha;
+        state.blocksRaycasts = inherited.blocksRaycasts;
+        for (const SceneObject* o = parent; o; o = o->Parent()) {
+            auto* mask = o->GetComponent<RectMask2D>();
+            auto* rect = o->GetComponent<RectTransform>();
+            if (mask && mask->Enabled() && rect && o->ActiveInHierarchy()) {
+                Rect bounds = Bounds(rect->GetWorldCorners());
+                state.draw.clip = state.draw.clip ? Intersect(*state.draw.clip, bounds) : bounds;
+            }
+        }
+    }
+    if (!top.ActiveInHierarchy()) return;
+    Walk(top, state, canvas, onGraphic);
+}
+
+}  // namespace
+
+void Canvas::OnCreate() { EventSystem::Ensure(); }
+void Canvas::OnEnable() { UiRegistry<Canvas>::Add(this); }
+void Canvas::OnDisable() { UiRegistry<Canvas>::Remove(this); }
+
+float Canvas::scaleFactor() const {
+    if (_renderMode == CanvasRenderMode::WorldSpace) return 1;
+    if (_scaleMode == CanvasScaleMode::ConstantPixelSize) return _scaleFactor;
+    float w = static_cast<float>(std::max(1, Screen::width()));
+    float h = static_cast<float>(std::max(1, Screen::height()));
+    float refW = std::max(1.0f, _referenceResolution.x), refH = std::max(1.0f, _referenceResolution.y);
+    float logW = std::log2(w / refW), logH = std::log2(h / refH);
+    return std::pow(2.0f, Lerp(logW, logH, _match));
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const SceneObject* o = Owner().Parent(); o; o = o->Parent()) {
+        if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) return false;
+    }
+    return true;
+}
+
+const Canvas& Canvas::SortingCanvas() const {
+    if (_overrideSorting) return *this;
+    for (const SceneObject* o = Owner().Parent(); o; o = o->Parent()) {
+        auto* c = o->GetComponent<Canvas>();
+        if (c && c->Enabled() && (c->_overrideSorting || c->isRootCanvas())) return *c;
+    }
+    return *this;
+}
+
+DrawSpace Canvas::space() const {
+    // Nested canvases draw where their root canvas does.
+    const Canvas* root = this;
+    for (const SceneObject* o = Owner().Parent(); o; o = o->Parent()) {
+        if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    }
+    return root->_renderMode == CanvasRenderMode::WorldSpace ? DrawSpace::World : DrawSpace::Screen;
+}
+
+std::optional<Vec2> Canvas::ScreenToWorld(Vec2 screenPixel) const {
+    if (space() == DrawSpace::Screen) return FlipY(screenPixel);
+    auto& p = WorldProjections();
+    return p.screenToWorld ? p.screenToWorld(screenPixel) : std::optional<Vec2>(FlipY(screenPixel));
+}
+
+std::optional<Vec2> Canvas::WorldToScreen(Vec2 world) const {
+    if (space() == DrawSpace::Screen) return FlipY(world);
+    auto& p = WorldProjections();
+    return p.worldToScreen ? p.worldToScreen(world) : std::optional<Vec2>(FlipY(world));
+}
+
+void Canvas::SetWorldProjection(Projection screenToWorld, Projection worldToScreen) {
+    WorldProjections() = {std::move(screenToWorld), std::move(worldToScreen)};
+}
+
+void Canvas::PlaceOnScreen() {
+    if (_renderMode != CanvasRenderMode::ScreenSpace || !isRootCanvas()) return;
+    float s = scaleFactor();
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    Transform& t = Owner().transform();
+    t.localScale = {s, s, 1};
+    t.localRotation = 0;
+    RectTransform& rect = RectTransform::Of(Owner());
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetSizeDelta({w / s, h / s});
+    rect.SetAnchoredPosition({w / 2, h / 2});
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : UiRegistry<Canvas>::Current()) {
+        if (c->isRootCanvas() || c->overrideSorting()) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    return roots;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    auto canvases = UiRegistry<Canvas>::Current();
+    for (Canvas* c : canvases) c->PlaceOnScreen();
+    LayoutGroup::LayOutAll();
+    // Elements follow their anchors after any resize above them.
+    struct Apply {
+        static void Tree(SceneObject& o) {
+            if (!o.IsAlive() || !o.ActiveSelf()) return;
+            if (auto* rect = o.GetComponent<RectTransform>()) rect->ApplyToTransform();
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) Tree(*o.Child(i));
+        }
+    };
+    for (Canvas* c : canvases) {
+        if (c->isRootCanvas()) Apply::Tree(c->Owner());
+    }
+    ScrollRect::ClampAll();
+}
+
+void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
+    out.clear();
+    ForceUpdateCanvases();
+    for (Canvas* canvas : RootCanvasesInOrder()) {
+        WalkCanvas(*canvas, [&](const Graphic& g, const WalkState& state) {
+            if (state.draw.alpha <= 0) return;
+            DrawContext context = state.draw;
+            context.sortingOrder = canvas->sortingOrder();
+            g.CollectDraw(context, out);
+        });
+    }
+}
+
+void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
+    int depth = 0;
+    for (Canvas* canvas : RootCanvasesInOrder()) {
+        auto world = canvas->ScreenToWorld(screenPixel);
+        if (!world) continue;
+        int layer = canvas->space() == DrawSpace::Screen ? 2 : 1;
+        WalkCanvas(*canvas, [&](const Graphic& g, const WalkState& state) {
+            ++depth;
+            if (!g.raycastTarget() || !state.raycaster || !state.blocksRaycasts) return;
+            if (state.draw.clip && !state.draw.clip->Contains(*world)) return;
+            if (!g.Raycast(*world)) return;
+            out.push_back({&g.Owner(), *world, layer, canvas->sortingOrder(), depth, true});
+        });
+    }
+}
+
+}  // namespace engine

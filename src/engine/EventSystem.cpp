@@ -1,0 +1,198 @@
+#include "engine/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/RectTransform.h"
+
+namespace engine {
+namespace {
+
+Ref<EventSystem>& Instance() {
+    static Ref<EventSystem> instance;
+    return instance;
+}
+
+bool Topmost(const RaycastResult& a, const RaycastResult& b) {
+    if (a.layer != b.layer) return a.layer > b.layer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.depth > b.depth;
+}
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+    EventSystem* system = Instance().Get();
+    Engine* engine = Engine::TryCurrent();
+    if (system && engine && &system->Owner().engine() == engine) return system;
+    return nullptr;
+}
+
+EventSystem& EventSystem::Ensure() {
+    if (EventSystem* system = current()) return *system;
+    SceneObject& object = CreateObject("EventSystem");
+    KeepAcrossScenes(object);
+    return object.AddComponent<EventSystem>();
+}
+
+bool EventSystem::IsPointerOverUI() {
+    EventSystem* system = current();
+    return system && system->IsPointerOverGameObject();
+}
+
+void EventSystem::OnCreate() {
+    EventSystem* existing = current();
+    if (existing && existing != this) {
+        Destroy(&Owner());  // one per engine: the first one stays
+        return;
+    }
+    Instance() = Ref<EventSystem>(this);
+    Engine& engine = Owner().engine();
+    _preHook = engine.AddFrameHook(FramePhase::PreUpdate, [this] {
+        if (IsActiveAndEnabled()) Process();
+    });
+    _postHook = engine.AddFrameHook(FramePhase::PostUpdate, [] { Canvas::ForceUpdateCanvases(); });
+}
+
+void EventSystem::OnDestroy() {
+    if (_preHook) Owner().engine().RemoveFrameHook(_preHook);
+    if (_postHook) Owner().engine().RemoveFrameHook(_postHook);
+    if (Instance().Get() == this) Instance().Reset();
+}
+
+void EventSystem::AddRaycaster(Raycaster* raycaster) {
+    if (std::find(_raycasters.begin(), _raycasters.end(), raycaster) == _raycasters.end()) _raycasters.push_back(raycaster);
+}
+
+void EventSystem::RemoveRaycaster(Raycaster* raycaster) { std::erase(_raycasters, raycaster); }
+
+void EventSystem::RaycastAll(Vec2 screenPixel, std::vector<RaycastResult>& out) const {
+    out.clear();
+    Canvas::Raycast(screenPixel, out);
+    for (Raycaster* r : _raycasters) r->Raycast(screenPixel, out);
+    std::stable_sort(out.begin(), out.end(), Topmost);
+}
+
+void EventSystem::SetSelectedGameObject(SceneObject* object) {
+    SceneObject* previous = _selected.Get();
+    if (previous == object) return;
+    _selected = Ref<SceneObject>(object);
+    if (previous) ExecuteEvent<IDeselectHandler>(previous, [](IDeselectHandler& h) { h.OnDeselect(); });
+    if (object) ExecuteEvent<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
+}
+
+void EventSystem::HandleEnterExit(SceneObject* target) {
+    SceneObject* entered = _pointer.pointerEnter.Get();
+    if (entered == target) return;
+    // Exit what the pointer left (up to the common ancestor), enter the new chain.
+    SceneObject* common = nullptr;
+    for (SceneObject* o = target; o && !common; o = o->Parent()) {
+        if (entered && (o == entered || entered->IsChildOf(o))) common = o;
+    }
+    for (SceneObject* o = entered; o && o != common; o = o->Parent()) {
+        ExecuteEvent<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(_pointer); });
+    }
+    _pointer.pointerEnter = Ref<SceneObject>(target);
+    for (SceneObject* o = target; o && o != common; o = o->Parent()) {
+        ExecuteEvent<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(_pointer); });
+    }
+}
+
+void EventSystem::Process() {
+    Canvas::ForceUpdateCanvases();
+    Vec2 position = Input::pointerPosition();
+    _pointer.delta = _hasPosition ? position - _pointer.position : Vec2{};
+    _pointer.position = position;
+    _hasPosition = true;
+    RaycastAll(position, _hits);
+    _pointer.pointerCurrentRaycast = _hits.empty() ? RaycastResult{} : _hits.front();
+    SceneObject* hit = _pointer.pointerCurrentRaycast.object;
+    _overUI = hit && _pointer.pointerCurrentRaycast.isUI;
+
+    if (Input::pointerDown()) ProcessPress(hit);
+    HandleEnterExit(hit);
+    if (_pressed) ProcessDrag();
+    if (Input::pointerUp() && _pressed) ProcessRelease(hit);
+
+    if (SceneObject* selected = _selected.Get()) {
+        if (!selected->IsAlive() || !selected->ActiveInHierarchy()) {
+            SetSelectedGameObject(nullptr);
+        } else {
+            ExecuteEvent<IUpdateSelectedHandler>(selected, [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
+            if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {
+                ExecuteEvent<ISubmitHandler>(selected, [](ISubmitHandler& h) { h.OnSubmit(); });
+            }
+        }
+    }
+}
+
+void EventSystem::ProcessPress(SceneObject* hit) {
+    _pressed = true;
+    _pointer.eligibleForClick = true;
+    _pointer.delta = {};
+    _pointer.dragging = false;
+    _pointer.pressPosition = _pointer.position;
+    _pointer.pointerPressRaycast = _pointer.pointerCurrentRaycast;
+
+    SceneObject* selectable = GetEventHandler<ISelectHandler>(hit);
+    if (selectable != _selected.Get()) SetSelectedGameObject(selectable);
+
+    SceneObject* press = GetEventHandler<IPointerDownHandler>(hit);
+    if (press) {
+        ExecuteEvent<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(_pointer); });
+    } else {
+        press = GetEventHandler<IPointerClickHandler>(hit);
+    }
+    _pointer.pointerPress = Ref<SceneObject>(press);
+    _pointer.rawPointerPress = Ref<SceneObject>(hit);
+    SceneObject* drag = GetEventHandler<IDragHandler>(hit);
+    _pointer.pointerDrag = Ref<SceneObject>(drag);
+    if (drag) {
+        ExecuteEvent<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(_pointer); });
+    }
+}
+
+void EventSystem::ProcessDrag() {
+    SceneObject* drag = _pointer.pointerDrag.Get();
+    if (!drag || _pointer.delta == Vec2{}) return;
+    if (!_pointer.dragging && Vec2::Distance(_pointer.position, _pointer.pressPosition) >= _dragThreshold) {
+        ExecuteEvent<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(_pointer); });
+        _pointer.dragging = true;
+        // Another object took the gesture: the press ends without a click.
+        SceneObject* press = _pointer.pointerPress.Get();
+        if (press && press != drag) {
+            ExecuteEvent<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(_pointer); });
+            _pointer.eligibleForClick = false;
+            _pointer.pointerPress.Reset();
+        }
+    }
+    if (_pointer.dragging) {
+        if (SceneObject* target = _pointer.pointerDrag.Get()) {
+            ExecuteEvent<IDragHandler>(target, [&](IDragHandler& h) { h.OnDrag(_pointer); });
+        }
+    }
+}
+
+void EventSystem::ProcessRelease(SceneObject* hit) {
+    _pressed = false;
+    SceneObject* press = _pointer.pointerPress.Get();
+    if (press) ExecuteEvent<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(_pointer); });
+    SceneObject* clickHandler = GetEventHandler<IPointerClickHandler>(hit);
+    if (press && press == clickHandler && _pointer.eligibleForClick) {
+        ++_pointer.clickCount;
+        ExecuteEvent<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(_pointer); });
+    }
+    if (SceneObject* drag = _pointer.pointerDrag.Get(); drag && _pointer.dragging) {
+        ExecuteEvent<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(_pointer); });
+    }
+    _pointer.eligibleForClick = false;
+    _pointer.pointerPress.Reset();
+    _pointer.rawPointerPress.Reset();
+    _pointer.pointerDrag.Reset();
+    _pointer.dragging = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/Graphic.h"
+
+#include "engine/Canvas.h"
+
+namespace engine {
+
+RectTransform& Graphic::rectTransform() const {
+    if (RectTransform* rect = _rect.Get()) return *rect;
+    RectTransform& rect = RectTransform::Of(Owner());
+    _rect = Ref<RectTransform>(&rect);
+    return rect;
+}
+
+Canvas* Graphic::canvas() const {
+    for (const SceneObject* o = &Owner(); o; o = o->Parent()) {
+        if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) return c;
+    }
+    return nullptr;
+}
+
+bool Graphic::Raycast(Vec2 worldPoint) const { return rectTransform().ContainsWorldPoint(worldPoint); }
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/InputField.h"
+
+#include <cmath>
+
+#include "engine/Canvas.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+int g_focusedFields = 0;
+
+std::string Clean(std::string text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
+    return text;
+}
+}  // namespace
+
+bool InputField::IsAnyFocused() { return g_focusedFields > 0; }
+
+void InputField::SetTextWithoutNotify(std::string text) {
+    text = Clean(std::move(text));
+    if (_characterLimit > 0 && Utf8Length(text) > static_cast<std::size_t>(_characterLimit)) {
+        text.resize(Utf8Offset(text, static_cast<std::size_t>(_characterLimit)));
+    }
+    _text = std::move(text);
+    _caret = std::min(_caret, Utf8Length(_text));
+    Refresh();
+}
+
+void InputField::SetText(std::string text) {
+    std::string before = _text;
+    SetTextWithoutNotify(std::move(text));
+    if (_text != before) onValueChanged.Invoke(_text);
+}
+
+void InputField::SetTextComponent(Text* text) {
+    _textComponent = text;
+    if (text) {
+        text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+        auto* caret = text->Owner().GetComponent<InputCaret>();
+        if (!caret) caret = &text->Owner().AddComponent<InputCaret>();
+        caret->SetField(this);
+    }
+    Refresh();
+}
+
+void InputField::SetPlaceholder(Graphic* graphic) {
+    _placeholder = graphic;
+    Refresh();
+}
+
+void InputField::SetCharacterLimit(int limit) {
+    _characterLimit = std::max(0, limit);
+    SetText(_text);
+}
+
+void InputField::SetCaretPosition(std::size_t position) {
+    _caret = std::min(position, Utf8Length(_text));
+    _blinkStart = Time::unscaledTime();
+}
+
+bool InputField::caretVisible() const {
+    if (!_focused) return false;
+    if (_blinkRate <= 0) return true;
+    float period = 1.0f / _blinkRate;
+    return std::fmod(Time::unscaledTime() - _blinkStart, period) < period / 2;
+}
+
+void InputField::ActivateInputField() {
+    if (_focused || !IsInteractable()) return;
+    _focused = true;
+    ++g_focusedFields;
+    SetCaretPosition(Utf8Length(_text));
+}
+
+void InputField::DeactivateInputField() {
+    if (!_focused) return;
+    _focused = false;
+    --g_focusedFields;
+    onEndEdit.Invoke(_text);
+}
+
+void InputField::OnStart() {
+    Selectable::OnStart();
+    Refresh();
+}
+
+void InputField::OnDisable() {
+    DeactivateInputField();
+    if (EventSystem* system = EventSystem::current(); system && system->currentSelectedGameObject() == &Owner()) {
+        system->SetSelectedGameObject(nullptr);
+    }
+}
+
+void InputField::Refresh() {
+    if (Text* t = _textComponent.Get()) t->SetText(_text);
+    if (Graphic* p = _placeholder.Get()) p->SetEnabled(_text.empty());
+}
+
+void InputField::Insert(std::string_view typed) {
+    std::string clean = Clean(std::string(typed));
+    if (clean.empty()) return;
+    std::size_t room = clean.size();
+    if (_characterLimit > 0) {
+        std::size_t have = Utf8Length(_text);
+        std::size_t limit = static_cast<std::size_t>(_characterLimit);
+        if (have >= limit) return;
+        room = Utf8Offset(clean, limit - have);
+    }
+    clean.resize(room);
+    std::string next = _text;
+    next.insert(Utf8Offset(next, _caret), clean);
+    std::size_t caret = _caret + Utf8Length(clean);
+    SetText(std::move(next));
+    SetCaretPosition(caret);
+}
+
+void InputField::OnUpdateSelected() {
+    if (!_focused) return;
+    if (!IsInteractable()) {
+        DeactivateInputField();
+        return;
+    }
+    std::size_t length = Utf8Length(_text);
+    if (Input::GetKeyDown(Key::Backspace) && _caret > 0) {
+        std::string next = _text;
+        std::size_t from = Utf8Offset(next, _caret - 1), to = Utf8Offset(next, _caret);
+        next.erase(from, to - from);
+        std::size_t caret = _caret - 1;
+        SetText(std::move(next));
+        SetCaretPosition(caret);
+    }
+    if (Input::GetKeyDown(Key::Delete) && _caret < length) {
+        std::string next = _text;
+        std::size_t from = Utf8Offset(next, _caret), to = Utf8Offset(next, _caret + 1);
+        next.erase(from, to - from);
+        SetText(std::move(next));
+    }
+    if (Input::GetKeyDown(Key::Left) && _caret > 0) SetCaretPosition(_caret - 1);
+    if (Input::GetKeyDown(Key::Right)) SetCaretPosition(_caret + 1);
+    if (Input::GetKeyDown(Key::Home)) SetCaretPosition(0);
+    if (Input::GetKeyDown(Key::End)) SetCaretPosition(Utf8Length(_text));
+    Insert(Input::textInput());
+    if (Input::GetKeyDown(Key::Enter)) {
+        DeactivateInputField();
+        if (EventSystem* system = EventSystem::current()) system->SetSelectedGameObject(nullptr);
+    }
+}
+
+void InputCaret::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) const {
+    InputField* field = _field.Get();
+    Text* text = field ? field->textComponent() : nullptr;
+    if (!text || &text->Owner() != &Owner() || !field->caretVisible()) return;
+    Color c = field->caretColor();
+    c.a *= context.alpha;
+    float x = text->CaretX(field->caretPosition());
+    float top = text->LineOrigin(0).y;
+    float h = text->LineHeight();
+    float w = field->caretWidth();
+    const SceneObject& o = Owner();
+    DrawItem item;
+    item.space = context.space;
+    item.corners = {o.LocalToWorld({x, top - h}), o.LocalToWorld({x, top}), o.LocalToWorld({x + w, top}),
+                    o.LocalToWorld({x + w, top - h})};
+    item.color = c;
+    item.clip = context.clip;
+    item.sortingOrder = context.sortingOrder;
+    item.source = &o;
+    out.push_back(std::move(item));
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Canvas.h"
+
+namespace engine {
+
+void Text::SetText(std::string text) {
+    if (text == _text) return;
+    _text = std::move(text);
+    Invalidate();
+}
+
+void Text::SetFontSize(float size) {
+    if (size == _fontSize) return;
+    _fontSize = size;
+    Invalidate();
+}
+
+void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
+    if (mode == _wrap) return;
+    _wrap = mode;
+    Invalidate();
+}
+
+void Text::EnsureLayout() const {
+    float width = _wrap == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0;
+    if (!_dirty && width == _layoutWidth && _layoutShaper == TextShaper::Generation()) return;
+    _lines = WrapText(TextShaper::Current(), _text, _fontSize, _wrap == HorizontalWrapMode::Wrap ? std::max(width, 0.001f) : 0);
+    _layoutWidth = width;
+    _layoutShaper = TextShaper::Generation();
+    _dirty = false;
+    ++_layoutVersion;
+}
+
+const std::vector<TextLine>& Text::Lines() const {
+    EnsureLayout();
+    return _lines;
+}
+
+float Text::LineHeight() const { return TextShaper::Current().LineHeight(_fontSize) * _lineSpacing; }
+
+float Text::preferredWidth() const {
+    // Unwrapped: the width the text would like, not the one it is given.
+    float widest = 0;
+    for (auto& line : WrapText(TextShaper::Current(), _text, _fontSize, 0)) widest = std::max(widest, line.width);
+    return widest;
+}
+
+float Text::preferredHeight() const { return static_cast<float>(Lines().size()) * LineHeight(); }
+
+Vec2 Text::LineOrigin(std::size_t line) const {
+    const auto& lines = Lines();
+    Rect r = rectTransform().rect();
+    float lineHeight = LineHeight();
+    float total = static_cast<float>(lines.size()) * lineHeight;
+    int column = static_cast<int>(_alignment) % 3;
+    int row = static_cast<int>(_alignment) / 3;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total / 2 : r.y + total;
+    float width = line < lines.size() ? lines[line].width : 0;
+    float x = column == 0 ? r.x : column == 1 ? r.center().x - width / 2 : r.xMax() - width;
+    return {x, top - static_cast<float>(line) * lineHeight};
+}
+
+float Text::CaretX(std::size_t codePointIndex) const {
+    const auto& lines = Lines();
+    float x = LineOrigin(0).x;
+    if (lines.empty()) return x;
+    std::string_view first = lines[0].text;
+    return x + TextShaper::Current().MeasureWidth(first.substr(0, Utf8Offset(first, codePointIndex)), _fontSize);
+}
+
+void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) const {
+    Color c = DrawColor(context.alpha);
+    if (c.a <= 0 || _text.empty()) return;
+    const auto& lines = Lines();
+    float lineHeight = LineHeight();
+    const SceneObject& o = Owner();
+    float scale = std::abs(o.WorldScale().y);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].text.empty()) continue;
+        Vec2 topLeft = LineOrigin(i);
+        Rect box{topLeft.x, topLeft.y - lineHeight, lines[i].width, lineHeight};
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.space = context.space;
+        item.corners = {o.LocalToWorld({box.x, box.y}), o.LocalToWorld({box.x, box.yMax()}),
+                        o.LocalToWorld({box.xMax(), box.yMax()}), o.LocalToWorld({box.xMax(), box.y})};
+        item.color = c;
+        item.text = lines[i].text;
+        item.fontSize = _fontSize * scale;
+        item.clip = context.clip;
+        item.sortingOrder = context.sortingOrder;
+        item.source = &o;
+        out.push_back(std::move(item));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Lists of the interface components that are active and enabled, kept by
+// their OnEnable/OnDisable, so that the per-frame passes need not search the
+// whole scene.
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+template <class T>
+class UiRegistry {
+public:
+    static void Add(T* item) { Items().push_back(item); }
+    static void Remove(T* item) { std::erase(Items(), item); }
+    // The current engine's entries, in creation order.
+    static std::vector<T*> Current() {
+        std::vector<T*> out;
+        Engine* engine = Engine::TryCurrent();
+        for (T* item : Items()) {
+            if (item->IsAlive() && &item->Owner().engine() == engine) out.push_back(item);
+        }
+        std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->InstanceId() < b->InstanceId(); });
+        return out;
+    }
+
+private:
+    static std::vector<T*>& Items() {
+        static std::vector<T*> items;
+        return items;
+    }
+};
+
+}  // namespace engine
