@@ -15,6 +15,7 @@
 #include "engine/Random.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
+#include "platform/Presentation.h"
 
 namespace {
 
@@ -93,7 +94,16 @@ int main(int argc, char** argv) {
         clock = std::make_unique<engine::RealClock>();
     }
     engine::Engine engine(std::move(clock));
-    velmora::HeadlessBackend backend;
+    std::unique_ptr<velmora::Presentation> presentation;
+    try {
+        presentation = std::make_unique<velmora::Presentation>(engine, options);
+    } catch (const velmora::ScriptError& error) {
+        std::cerr << "velmora: " << error.what() << "\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "velmora: " << error.what() << "\n";
+        return 1;
+    }
 
     velmora::RegisterGameScenes(engine);
     std::string first = velmora::FirstSceneName();
@@ -116,5 +126,5 @@ int main(int argc, char** argv) {
     }
     engine::RunOptions run;
     run.maxFrames = options.frames;
-    return engine::RunLoop(engine, backend, run);
+    return engine::RunLoop(engine, presentation->backend(), run);
 }

@@ -1,0 +1,87 @@
+#include "platform/Presentation.h"
+
+#include <SDL.h>
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Gui.h"
+#include "engine/Log.h"
+#include "engine/TextShaper.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/Renderer.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlBackend.h"
+
+namespace velmora {
+
+void InstallWorldProjection() {
+    engine::Canvas::SetWorldProjection(
+        [](engine::Vec2 screen) -> std::optional<engine::Vec2> {
+            auto* camera = engine::Camera::main();
+            if (!camera) return std::nullopt;
+            return camera->ScreenToWorldPoint(screen).xy();
+        },
+        [](engine::Vec2 world) -> std::optional<engine::Vec2> {
+            auto* camera = engine::Camera::main();
+            if (!camera) return std::nullopt;
+            return camera->WorldToScreenPoint(world).xy();
+        });
+}
+
+Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options) : _engine(engine) {
+    SDL_Init(0);
+    if (options.script) _script = std::make_unique<ScriptRunner>(ScriptRunner::FromFile(*options.script));
+
+    if (options.headless) {
+        try {
+            _fonts = std::make_shared<FontLibrary>();
+        } catch (const FontError& error) {
+            // Headless runs can do without; a screenshot will say why it can't.
+            engine::Log::Warning(error.what());
+        }
+        _audio = std::make_unique<engine::RecordingAudioBackend>();
+        _backend = std::make_unique<HeadlessBackend>();
+    } else {
+        _fonts = std::make_shared<FontLibrary>();
+        _backend = std::make_unique<SdlBackend>(engine, options.windowWidth, options.windowHeight, _fonts);
+        _audio = std::make_unique<SdlMixerAudioBackend>();
+    }
+    _audioScope = std::make_unique<engine::ScopedAudioBackend>(*_audio);
+    if (_fonts) engine::TextShaper::SetCurrent(_fonts);
+    InstallWorldProjection();
+    _guiHook = engine::GUI::Install(engine);
+
+    if (_script) {
+        _script->SetQuitAtEnd(options.headless);
+        _script->SetScreenshot([this](const std::filesystem::path& file) { return Screenshot(file); });
+        _scripted = std::make_unique<ScriptedBackend>(*_backend, *_script, engine);
+    }
+}
+
+Presentation::~Presentation() {
+    _engine.RemoveFrameHook(_guiHook);
+    engine::TextShaper::SetCurrent(nullptr);
+    _offscreen.reset();
+    _scripted.reset();
+    _backend.reset();
+    _audioScope.reset();
+    _audio.reset();
+}
+
+engine::Backend& Presentation::backend() { return _scripted ? static_cast<engine::Backend&>(*_scripted) : *_backend; }
+
+bool Presentation::Screenshot(const std::filesystem::path& file) {
+    if (!_fonts) {
+        engine::Log::Error("Screenshots need a font: no installed font covers Latin and Cyrillic text; install fonts-dejavu-core");
+        return false;
+    }
+    int w = engine::Screen::width(), h = engine::Screen::height();
+    if (!_offscreen || _offscreen->width() != w || _offscreen->height() != h) {
+        _offscreen = std::make_unique<OffscreenTarget>(w, h, _fonts);
+    }
+    _offscreen->Draw();
+    return _offscreen->SavePng(file);
+}
+
+}  // namespace velmora

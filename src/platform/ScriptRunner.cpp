@@ -1,0 +1,344 @@
+#include "platform/ScriptRunner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+namespace velmora {
+namespace {
+
+using engine::Key;
+using engine::Vec2;
+
+const std::map<std::string, Key, std::less<>>& KeyNames() {
+    static const std::map<std::string, Key, std::less<>> names{
+        {"escape", Key::Escape}, {"back", Key::Escape},   {"left", Key::Left},   {"right", Key::Right},
+        {"up", Key::Up},         {"down", Key::Down},     {"a", Key::A},         {"d", Key::D},
+        {"enter", Key::Enter},   {"return", Key::Enter},  {"space", Key::Space}, {"backspace", Key::Backspace},
+        {"delete", Key::Delete}, {"home", Key::Home},     {"end", Key::End},     {"tab", Key::Tab},
+        {"f1", Key::F1}};
+    return names;
+}
+
+std::string Trim(std::string_view s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// The next token: a word, or a "double-quoted" text; advances `rest`.
+std::optional<std::string> NextToken(std::string_view& rest) {
+    std::size_t i = rest.find_first_not_of(" \t\r");
+    if (i == std::string_view::npos) {
+        rest = {};
+        return std::nullopt;
+    }
+    rest.remove_prefix(i);
+    if (rest.front() == '"') {
+        auto close = rest.find('"', 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        std::string token(rest.substr(1, close - 1));
+        rest.remove_prefix(close + 1);
+        return token;
+    }
+    auto end = rest.find_first_of(" \t\r");
+    std::string token(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    return token;
+}
+
+std::optional<float> ParseNumber(const std::string& s) {
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+engine::SceneObject* FindActive(const engine::SceneObject& at, std::string_view name) {
+    if (!at.IsAlive() || !at.ActiveSelf()) return nullptr;
+    if (at.Name() == name) return const_cast<engine::SceneObject*>(&at);
+    for (auto* child : at.Children()) {
+        if (auto* found = FindActive(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+engine::SceneObject* FindActive(engine::Engine& engine, std::string_view name) {
+    for (auto* root : engine.Roots()) {
+        if (auto* found = FindActive(*root, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std::move(name)) {
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int lineNo = 0;
+    auto error = [&](const std::string& reason) { return ScriptError(_name + ":" + std::to_string(lineNo) + ": " + reason); };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line.front() == '#') continue;
+        std::string_view rest = line;
+        ScriptCommand c;
+        c.line = lineNo;
+        c.verb = *NextToken(rest);
+        auto numbers = [&](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                auto token = NextToken(rest);
+                if (!token) throw error(c.verb + " needs " + std::to_string(count) + " numbers");
+                auto v = ParseNumber(*token);
+                if (!v) throw error(c.verb + ": '" + *token + "' is not a number");
+                c.numbers.push_back(*v);
+            }
+        };
+        auto noMore = [&] {
+            if (NextToken(rest)) throw error(c.verb + ": too many arguments");
+        };
+        auto word = [&](const char* what) {
+            auto token = NextToken(rest);
+            if (!token || token->empty()) throw error(c.verb + " needs " + what);
+            c.args.push_back(*token);
+        };
+        if (c.verb == "wait" || c.verb == "frames") {
+            numbers(1);
+            noMore();
+            if (c.numbers[0] < 0) throw error(c.verb + " can't be negative");
+        } else if (c.verb == "drag") {
+            numbers(5);
+            noMore();
+            if (c.numbers[4] < 0) throw error("drag can't take negative time");
+        } else if (c.verb == "tap") {
+            numbers(2);
+            noMore();
+        } else if (c.verb == "click" || c.verb == "expect-scene") {
+            word("a name");
+            noMore();
+        } else if (c.verb == "key") {
+            word("a key name");
+            noMore();
+            std::string k = c.args[0];
+            std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            if (!KeyNames().contains(k)) throw error("unknown key '" + c.args[0] + "'");
+            c.args[0] = k;
+        } else if (c.verb == "swipe") {
+            word("left or right");
+            noMore();
+            if (c.args[0] != "left" && c.args[0] != "right") throw error("swipe goes left or right, not '" + c.args[0] + "'");
+        } else if (c.verb == "expect-text") {
+            word("an object name");
+            std::string value = Trim(rest);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            c.args.push_back(value);
+        } else if (c.verb == "type") {
+            std::string value = Trim(rest);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.empty()) throw error("type needs a text");
+            c.args.push_back(value);
+        } else if (c.verb == "screenshot") {
+            word("a file name");
+            noMore();
+        } else if (c.verb == "quit") {
+            noMore();
+        } else {
+            throw error("unknown command '" + c.verb + "'");
+        }
+        _commands.push_back(std::move(c));
+    }
+}
+
+ScriptRunner ScriptRunner::FromFile(const std::filesystem::path& file) {
+    auto text = engine::ReadFile(file);
+    if (!text) throw ScriptError("Can't read script " + file.string());
+    return ScriptRunner(*text, file.string());
+}
+
+std::optional<Vec2> ScriptRunner::ScreenPointOf(const engine::SceneObject& object, Vec2 offset) {
+    if (auto* rect = object.GetComponent<engine::RectTransform>()) {
+        // The outermost canvas owns the root space the corners are in.
+        const engine::Canvas* root = nullptr;
+        for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
+            if (auto* c = o->GetComponent<engine::Canvas>(); c && c->Enabled()) root = c;
+        }
+        if (root) {
+            auto corners = rect->GetWorldCorners();
+            Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) / 4;
+            return root->WorldToScreen(centre + offset);
+        }
+    }
+    if (auto* camera = engine::Camera::main()) {
+        return camera->WorldToScreenPoint(object.WorldPosition() + engine::Vec3(offset)).xy();
+    }
+    return std::nullopt;
+}
+
+void ScriptRunner::Fail(const ScriptCommand& c, const std::string& reason) {
+    _failure = _name + ":" + std::to_string(c.line) + ": " + reason;
+    engine::Log::Error(*_failure);
+    engine::Application::Quit(1);
+    _index = _commands.size();
+}
+
+void ScriptRunner::Next() {
+    ++_index;
+    _started = false;
+}
+
+void ScriptRunner::BeginGesture(Vec2 a, Vec2 b, float seconds) {
+    _gesture = {a, b, seconds, 0};
+}
+
+void ScriptRunner::BeforeFrame(engine::Engine& engine) {
+    while (_index < _commands.size()) {
+        const ScriptCommand& c = _commands[_index];
+        if (Step(engine, c)) return;
+    }
+    if (_quitAtEnd && !_failure && !engine::Application::IsQuitRequested()) engine::Application::Quit(0);
+}
+
+bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
+    using engine::Input;
+    const double now = engine.time().unscaledTime;
+    const bool first = !_started;
+    _started = true;
+    if (first) _startTime = now;
+
+    if (c.verb == "wait") {
+        // Frames run until that much time has passed since the command began.
+        if (now - _startTime + 1e-6 >= c.numbers[0]) {
+            Next();
+            return false;
+        }
+        return true;
+    }
+    if (c.verb == "frames") {
+        if (first) _framesLeft = std::lround(c.numbers[0]);
+        if (_framesLeft-- > 0) return true;
+        Next();
+        return false;
+    }
+    if (c.verb == "drag" || c.verb == "tap" || c.verb == "click" || c.verb == "swipe") {
+        if (first) {
+            if (c.verb == "drag") {
+                BeginGesture({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+            } else if (c.verb == "tap") {
+                BeginGesture({c.numbers[0], c.numbers[1]}, {c.numbers[0], c.numbers[1]}, 0);
+            } else {
+                const std::string& name = c.verb == "swipe" ? std::string("SwipeCard") : c.args[0];
+                engine::SceneObject* object = FindActive(engine, name);
+                if (!object) {
+                    Fail(c, c.verb + ": no active object named '" + name + "'");
+                    return false;
+                }
+                auto from = ScreenPointOf(*object);
+                float side = c.verb == "swipe" && c.args[0] == "left" ? -1.0f : 1.0f;
+                auto to = c.verb == "swipe" ? ScreenPointOf(*object, {side * 300, 0}) : from;
+                if (!from || !to) {
+                    Fail(c, c.verb + ": '" + name + "' is not on screen (no canvas or camera)");
+                    return false;
+                }
+                BeginGesture(*from, *to, c.verb == "swipe" ? 0.25f : 0);
+            }
+        }
+        Gesture& g = _gesture;
+        switch (g.phase) {
+            case 0:
+                Input::FeedPointerDown(g.from);
+                g.phase = g.seconds > 0 || g.from != g.to ? 1 : 2;
+                _startTime = now;
+                return true;
+            case 1: {
+                float t = g.seconds > 0 ? static_cast<float>((now - _startTime) / g.seconds) : 1.0f;
+                // The first move leaves the press point even when the clock has not moved.
+                t = std::clamp(t, 0.0f, 1.0f);
+                Input::FeedPointerMove(g.from + (g.to - g.from) * t);
+                if (t >= 1) g.phase = 2;
+                return true;
+            }
+            default:
+                Input::FeedPointerUp(g.to);
+                Next();
+                return true;
+        }
+    }
+    if (c.verb == "key") {
+        Input::FeedKeyDown(KeyNames().find(c.args[0])->second);
+        Next();
+        return true;
+    }
+    if (c.verb == "type") {
+        Input::FeedText(c.args[0]);
+        Next();
+        return true;
+    }
+    if (c.verb == "expect-scene") {
+        if (engine.ActiveSceneName() != c.args[0]) {
+            Fail(c, "expected scene '" + c.args[0] + "', but '" + engine.ActiveSceneName() + "' is loaded");
+            return false;
+        }
+        Next();
+        return false;
+    }
+    if (c.verb == "expect-text") {
+        engine::SceneObject* object = FindActive(engine, c.args[0]);
+        if (!object) object = engine.FindObject(c.args[0]);
+        if (!object) {
+            Fail(c, "expect-text: no object named '" + c.args[0] + "'");
+            return false;
+        }
+        auto* text = object->GetComponent<engine::Text>();
+        if (!text) text = object->GetComponentInChildren<engine::Text>(true);
+        if (!text) {
+            Fail(c, "expect-text: '" + c.args[0] + "' has no text");
+            return false;
+        }
+        if (text->text() != c.args[1]) {
+            Fail(c, "expect-text " + c.args[0] + ": expected \"" + c.args[1] + "\", got \"" + text->text() + "\"");
+            return false;
+        }
+        Next();
+        return false;
+    }
+    if (c.verb == "screenshot") {
+        if (!_screenshot) {
+            Fail(c, "screenshot: no renderer to draw with");
+            return false;
+        }
+        if (!_screenshot(c.args[0])) {
+            Fail(c, "screenshot: can't write " + c.args[0]);
+            return false;
+        }
+        engine::Log::Info("Screenshot " + c.args[0]);
+        Next();
+        return false;
+    }
+    if (c.verb == "quit") {
+        engine::Application::Quit(0);
+        _index = _commands.size();
+        return true;
+    }
+    Fail(c, "unknown command '" + c.verb + "'");
+    return false;
+}
+
+bool ScriptedBackend::PumpEvents() {
+    if (!_inner.PumpEvents()) return false;
+    _runner.BeforeFrame(_engine);
+    return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,118 @@
+#pragma once
+// Automation scripts: one action a line, run between frames, with or without
+// a window. Blank lines and lines starting with '#' are skipped.
+//
+//   wait S                      let S seconds of (unscaled) game time pass
+//   frames N                    let N frames pass
+//   drag X1 Y1 X2 Y2 SECONDS    press at (X1, Y1), move to (X2, Y2), release
+//   tap X Y                     press and release at a screen point
+//   click OBJECT_NAME           tap the middle of the active object so named
+//   key NAME                    one key press: escape (back), left, right, up,
+//                               down, a, d, enter, space, backspace, delete,
+//                               home, end, tab, f1
+//   type TEXT                   text typed into the focused field
+//   swipe left|right            drag the object "SwipeCard" 300 units aside
+//   expect-scene NAME           the loaded scene is NAME
+//   expect-text OBJECT_NAME TEXT  the object's (or its first child's) Text
+//   screenshot FILE.png         draws the current frame into a PNG file
+//   quit                        ends the program (exit code 0)
+// Screen points are pixels from the top-left corner. A failed expectation or a
+// command that can't act prints "FILE:LINE: reason" and ends the program with
+// exit code 1; a script that does not parse is refused before the first frame.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+#include "engine/Math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace velmora {
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;  // expect-text: [object, text]; type: [text]
+    std::vector<float> numbers;     // parsed numeric arguments
+};
+
+class ScriptRunner {
+public:
+    // Parses the script; throws ScriptError "NAME:LINE: reason".
+    ScriptRunner(std::string_view text, std::string name);
+    static ScriptRunner FromFile(const std::filesystem::path& file);
+
+    // Draws the current frame into a PNG; false when it could not.
+    using Screenshot = std::function<bool(const std::filesystem::path&)>;
+    void SetScreenshot(Screenshot screenshot) { _screenshot = std::move(screenshot); }
+    // Quit when the script runs out (headless); a window stays open otherwise.
+    void SetQuitAtEnd(bool quit) { _quitAtEnd = quit; }
+
+    // Runs the script up to its next frame-taking step and feeds this frame's
+    // scripted input. Call after the backend's events, before engine.Frame().
+    void BeforeFrame(engine::Engine& engine);
+
+    bool Finished() const { return _index >= _commands.size(); }
+    const std::vector<ScriptCommand>& commands() const { return _commands; }
+    // The reason of a failure ("FILE:LINE: …"), when one happened.
+    const std::optional<std::string>& failure() const { return _failure; }
+
+    // Where an object is on screen (pixels from the top-left): interface
+    // elements through their canvas, world objects through the main camera.
+    // `offset` is added in the object's root space first.
+    static std::optional<engine::Vec2> ScreenPointOf(const engine::SceneObject& object, engine::Vec2 offset = {});
+
+private:
+    // Runs one step of the current command; true when the frame may run.
+    bool Step(engine::Engine& engine, const ScriptCommand& c);
+    void Fail(const ScriptCommand& c, const std::string& reason);
+    void Next();
+    // Starts a pointer gesture from a to b over `seconds`.
+    void BeginGesture(engine::Vec2 a, engine::Vec2 b, float seconds);
+
+    std::string _name;
+    std::vector<ScriptCommand> _commands;
+    std::size_t _index = 0;
+    Screenshot _screenshot;
+    bool _quitAtEnd = true;
+    std::optional<std::string> _failure;
+
+    // State of the running command.
+    bool _started = false;
+    double _startTime = 0;
+    long _framesLeft = 0;
+    struct Gesture {
+        engine::Vec2 from, to;
+        float seconds = 0;
+        int phase = 0;  // 0 press, 1 moving, 2 release
+    } _gesture;
+};
+
+// Runs a script around another backend.
+class ScriptedBackend final : public engine::Backend {
+public:
+    ScriptedBackend(engine::Backend& inner, ScriptRunner& runner, engine::Engine& engine)
+        : _inner(inner), _runner(runner), _engine(engine) {}
+    bool PumpEvents() override;
+    void Present() override { _inner.Present(); }
+    bool IsHeadless() const override { return _inner.IsHeadless(); }
+
+private:
+    engine::Backend& _inner;
+    ScriptRunner& _runner;
+    engine::Engine& _engine;
+};
+
+}  // namespace velmora

@@ -1,0 +1,175 @@
+#include "platform/SdlBackend.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+
+namespace velmora {
+namespace {
+
+using engine::Key;
+
+Key MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_a: return Key::A;
+        case SDLK_d: return Key::D;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_F1: return Key::F1;
+        default: return Key::Unknown;
+    }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::shared_ptr<const FontLibrary> fonts)
+    : _engine(engine) {
+    // Touches and the mouse are told apart here, not synthesised into each other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("Can't open a window: ") + SDL_GetError());
+    }
+    _window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("Can't open a window: " + error);
+    }
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_sdl) {
+        engine::Log::Warning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
+        _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_sdl) {
+        std::string error = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("Can't draw into the window: " + error);
+    }
+    _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts));
+    SDL_StartTextInput();
+    UpdateScreenSize();
+}
+
+SdlBackend::~SdlBackend() {
+    SDL_StopTextInput();
+    _renderer.reset();
+    SDL_DestroyRenderer(_sdl);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::UpdateScreenSize() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GetRendererOutputSize(_sdl, &pw, &ph);
+    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
+    _pixelScaleX = static_cast<float>(pw) / static_cast<float>(ww);
+    _pixelScaleY = static_cast<float>(ph) / static_cast<float>(wh);
+    engine::Screen::SetSize(pw, ph);
+}
+
+engine::Vec2 SdlBackend::ToPixels(float x, float y) const { return {x * _pixelScaleX, y * _pixelScaleY}; }
+
+void SdlBackend::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    _engine.SetPaused(paused);
+}
+
+bool SdlBackend::PumpEvents() {
+    using engine::Input;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Input::FeedPointerDown(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Input::FeedPointerUp(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !_fingerDown) {
+                    Input::FeedPointerMove(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger down is the pointer; others are ignored until it lifts.
+                if (e.type == SDL_FINGERDOWN && !_fingerDown) {
+                    _finger = e.tfinger.fingerId;
+                    _fingerDown = true;
+                } else if (!_fingerDown || e.tfinger.fingerId != _finger) {
+                    break;
+                }
+                engine::Vec2 p{e.tfinger.x * static_cast<float>(engine::Screen::width()),
+                               e.tfinger.y * static_cast<float>(engine::Screen::height())};
+                if (e.type == SDL_FINGERDOWN) {
+                    Input::FeedPointerDown(p);
+                } else if (e.type == SDL_FINGERUP) {
+                    Input::FeedPointerUp(p);
+                    _fingerDown = false;
+                } else {
+                    Input::FeedPointerMove(p);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (engine::Key key = MapKey(e.key.keysym.sym); key != engine::Key::Unknown) Input::FeedKeyDown(key);
+                break;
+            case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        // Portrait only: a landscape shape gets its width cut back.
+                        int w = e.window.data1, h = e.window.data2;
+                        if (w > h) SDL_SetWindowSize(_window, h * 9 / 16, h);
+                        UpdateScreenSize();
+                        break;
+                    }
+                    default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+void SdlBackend::Present() {
+    _renderer->Draw();
+    SDL_RenderPresent(_sdl);
+}
+
+}  // namespace velmora

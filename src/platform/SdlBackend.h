@@ -1,0 +1,47 @@
+#pragma once
+// The window: a resizable portrait SDL window with a vsynced renderer
+// (high-DPI aware: the Screen is the drawable size in pixels). Mouse and first
+// touch are the one pointer; Escape (and the Android back key) is the back
+// key; text typed goes to Input. Losing focus or being minimised pauses the
+// app (engine.SetPaused(true)); getting focus back resumes it.
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/Backend.h"
+#include "platform/Fonts.h"
+#include "platform/Renderer.h"
+
+namespace velmora {
+
+class SdlBackend final : public engine::Backend {
+public:
+    // Throws std::runtime_error when no window can be opened.
+    SdlBackend(engine::Engine& engine, int width, int height, std::shared_ptr<const FontLibrary> fonts);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool PumpEvents() override;
+    void Present() override;
+    bool IsHeadless() const override { return false; }
+
+    Renderer& renderer() { return *_renderer; }
+
+private:
+    void UpdateScreenSize();
+    engine::Vec2 ToPixels(float windowX, float windowY) const;
+    void SetPaused(bool paused);
+
+    engine::Engine& _engine;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdl = nullptr;
+    std::unique_ptr<Renderer> _renderer;
+    float _pixelScaleX = 1, _pixelScaleY = 1;
+    SDL_FingerID _finger = 0;
+    bool _fingerDown = false;
+    bool _paused = false;
+};
+
+}  // namespace velmora
