@@ -30,7 +30,9 @@ constexpr std::array<std::pair<SoundType, std::string_view>, 11> kSoundNames{{
 
 engine::Ref<AudioState> AudioState::_instance;
 
-void AudioState::OnCreate() { engine::ClaimInstance(*this, _instance); }
+void AudioState::OnCreate() {
+    engine::ClaimInstance(*this, _instance);
+}
 
 void AudioState::PlaySound(SoundType type) {
     AudioState* self = _instance.Get();

@@ -65,19 +65,16 @@ public:
     BoundListener() = default;
 
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
-    BoundListener(T* object, void (C::*method)(Args...))
+    requires std::is_base_of_v<C, T> BoundListener(T* object, void (C::*method)(Args...))
         : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method)),
           _call([object, method](Args... args) { (static_cast<C*>(object)->*method)(args...); }) {}
 
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
-    BoundListener(const T* object, void (C::*method)(Args...) const)
+    requires std::is_base_of_v<C, T> BoundListener(const T* object, void (C::*method)(Args...) const)
         : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method)),
           _call([object, method](Args... args) { (static_cast<const C*>(object)->*method)(args...); }) {}
 
-    BoundListener(void (*function)(Args...))
-        : _identity(ListenerIdentity::Of(function)), _call(function) {}
+    BoundListener(void (*function)(Args...)) : _identity(ListenerIdentity::Of(function)), _call(function) {}
 
     // Any callable with an identity chosen by the caller; two listeners with
     // the same identity count as one whatever they call.

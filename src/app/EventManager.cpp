@@ -9,7 +9,9 @@ namespace velmora {
 
 engine::Ref<EventManager> EventManager::eventManager;
 
-void DictionaryEvent::AddListener(PayloadListener listener) { _entries.push_back({std::move(listener), false}); }
+void DictionaryEvent::AddListener(PayloadListener listener) {
+    _entries.push_back({std::move(listener), false});
+}
 
 void DictionaryEvent::RemoveListener(const PayloadListener& listener) {
     for (auto& entry : _entries) {

@@ -13,8 +13,12 @@ std::shared_ptr<engine::AudioClip> LoadTrack(const char* path) {
 
 }  // namespace
 
-void MusicState::PlayMusicOst() { PlayTrack(missionOst); }
-void MusicState::PlayCastleOst() { PlayTrack(castleOst); }
+void MusicState::PlayMusicOst() {
+    PlayTrack(missionOst);
+}
+void MusicState::PlayCastleOst() {
+    PlayTrack(castleOst);
+}
 
 void MusicState::PlayTrack(const std::shared_ptr<engine::AudioClip>& track) {
     auto* source = audioSource.Get();
@@ -24,7 +28,11 @@ void MusicState::PlayTrack(const std::shared_ptr<engine::AudioClip>& track) {
     if (track) source->Play();
 }
 
-std::shared_ptr<engine::AudioClip> LoadMissionOst() { return LoadTrack("Sounds/Music/mission_ost"); }
-std::shared_ptr<engine::AudioClip> LoadCastleOst() { return LoadTrack("Sounds/Music/castle_ost"); }
+std::shared_ptr<engine::AudioClip> LoadMissionOst() {
+    return LoadTrack("Sounds/Music/mission_ost");
+}
+std::shared_ptr<engine::AudioClip> LoadCastleOst() {
+    return LoadTrack("Sounds/Music/castle_ost");
+}
 
 }  // namespace velmora

@@ -28,7 +28,9 @@ AudioGlobals& Globals() {
     return globals;
 }
 
-float ClampVolume(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float ClampVolume(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ ScopedAudioBackend::ScopedAudioBackend(AudioBackend& backend) : _previous(Global
     SetAudioBackend(&backend);
 }
 
-ScopedAudioBackend::~ScopedAudioBackend() { SetAudioBackend(_previous); }
+ScopedAudioBackend::~ScopedAudioBackend() {
+    SetAudioBackend(_previous);
+}
 
 void RecordingAudioBackend::PlayOneShot(const AudioClip& clip, float volume) {
     _played.push_back({Kind::OneShot, clip.name, volume, false});
@@ -106,12 +110,20 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     CurrentAudioBackend().PlayOneShot(oneShot, ClampVolume(volume * volumeScale));
 }
 
-bool AudioSource::isPlaying() const { return OwnsMusic() && CurrentAudioBackend().IsMusicPlaying(); }
+bool AudioSource::isPlaying() const {
+    return OwnsMusic() && CurrentAudioBackend().IsMusicPlaying();
+}
 
-bool AudioSource::OwnsMusic() const { return Globals().musicOwner.Get() == this; }
+bool AudioSource::OwnsMusic() const {
+    return Globals().musicOwner.Get() == this;
+}
 
 // A source that goes away takes its music with it.
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

@@ -74,13 +74,27 @@ void AppendString(std::string& out, std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
             default:
                 out.append("\\u00");
                 out.push_back(kHex[c >> 4]);
@@ -97,7 +111,9 @@ void AppendInt(std::string& out, std::int32_t value) {
     out.append(digits, result.ptr);
 }
 
-void AppendBool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
+void AppendBool(std::string& out, bool value) {
+    out.append(value ? "true" : "false");
+}
 
 // ,"name": — member names are plain ASCII.
 void AppendKey(std::string& out, std::string_view name, bool first = false) {
@@ -134,11 +150,25 @@ std::optional<T> ReadEnumKey(const std::string& key, const std::string& where) {
 }
 
 enum class Member {
-    Unknown, sound, timeZone, language, advertisingRewardSwipesCount, advertisingSwipesSinceLastShow,
-    advertisingResqueMissionFailsCount, isAdvertisingRewardTutorialShown, isAdvertisingResqueTutorialShown,
-    boosters, missions, cards, characters,
+    Unknown,
+    sound,
+    timeZone,
+    language,
+    advertisingRewardSwipesCount,
+    advertisingSwipesSinceLastShow,
+    advertisingResqueMissionFailsCount,
+    isAdvertisingRewardTutorialShown,
+    isAdvertisingResqueTutorialShown,
+    boosters,
+    missions,
+    cards,
+    characters,
     // members of the map entries
-    isCompleted, winCount, failCount, percentAppearing, nextBonusCount,
+    isCompleted,
+    winCount,
+    failCount,
+    percentAppearing,
+    nextBonusCount,
 };
 
 Member RecordMember(std::string_view name) {
@@ -175,7 +205,8 @@ Member EntryMember(Member map, std::string_view name) {
         case Member::characters:
             if (name == "nextBonusCount") return Member::nextBonusCount;
             break;
-        default: break;
+        default:
+            break;
     }
     return Member::Unknown;
 }
@@ -234,7 +265,7 @@ private:
     enum class Level { Record, Map, Entry };
     struct Frame {
         Level level;
-        Member member;  // the map, for a map or an entry
+        Member member;    // the map, for a map or an entry
         std::string key;  // the member whose value comes next
     };
 
@@ -279,9 +310,15 @@ private:
         }
         Frame& frame = _frames.back();
         switch (frame.level) {
-            case Level::Record: RecordValue(token, RecordMember(frame.key)); break;
-            case Level::Map: MapValue(token, frame.member); break;
-            case Level::Entry: EntryValue(token, EntryMember(frame.member, frame.key)); break;
+            case Level::Record:
+                RecordValue(token, RecordMember(frame.key));
+                break;
+            case Level::Map:
+                MapValue(token, frame.member);
+                break;
+            case Level::Entry:
+                EntryValue(token, EntryMember(frame.member, frame.key));
+                break;
         }
         return true;
     }
@@ -289,21 +326,38 @@ private:
     void RecordValue(Token token, Member member) {
         auto& p = progress;
         switch (member) {
-            case Member::Unknown: Ignore(token); return;
-            case Member::sound: WantFlag(token, p.sound); return;
-            case Member::timeZone: WantInt(token, p.timeZone); return;
-            case Member::language:
-                if (token == Token::Null) p.language.reset();
-                else if (token == Token::String) p.language = std::move(_text);
-                else WrongType(Where(), "a text or null");
+            case Member::Unknown:
+                Ignore(token);
                 return;
-            case Member::advertisingRewardSwipesCount: WantInt(token, p.advertisingRewardSwipesCount); return;
-            case Member::advertisingSwipesSinceLastShow: WantInt(token, p.advertisingSwipesSinceLastShow); return;
+            case Member::sound:
+                WantFlag(token, p.sound);
+                return;
+            case Member::timeZone:
+                WantInt(token, p.timeZone);
+                return;
+            case Member::language:
+                if (token == Token::Null)
+                    p.language.reset();
+                else if (token == Token::String)
+                    p.language = std::move(_text);
+                else
+                    WrongType(Where(), "a text or null");
+                return;
+            case Member::advertisingRewardSwipesCount:
+                WantInt(token, p.advertisingRewardSwipesCount);
+                return;
+            case Member::advertisingSwipesSinceLastShow:
+                WantInt(token, p.advertisingSwipesSinceLastShow);
+                return;
             case Member::advertisingResqueMissionFailsCount:
                 WantInt(token, p.advertisingResqueMissionFailsCount);
                 return;
-            case Member::isAdvertisingRewardTutorialShown: WantFlag(token, p.isAdvertisingRewardTutorialShown); return;
-            case Member::isAdvertisingResqueTutorialShown: WantFlag(token, p.isAdvertisingResqueTutorialShown); return;
+            case Member::isAdvertisingRewardTutorialShown:
+                WantFlag(token, p.isAdvertisingRewardTutorialShown);
+                return;
+            case Member::isAdvertisingResqueTutorialShown:
+                WantFlag(token, p.isAdvertisingResqueTutorialShown);
+                return;
             default:  // one of the maps
                 if (token != Token::Object) WrongType(Where(), "an object");
                 _frames.push_back({Level::Map, member, {}});
@@ -327,12 +381,24 @@ private:
 
     void EntryValue(Token token, Member member) {
         switch (member) {
-            case Member::isCompleted: WantFlag(token, _mission.isCompleted); return;
-            case Member::winCount: WantInt(token, _mission.winCount); return;
-            case Member::failCount: WantInt(token, _mission.failCount); return;
-            case Member::percentAppearing: WantInt(token, _weight); return;
-            case Member::nextBonusCount: WantInt(token, _character.nextBonusCount); return;
-            default: Ignore(token); return;
+            case Member::isCompleted:
+                WantFlag(token, _mission.isCompleted);
+                return;
+            case Member::winCount:
+                WantInt(token, _mission.winCount);
+                return;
+            case Member::failCount:
+                WantInt(token, _mission.failCount);
+                return;
+            case Member::percentAppearing:
+                WantInt(token, _weight);
+                return;
+            case Member::nextBonusCount:
+                WantInt(token, _character.nextBonusCount);
+                return;
+            default:
+                Ignore(token);
+                return;
         }
     }
 
@@ -350,8 +416,12 @@ private:
         if (frame.level == Level::Entry) {
             const std::string& id = _frames.back().key;
             switch (frame.member) {
-                case Member::missions: progress.missions.Set(id, _mission); break;
-                case Member::cards: progress.cards.Set(id, DataCard(_weight)); break;
+                case Member::missions:
+                    progress.missions.Set(id, _mission);
+                    break;
+                case Member::cards:
+                    progress.cards.Set(id, DataCard(_weight));
+                    break;
                 default:
                     if (auto type = ReadEnumKey<Characters>(id, Where())) progress.characters.Set(*type, _character);
             }
@@ -387,8 +457,10 @@ void WriteProgressJson(const DataProgress& p, std::string& out) {
     AppendKey(out, "timeZone");
     AppendInt(out, p.timeZone);
     AppendKey(out, "language");
-    if (p.language) AppendString(out, *p.language);
-    else out.append("null");
+    if (p.language)
+        AppendString(out, *p.language);
+    else
+        out.append("null");
     AppendKey(out, "advertisingRewardSwipesCount");
     AppendInt(out, p.advertisingRewardSwipesCount);
     AppendKey(out, "advertisingSwipesSinceLastShow");

@@ -53,10 +53,10 @@ struct DataProgress {
     std::int32_t advertisingResqueMissionFailsCount = 0;
     bool isAdvertisingRewardTutorialShown = false;
     bool isAdvertisingResqueTutorialShown = false;
-    ProgressMap<BoosterType, std::int32_t> boosters;       // a type without an entry has none
-    ProgressMap<std::string, DataMission> missions;        // by mission id
-    ProgressMap<std::string, DataCard> cards;              // the general deck, by card id
-    ProgressMap<Characters, DataCharacter> characters;     // characters met
+    ProgressMap<BoosterType, std::int32_t> boosters;    // a type without an entry has none
+    ProgressMap<std::string, DataMission> missions;     // by mission id
+    ProgressMap<std::string, DataCard> cards;           // the general deck, by card id
+    ProgressMap<Characters, DataCharacter> characters;  // characters met
 
     static std::int32_t LocalHourOffset();
     bool operator==(const DataProgress&) const = default;

@@ -17,7 +17,7 @@ namespace {
 struct StoreState {
     std::optional<std::string> path;
     DataProgress data;
-    std::string buffer;  // the file text, kept between saves for its capacity
+    std::string buffer;                               // the file text, kept between saves for its capacity
     std::unordered_set<std::string> reportedMissing;  // stored ids the catalog lacks, logged once
 };
 
@@ -55,7 +55,9 @@ const std::string& DataState::Path() {
     return *state.path;
 }
 
-DataProgress& DataState::Data() { return State().data; }
+DataProgress& DataState::Data() {
+    return State().data;
+}
 
 void DataState::Load() {
     const fs::path file = Path();
@@ -100,9 +102,13 @@ void DataState::Save() {
     WriteFileAtomically(Path(), state.buffer);
 }
 
-ProgressMap<std::string, DataMission>& DataState::Missions() { return Data().missions; }
+ProgressMap<std::string, DataMission>& DataState::Missions() {
+    return Data().missions;
+}
 
-ProgressMap<Characters, DataCharacter>& DataState::characters() { return Data().characters; }
+ProgressMap<Characters, DataCharacter>& DataState::characters() {
+    return Data().characters;
+}
 
 std::vector<Card*> DataState::Cards() {
     auto& state = State();
@@ -123,7 +129,8 @@ std::vector<Card*> DataState::Cards() {
         auto it = byId.find(id);
         if (it == byId.end()) {
             if (state.reportedMissing.insert(id).second) {
-                engine::Log::Warning("The general deck holds card " + id + ", which the catalog does not have; skipped");
+                engine::Log::Warning("The general deck holds card " + id +
+                                     ", which the catalog does not have; skipped");
             }
             continue;
         }
@@ -171,8 +178,10 @@ void DataState::ReduceBooster(BoosterType type) {
     auto& boosters = Data().boosters;
     std::int32_t* count = boosters.TryGet(type);
     if (!count) return;
-    if (*count > 1) --*count;
-    else boosters.erase(type);
+    if (*count > 1)
+        --*count;
+    else
+        boosters.erase(type);
 }
 
 void DataState::ReduceBoosters() {
@@ -236,31 +245,41 @@ void DataState::TryUnlockCharacter(Characters character) {
     Save();
 }
 
-std::int32_t DataState::AdvertisingRewardSwipesCount() { return Data().advertisingRewardSwipesCount; }
+std::int32_t DataState::AdvertisingRewardSwipesCount() {
+    return Data().advertisingRewardSwipesCount;
+}
 void DataState::SetAdvertisingRewardSwipesCount(std::int32_t value) {
     Data().advertisingRewardSwipesCount = value;
     Save();
 }
 
-std::int32_t DataState::AdvertisingSwipesSinceLastShow() { return Data().advertisingSwipesSinceLastShow; }
+std::int32_t DataState::AdvertisingSwipesSinceLastShow() {
+    return Data().advertisingSwipesSinceLastShow;
+}
 void DataState::SetAdvertisingSwipesSinceLastShow(std::int32_t value) {
     Data().advertisingSwipesSinceLastShow = value;
     Save();
 }
 
-std::int32_t DataState::AdvertisingResqueMissionFailsCount() { return Data().advertisingResqueMissionFailsCount; }
+std::int32_t DataState::AdvertisingResqueMissionFailsCount() {
+    return Data().advertisingResqueMissionFailsCount;
+}
 void DataState::SetAdvertisingResqueMissionFailsCount(std::int32_t value) {
     Data().advertisingResqueMissionFailsCount = value;
     Save();
 }
 
-bool DataState::IsAdvertisingRewardTutorialShown() { return Data().isAdvertisingRewardTutorialShown; }
+bool DataState::IsAdvertisingRewardTutorialShown() {
+    return Data().isAdvertisingRewardTutorialShown;
+}
 void DataState::SetIsAdvertisingRewardTutorialShown(bool value) {
     Data().isAdvertisingRewardTutorialShown = value;
     Save();
 }
 
-bool DataState::IsAdvertisingResqueTutorialShown() { return Data().isAdvertisingResqueTutorialShown; }
+bool DataState::IsAdvertisingResqueTutorialShown() {
+    return Data().isAdvertisingResqueTutorialShown;
+}
 void DataState::SetIsAdvertisingResqueTutorialShown(bool value) {
     Data().isAdvertisingResqueTutorialShown = value;
     Save();

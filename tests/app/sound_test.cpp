@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/AudioState.h"
 #include "app/MusicState.h"
@@ -39,9 +39,9 @@ protected:
 };
 
 TEST_F(SoundTest, EffectsOverlapAndFirstDefinitionWins) {
-    MakeAudioState("Audio", {{Sound::CardMove, Clip("move")},
-                             {Sound::Purchase, Clip("coins")},
-                             {Sound::Purchase, Clip("coins-2")}});
+    MakeAudioState(
+        "Audio",
+        {{Sound::CardMove, Clip("move")}, {Sound::Purchase, Clip("coins")}, {Sound::Purchase, Clip("coins-2")}});
     AudioState::PlaySound(Sound::CardMove);
     AudioState::PlaySound(Sound::Purchase);
     AudioState::PlaySound(Sound::Purchase);

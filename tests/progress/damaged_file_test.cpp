@@ -1,0 +1,100 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "progress/DataState.h"
+#include "progress_fixture.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+
+class DamagedFileTest : public testing::ProgressTest {
+protected:
+    std::vector<fs::path> KeptAside() const {
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().starts_with("state.json.corrupt-")) kept.push_back(entry.path());
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    }
+};
+
+TEST_F(DamagedFileTest, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
+    const std::string valid = R"({"sound":false,"boosters":{"Oracle":3},"cards":{"b1":{"percentAppearing":40}}})";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", std::string("\x00\xff\x13garbage\x00", 11)},
+        {"empty", ""},
+        {"truncated", valid.substr(0, valid.size() / 2)},
+        {"null", "null"},
+        {"an array", "[]"},
+        {"a flag of the wrong type", R"({"sound":"yes","boosters":{"Oracle":3}})"},
+        {"a map of the wrong type", R"({"boosters":[3]})"},
+        {"a count of the wrong type", R"({"missions":{"m1":{"winCount":"3"}}})"},
+        {"a weight of the wrong type", R"({"cards":{"b1":{"percentAppearing":true}}})"},
+        {"a language of the wrong type", R"({"language":5})"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        for (const auto& kept : KeptAside()) fs::remove(kept);
+        DataState::Reset();
+        dir.Write("state.json", bytes);
+
+        engine::Log::Capture log;
+        ASSERT_NO_THROW(DataState::Load());
+
+        // A fresh record, as on a first run, saved at once.
+        const DataProgress& data = DataState::Data();
+        EXPECT_TRUE(data.sound);
+        EXPECT_TRUE(data.boosters.empty());
+        ASSERT_EQ(data.cards.size(), 3u);
+        EXPECT_TRUE(data.cards.contains("s1"));
+        EXPECT_EQ(ParseProgressJson(FileText()), data);
+
+        // The original bytes are kept, under a name the error log gives.
+        auto kept = KeptAside();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(testing_support::ReadText(kept[0]), bytes);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, kept[0].string()));
+    }
+}
+
+TEST_F(DamagedFileTest, EarlierKeptCopiesAreNeverReplaced) {
+    for (const char* bytes : {"first", "second", "third"}) {
+        DataState::Reset();
+        dir.Write("state.json", bytes);
+        DataState::Load();
+    }
+    auto kept = KeptAside();
+    ASSERT_EQ(kept.size(), 3u);
+    std::vector<std::string> contents;
+    for (const auto& file : kept) contents.push_back(testing_support::ReadText(file));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(DamagedFileTest, KeptNameCarriesTheUtcTime) {
+    dir.Write("state.json", "{");
+    DataState::Load();
+    auto kept = KeptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string name = kept[0].filename().string();
+    // state.json.corrupt-YYYYMMDDTHHMMSSZ
+    ASSERT_EQ(name.size(), std::string("state.json.corrupt-").size() + 16) << name;
+    EXPECT_EQ(name[19 + 8], 'T');
+    EXPECT_EQ(name.back(), 'Z');
+}
+
+}  // namespace
+}  // namespace velmora
