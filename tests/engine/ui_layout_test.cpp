@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "engine/LayoutGroup.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vec2 actual, Vec2 expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+}
+
+class LayoutTest : public ui_test::UiTest {
+protected:
+    RectTransform& Parent() {
+        auto& parent = CreateUIObject("Parent", &canvasRect->Owner());
+        parent.SetSizeDelta({400, 200});
+        return parent;
+    }
+};
+
+struct AnchorCase {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vec2 size, localPosition, offsetMin, offsetMax;
+};
+
+TEST_F(LayoutTest, AnchorsPivotSizeAndOffsetsPlaceTheRectangle) {
+    const AnchorCase cases[] = {
+        {"centred point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50},
+         {100, 50}, {10, 20}, {-40, -5}, {60, 45}},
+        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 60},
+         {50, 60}, {-195, 95}, {5, -65}, {55, -5}},
+        {"horizontal stretch", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 30},
+         {380, 30}, {0, 0}, {10, -15}, {-10, 15}},
+        {"full stretch, bottom-left pivot", {0, 0}, {1, 1}, {0, 0}, {10, 20}, {-40, -60},
+         {360, 140}, {-190, -80}, {10, 20}, {-30, -40}},
+    };
+    RectTransform& parent = Parent();
+    for (const auto& c : cases) {
+        auto& rect = CreateUIObject(c.name, &parent.Owner());
+        rect.SetAnchors(c.anchorMin, c.anchorMax);
+        rect.SetPivot(c.pivot);
+        rect.SetSizeDelta(c.sizeDelta);
+        rect.SetAnchoredPosition(c.anchoredPosition);
+        ExpectNear(rect.size(), c.size, c.name);
+        ExpectNear(rect.transform().localPosition.xy(), c.localPosition, c.name);
+        ExpectNear(rect.offsetMin(), c.offsetMin, c.name);
+        ExpectNear(rect.offsetMax(), c.offsetMax, c.name);
+    }
+}
+
+TEST_F(LayoutTest, SettingOffsetsAndSizeKeepsTheOtherEdges) {
+    RectTransform& parent = Parent();
+    auto& rect = CreateUIObject("Area", &parent.Owner());
+    rect.SetAnchors({0, 0}, {1, 1});
+    rect.SetSizeDelta({0, 0});
+    // Move the top edge down by 30, flush on the right.
+    rect.SetOffsetMax({0, -30});
+    ExpectNear(rect.size(), {400, 170}, "after offsetMax");
+    ExpectNear(rect.offsetMin(), {0, 0}, "bottom edge kept");
+    rect.SetSize({100, 50});
+    ExpectNear(rect.size(), {100, 50}, "size whatever the anchors");
+    ExpectNear(rect.sizeDelta(), {-300, -150}, "sizeDelta follows");
+}
+
+TEST_F(LayoutTest, ChildrenFollowTheirAnchorsWhenTheParentResizes) {
+    RectTransform& parent = Parent();
+    auto& top = CreateUIObject("Top", &parent.Owner());
+    top.SetAnchors({0.5f, 1}, {0.5f, 1});
+    top.SetAnchoredPosition({0, -10});
+    EXPECT_FLOAT_EQ(top.transform().localPosition.y, 90);
+    parent.SetSizeDelta({400, 400});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(top.transform().localPosition.y, 190);
+    EXPECT_FLOAT_EQ(top.anchoredPosition().y, -10);
+}
+
+TEST_F(LayoutTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
+    RectTransform& parent = Parent();
+    auto& card = CreateUIObject("Card", &parent.Owner());
+    card.SetAnchors({0, 0}, {0, 0});
+    card.SetAnchoredPosition({50, 50});  // local (-150, -50)
+    card.transform().localPosition.x = 0;  // as physics or a tween would
+    EXPECT_FLOAT_EQ(card.anchoredPosition().x, 200);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(card.transform().localPosition.x, 0);
+}
+
+TEST_F(LayoutTest, ScreenCanvasScalesUniformlyToTheScreen) {
+    struct Case {
+        int w, h;
+        Vec2 reference;
+        float match;
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {1080, 1920, {1440, 2560}, 0, {1440, 2560}},
+        {1080, 1920, {1215, 2160}, 1, {1215, 2160}},
+        {1080, 2160, {1280, 2560}, 1, {1280, 2560}},
+        {1080, 2400, {1440, 2560}, 0, {1440, 3200}},
+    };
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        canvas->SetReferenceResolution(c.reference);
+        canvas->SetMatchWidthOrHeight(c.match);
+        Canvas::ForceUpdateCanvases();
+        ExpectNear(canvasRect->size(), c.size, "canvas size");
+        auto corners = canvasRect->GetWorldCorners();
+        ExpectNear(corners[0], {0, 0}, "canvas bottom-left on the screen's");
+        ExpectNear(corners[2], {static_cast<float>(c.w), static_cast<float>(c.h)}, "top-right on the screen's");
+    }
+}
+
+TEST_F(LayoutTest, WorldCornersAndHitsFollowScaleAndRotation) {
+    auto& world = CreateUIObject("CardCanvas", nullptr);
+    world.Owner().AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+    world.SetSizeDelta({40, 20});
+    world.transform().localPosition = {100, 50, 0};
+    world.transform().localRotation = 90;
+    world.transform().localScale = {2, 2, 1};
+    auto corners = world.GetWorldCorners();
+    ExpectNear(corners[0], {120, 10}, "bottom-left");
+    ExpectNear(corners[1], {80, 10}, "top-left");
+    ExpectNear(corners[2], {80, 90}, "top-right");
+    ExpectNear(corners[3], {120, 90}, "bottom-right");
+    EXPECT_TRUE(world.ContainsWorldPoint({100, 85}));
+    EXPECT_FALSE(world.ContainsWorldPoint({130, 50}));  // inside if it were not rotated
+    EXPECT_FALSE(world.ContainsWorldPoint({100, 95}));
+
+    world.transform().localScale = {0, 0, 1};
+    EXPECT_FALSE(world.ContainsWorldPoint({100, 50})) << "a collapsed element takes no hits";
+}
+
+TEST_F(LayoutTest, VerticalGroupStacksActiveChildrenInSiblingOrder) {
+    auto& content = CreateUIObject("Content", &canvasRect->Owner());
+    content.SetSizeDelta({300, 0});
+    content.SetPivot({0.5f, 1});
+    auto& group = content.Owner().AddComponent<VerticalLayoutGroup>();
+    group.SetPadding({0, 0, 10, 0});
+    group.SetSpacing(5);
+    group.SetFitToContent(true);
+    auto row = [&](const char* name, float height) -> RectTransform& {
+        auto& r = CreateUIObject(name, &content.Owner());
+        r.SetSizeDelta({300, height});
+        return r;
+    };
+    RectTransform& first = row("First", 50);
+    RectTransform& hidden = row("Hidden", 60);
+    RectTransform& scaled = row("Scaled", 70);
+    hidden.Owner().SetActive(false);
+    scaled.SetLocalScale({2, 2, 1});
+
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(content.size().y, 10 + 50 + 5 + 140);
+    EXPECT_FLOAT_EQ(first.anchoredPosition().y, -(10 + 25));
+    EXPECT_FLOAT_EQ(scaled.anchoredPosition().y, -(65 + 70));
+
+    hidden.Owner().SetActive(true);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(content.size().y, 10 + 50 + 5 + 60 + 5 + 140);
+    EXPECT_FLOAT_EQ(hidden.anchoredPosition().y, -(65 + 30));
+    EXPECT_FLOAT_EQ(scaled.anchoredPosition().y, -(130 + 70));
+
+    // Sibling order, not creation order.
+    scaled.Owner().SetAsFirstSibling();
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(scaled.anchoredPosition().y, -(10 + 70));
+}
+
+}  // namespace
