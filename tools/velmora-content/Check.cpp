@@ -87,11 +87,12 @@ CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, S
         if (cells.size() > file.header.size()) {
             bool extraText = std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(file.header.size()), cells.end(),
                                          [](std::string_view c) { return !c.empty(); });
+            std::string message = "the line has " + std::to_string(cells.size()) + " cells but the header " +
+                                  std::to_string(file.header.size()) + "; the extra cells are dropped";
             if (extraText) {
-                sink.Error(table, line, "",
-                           "the line has " + std::to_string(cells.size()) + " cells but the header " +
-                               std::to_string(file.header.size()) +
-                               "; the extra cells are dropped (a comma in an unquoted text?)");
+                sink.Error(table, line, "", message + " (a comma in an unquoted text?)");
+            } else {
+                sink.Warning(table, line, "", message);
             }
         }
     }
@@ -126,6 +127,16 @@ const Entry<Mission>* Content::FindMission(std::string_view id) const {
         if (mission.record.name == id) return &mission;
     }
     return nullptr;
+}
+
+bool Content::IsUnreadable(std::string_view kind, std::string_view id) const {
+    if (kind == "card" && (tableUnreadable[0] || tableUnreadable[1] || tableUnreadable[2])) return true;
+    if ((kind == "mission" && tableUnreadable[3]) || (kind == "kingdom" && tableUnreadable[4]) ||
+        (kind == "character" && tableUnreadable[5])) {
+        return true;
+    }
+    auto it = unreadable.find(kind);
+    return it != unreadable.end() && it->second.contains(id);
 }
 
 std::vector<const Entry<Card>*> Content::Deck(std::string_view deckId) const {

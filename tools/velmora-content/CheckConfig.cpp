@@ -125,7 +125,9 @@ private:
     }
 
     void RequireMission(std::string_view section, std::string_view key, const std::string& id) {
-        if (!_content.FindMission(id)) _sink.Error(GameConfigFile, section, key, "mission " + Quote(id) + " does not exist");
+        if (!_content.FindMission(id) && !_content.IsUnreadable("mission", id)) {
+            _sink.Error(GameConfigFile, section, key, "mission " + Quote(id) + " does not exist");
+        }
     }
 
     void CheckGameManager() {
@@ -243,7 +245,9 @@ private:
         const std::string_view section = "Advertising";
         const auto* card = _content.FindCard(id);
         if (!card) {
-            _sink.Error(GameConfigFile, section, key, "card " + Quote(id) + " does not exist");
+            if (!_content.IsUnreadable("card", id)) {
+                _sink.Error(GameConfigFile, section, key, "card " + Quote(id) + " does not exist");
+            }
             return;
         }
         const std::string deck = rescue ? "advertising_lose" : "advertising_reward";
@@ -310,8 +314,7 @@ private:
                 _sink.Error(GameConfigFile, row, "type",
                             type + " is listed again (first as Buildings[" + std::to_string(it->second) + "])");
             }
-            std::string mission = String(building, "missionId");
-            if (!_content.FindMission(mission)) _sink.Error(GameConfigFile, row, "missionId", "mission " + Quote(mission) + " does not exist");
+            RequireMission(row, "missionId", String(building, "missionId"));
             std::string character = String(building, "character");
             if (!ParseEnum<Characters>(character)) {
                 _sink.Error(GameConfigFile, row, "character", Quote(character) + " is no Characters value");

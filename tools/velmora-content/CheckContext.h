@@ -7,6 +7,8 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +92,17 @@ struct Content {
     std::vector<Entry<Mission>> missions;
     std::vector<Entry<Kingdom>> kingdoms;
     std::vector<Entry<Character>> characters;
+
+    // Ids of rows the parsers refused ("card", "mission", "kingdom", "character"):
+    // already reported, so later checks do not report them missing as well.
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> unreadable;
+    // Base tables that are missing or lack a column, in the order of tables.
+    std::array<bool, 6> tableUnreadable{};
+    // True for a refused row's id, and for any id of a kind whose table could not be read.
+    bool IsUnreadable(std::string_view kind, std::string_view id) const;
+    // Decks that refused mission rows name (their own and their bonus deck): what
+    // the mission would draw is unknown, so its cards are not judged.
+    std::set<std::string, std::less<>> unreadableDecks;
 
     std::optional<nlohmann::ordered_json> game;  // config/game.json, when it parsed
     std::vector<DataSet> dataSets;

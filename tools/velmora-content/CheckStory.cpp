@@ -76,7 +76,10 @@ std::vector<Redirect> RedirectsOf(const Entry<Card>& card) {
 
 class Story {
 public:
-    Story(const Content& content, Sink& sink) : _content(content), _sink(sink) {
+    Story(const Content& content, Sink& sink)
+        : _content(content),
+          _sink(sink),
+          _cardsComplete(!content.tableUnreadable[0] && !content.tableUnreadable[1] && !content.tableUnreadable[2]) {
         for (const auto& mission : content.missions) {
             _bonusDecks.insert(mission.record.bonusDeckId);
             _missionDecks.insert(mission.record.name);
@@ -122,6 +125,7 @@ private:
         for (const auto& required : RequiredCards) {
             const auto* card = _content.FindCard(required.id);
             if (!card) {
+                if (_content.IsUnreadable("card", required.id)) continue;
                 _sink.Error(CardTables, 0, "id", "missing card " + Quote(required.id) + " (" + std::string(required.role) + ")");
                 continue;
             }
@@ -139,6 +143,7 @@ private:
     }
 
     void CheckRequiredDecks() {
+        if (!_cardsComplete) return;
         for (std::string_view deck : {StartDeck, AdLoseDeck, AdRewardDeck}) {
             if (_content.Deck(deck).empty()) _sink.Error(CardTables, 0, "pack", "missing deck " + Quote(deck));
         }
@@ -178,7 +183,7 @@ private:
         for (const auto& entry : _content.missions) {
             const Mission& mission = entry.record;
             const std::string& table = entry.file->table;
-            if (!kingdoms.contains(mission.kingdomId)) {
+            if (!kingdoms.contains(mission.kingdomId) && !_content.IsUnreadable("kingdom", mission.kingdomId)) {
                 _sink.Error(table, entry.line, "kingdom", "kingdom " + Quote(mission.kingdomId) + " does not exist");
             }
             if (mission.missionDeckId != mission.name) {
@@ -200,7 +205,7 @@ private:
                     _sink.Warning(table, entry.line, "Characters", Quote(key) + " is no Characters value");
                 }
             }
-            if (_content.Deck(mission.bonusDeckId).empty()) {
+            if (_cardsComplete && _content.Deck(mission.bonusDeckId).empty()) {
                 _sink.Warning(table, entry.line, "BonusDeckID", "bonus deck " + Quote(mission.bonusDeckId) + " has no cards");
             }
             CheckWinPath(entry);
@@ -211,6 +216,7 @@ private:
     // win or failure card ends it, so the search stops there.
     void CheckWinPath(const Entry<Mission>& entry) {
         const Mission& mission = entry.record;
+        if (!_cardsComplete) return;
         std::deque<const Entry<Card>*> queue;
         std::set<const Entry<Card>*> seen;
         for (const auto& card : _content.cards) {
@@ -248,6 +254,7 @@ private:
             const auto& deck = card.record.deckId;
             const Mission* own = nullptr;
             if (const auto* mission = _content.FindMission(deck)) own = &mission->record;
+            if (_content.unreadableDecks.contains(deck)) continue;
             for (const auto& redirect : RedirectsOf(card)) {
                 if (!Targets(own, redirect.target).empty()) {
                     for (const auto* target : Targets(own, redirect.target)) _reached.insert(target);
@@ -257,8 +264,10 @@ private:
             }
         }
         // Kept-aside cards of a mission that nothing ever brings up.
+        if (!_cardsComplete) return;
         for (const auto& card : _content.cards) {
             if (!_missionDecks.contains(card.record.deckId) || !IsKeptAside(card.record.cardType)) continue;
+            if (_content.unreadableDecks.contains(card.record.deckId)) continue;
             if (_reached.contains(&card)) continue;
             _sink.Warning(card.file->table, card.line, "id",
                           "card " + Quote(card.record.name) + " is never reached: no redirect of its mission leads to it");
@@ -270,6 +279,7 @@ private:
         const int line = redirect.card->line;
         const auto* target = _content.FindCard(redirect.target);
         if (!target) {
+            if (_content.IsUnreadable("card", redirect.target)) return;
             _sink.Error(table, line, redirect.column, "redirect target " + Quote(redirect.target) + " is no card");
             return;
         }
@@ -319,7 +329,8 @@ private:
         for (const auto& card : _content.cards) {
             const auto& deck = card.record.deckId;
             if (deck == StartDeck || deck == AdLoseDeck || deck == AdRewardDeck || _bonusDecks.contains(deck) ||
-                _missionDecks.contains(deck) || lookedUp.contains(card.record.name)) {
+                _missionDecks.contains(deck) || _content.unreadableDecks.contains(deck) ||
+                lookedUp.contains(card.record.name)) {
                 continue;
             }
             if (!reported.insert(deck).second) continue;
@@ -344,7 +355,8 @@ private:
         std::set<Characters> reported;
         for (const auto& card : _content.cards) {
             const Characters speaker = card.record.character;
-            if (listed.contains(speaker) || TechnicalCharacters.contains(speaker) || speaker == Characters::generic) {
+            if (listed.contains(speaker) || TechnicalCharacters.contains(speaker) || speaker == Characters::generic ||
+                _content.IsUnreadable("character", ToString(speaker))) {
                 continue;
             }
             if (!reported.insert(speaker).second) continue;
@@ -355,6 +367,7 @@ private:
 
     const Content& _content;
     Sink& _sink;
+    const bool _cardsComplete;  // with a card table unreadable, missing cards prove nothing
     std::set<std::string, std::less<>> _bonusDecks;
     std::set<std::string, std::less<>> _missionDecks;
     std::vector<const Entry<Card>*> _shared;

@@ -14,6 +14,17 @@ namespace {
 const std::vector<std::string_view> CardTextColumns{"description", "leftChoicesDescription", "rightChoicesDescription",
                                                     "characterName", "missionTitle"};
 
+// The id of a refused row, if it has one, so that it is not reported missing later.
+void MarkUnreadable(Content& content, std::string_view kind, const CsvRow& row, std::string_view idColumn) {
+    if (const CsvValue* id = row.TryGet(idColumn)) content.unreadable[std::string(kind)].insert(ToText(*id));
+}
+
+void MarkTableUnreadable(Content& content, const CsvFile& file) {
+    for (std::size_t i = 0; i < content.tables.size(); ++i) {
+        if (&content.tables[i] == &file) content.tableUnreadable[i] = true;
+    }
+}
+
 bool IsNumericEffect(Modifiers modifier) {
     switch (modifier) {
         case Modifiers::mission:
@@ -34,7 +45,7 @@ void CheckEffectCell(const CsvFile& file, int line, std::string_view column, con
     std::string text = ToText(cell);
     if (text.empty()) return;
     if (IsNumericEffect(modifier)) {
-        if (!std::holds_alternative<std::int32_t>(cell)) {
+        if (!cell.IsInteger()) {
             sink.Error(file.table, line, column, "effect value '" + text + "' is not an integer");
         }
     } else if (modifier == Modifiers::addBooster) {
@@ -45,11 +56,15 @@ void CheckEffectCell(const CsvFile& file, int line, std::string_view column, con
 }
 
 void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
+    if (!file.found) return;
     std::vector<std::string_view> required{"id", "cardType", "characterPortraitType", "pack"};
     required.insert(required.end(), CardTextColumns.begin(), CardTextColumns.end());
     required.push_back("leftParameters");
     required.push_back("rightParameters");
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCardByCSV(row); }, sink)) return;
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCardByCSV(row); }, sink)) {
+        MarkTableUnreadable(content, file);
+        return;
+    }
 
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const CsvRow& row = file.rows[i];
@@ -76,7 +91,10 @@ void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
                 ContentSource::CheckParameters(scratch, CsvExtensions::Lookup(row, column));
             });
         }
-        if (!ok) continue;
+        if (!ok) {
+            MarkUnreadable(content, "card", row, "id");
+            continue;
+        }
         sink.Try(file.table, line, "", [&] {
             content.cards.push_back({ContentSource::GenerateCardByCSV(row), &file, line});
         });
@@ -84,12 +102,16 @@ void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
 }
 
 void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
+    if (!file.found) return;
     const std::vector<std::string_view> strings{"missionName", "missionDeckID", "BonusDeckID", "kingdom",
                                                 "Characters",  "type",          "caption",     "Description"};
     const std::vector<std::string_view> numbers{"Access", "MinRangeRedirect", "MaxRangeRedirect"};
     std::vector<std::string_view> required = strings;
     required.insert(required.end(), numbers.begin(), numbers.end());
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateMissionByCsv(row); }, sink)) return;
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateMissionByCsv(row); }, sink)) {
+        MarkTableUnreadable(content, file);
+        return;
+    }
 
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const CsvRow& row = file.rows[i];
@@ -101,7 +123,13 @@ void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
         for (std::string_view column : numbers) {
             ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetInt(row, column); }) && ok;
         }
-        if (!ok) continue;
+        if (!ok) {
+            MarkUnreadable(content, "mission", row, "missionName");
+            for (std::string_view column : {"missionName", "BonusDeckID"}) {
+                if (const CsvValue* deck = row.TryGet(column)) content.unreadableDecks.insert(ToText(*deck));
+            }
+            continue;
+        }
         sink.Try(file.table, line, "", [&] {
             content.missions.push_back({ContentSource::GenerateMissionByCsv(row), &file, line});
         });
@@ -109,9 +137,13 @@ void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
 }
 
 void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
+    if (!file.found) return;
     const std::vector<std::string_view> required{"kingdomKey", "kingdomIcon", "Access", "kingdomBackground",
                                                  "kingdomName"};
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateKingdomByCSV(row); }, sink)) return;
+    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateKingdomByCSV(row); }, sink)) {
+        MarkTableUnreadable(content, file);
+        return;
+    }
 
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const CsvRow& row = file.rows[i];
@@ -128,7 +160,10 @@ void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
                           }) &&
                  ok;
         }
-        if (!ok) continue;
+        if (!ok) {
+            MarkUnreadable(content, "kingdom", row, "kingdomKey");
+            continue;
+        }
         sink.Try(file.table, line, "", [&] {
             content.kingdoms.push_back({ContentSource::GenerateKingdomByCSV(row), &file, line});
         });
@@ -136,8 +171,10 @@ void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
 }
 
 void ReadCharacters(const CsvFile& file, Content& content, Sink& sink) {
+    if (!file.found) return;
     const std::vector<std::string_view> required{"id", "minion", "Name", "ShortDescription"};
     if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCharactersByCsv(row); }, sink)) {
+        MarkTableUnreadable(content, file);
         return;
     }
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
@@ -148,7 +185,10 @@ void ReadCharacters(const CsvFile& file, Content& content, Sink& sink) {
         for (std::string_view column : {"Name", "ShortDescription"}) {
             ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetString(row, column); }) && ok;
         }
-        if (!ok) continue;
+        if (!ok) {
+            MarkUnreadable(content, "character", row, "id");
+            continue;
+        }
         sink.Try(file.table, line, "", [&] {
             content.characters.push_back({ContentSource::GenerateCharactersByCsv(row), &file, line});
         });
@@ -179,6 +219,7 @@ void CheckTables(Content& content, Sink& sink) {
                                     std::string(ContentSource::TablesFolder) + "/" +
                                         std::string(ContentSource::TableNames[i]) + ".csv",
                                     sink);
+        if (!content.tables[i].found) content.tableUnreadable[i] = true;
     }
     for (std::size_t i = 0; i < 3; ++i) ReadCards(content.tables[i], content, sink);
     ReadMissions(content.MissionsTable(), content, sink);

@@ -96,19 +96,19 @@ private:
         // The ids this language translates, by kind; the three card tables
         // overlay the same cards, so a card may be translated in any of them.
         std::map<std::string, std::set<std::string>, std::less<>> translated;
-        std::map<std::string, const CsvFile*, std::less<>> fileOf;
         std::vector<CsvFile> files;
         files.reserve(Kinds().size());
+        std::set<std::string> rejected;  // tables the overlay cannot read: reported already
         for (const auto& kind : Kinds()) {
             files.push_back(ReadCsv(_content.assets, set.files[kind.dataSetField], _sink));
             const CsvFile& file = files.back();
             if (!file.found) continue;
-            CheckTable(set, kind, file, translated[std::string(kind.what)]);
+            if (!CheckTable(set, kind, file, translated[std::string(kind.what)])) rejected.insert(file.table);
         }
         for (std::size_t i = 0; i < Kinds().size(); ++i) {
             const auto& kind = Kinds()[i];
             const CsvFile& file = files[i];
-            if (!file.found) continue;
+            if (!file.found || rejected.contains(file.table)) continue;
             const auto& done = translated[std::string(kind.what)];
             for (const auto& [id, texts] : _base[std::string(kind.what)]) {
                 if (done.contains(id)) continue;
@@ -126,14 +126,15 @@ private:
         return slash == std::string::npos ? table : table.substr(slash);
     }
 
-    void CheckTable(const DataSet& set, const TableKind& kind, const CsvFile& file, std::set<std::string>& translated) {
+    // False when the table lacks a column the overlay reads.
+    bool CheckTable(const DataSet& set, const TableKind& kind, const CsvFile& file, std::set<std::string>& translated) {
         std::vector<std::string_view> columns{kind.keyColumn};
         columns.insert(columns.end(), kind.textColumns.begin(), kind.textColumns.end());
         auto readKey = [&](const CsvRow& row) {
             CsvExtensions::GetString(row, kind.keyColumn);
             for (auto column : kind.textColumns) CsvExtensions::GetString(row, column);
         };
-        if (!CheckColumns(file, columns, readKey, _sink)) return;
+        if (!CheckColumns(file, columns, readKey, _sink)) return false;
         const auto& base = _base[std::string(kind.what)];
         std::map<std::string, int> firstLine;
         for (std::size_t i = 0; i < file.rows.size(); ++i) {
@@ -144,6 +145,7 @@ private:
                 continue;
             }
             auto record = base.find(key);
+            if (record == base.end() && _content.IsUnreadable(kind.what, key)) continue;
             if (record == base.end()) {
                 // What the game logs for a row that matches nothing.
                 _sink.Error(file.table, line, kind.keyColumn, "Can't find translation for id " + key);
@@ -165,6 +167,7 @@ private:
                 if (kind.what == "card") CheckLength(file, line, column, text, _sink);
             }
         }
+        return true;
     }
 
     // An id, title or text cell must be text: the reader turns numbers into
@@ -175,12 +178,11 @@ private:
             _sink.Error(file.table, line, column, "missing cell " + std::string(column));
             return false;
         }
-        const auto* text = std::get_if<std::string>(cell);
-        if (!text) {
+        if (!cell->IsText()) {
             _sink.Error(file.table, line, column, std::string(column) + " '" + ToText(*cell) + "' reads as a number");
             return false;
         }
-        if (text->empty()) {
+        if (cell->Text().empty()) {
             _sink.Error(file.table, line, column, std::string(column) + " is empty");
             return false;
         }
@@ -209,7 +211,7 @@ private:
                 const int line = file.lines[i];
                 for (auto column : columns) {
                     if (!RequireText(file, line, row, column)) continue;
-                    const std::string& text = std::get<std::string>(*row.TryGet(column));
+                    const std::string text(row.TryGet(column)->Text());
                     if (column == "id") {
                         if (auto [it, inserted] = ids.emplace(text, line); !inserted) {
                             _sink.Warning(file.table, line, column,
@@ -217,7 +219,9 @@ private:
                                               std::to_string(it->second) + "); reports cannot tell them apart");
                         }
                     } else if (column == "mission_id") {
-                        if (!_content.FindMission(text)) {
+                        if (_content.IsUnreadable("mission", text)) {
+                            continue;
+                        } else if (!_content.FindMission(text)) {
                             _sink.Error(file.table, line, column, "mission " + Quote(text) + " does not exist");
                         } else {
                             reminded.insert(text);
