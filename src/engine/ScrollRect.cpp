@@ -139,7 +139,8 @@ bool ScrollRect::PointerToViewport(Vec2 screen, Vec2& local) const {
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    if (!content() || !PointerToViewport(e.position, _pointerStart)) return;
+    // From the press point, so the content stays under the finger.
+    if (!content() || !PointerToViewport(e.pressPosition, _pointerStart)) return;
     _contentStart = content()->anchoredPosition();
     _dragging = true;
 }

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
+#include "engine/ScrollRect.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class EventsTest : public ui_test::UiTest {
+protected:
+    Button& MakeButton(const char* name, float x, float y, float w, float h, SceneObject* parent = nullptr) {
+        Image& image = Box(name, x, y, w, h, parent);
+        Button& button = image.Owner().AddComponent<Button>();
+        button.onClick.Add([this, name] { clicks.push_back(name); });
+        return button;
+    }
+    std::vector<std::string> clicks;
+};
+
+TEST_F(EventsTest, TheTopmostTargetTakesTheClick) {
+    MakeButton("Back", 100, 100, 200, 200);
+    Button& front = MakeButton("Front", 200, 200, 200, 200);  // later sibling: drawn over Back
+
+    Tap({250, 250});
+    Tap({150, 150});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "Back"}));
+
+    // A group that lets the pointer through hands the overlap to what is below.
+    clicks.clear();
+    front.Owner().AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
+    Tap({250, 250});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Back"}));
+}
+
+TEST_F(EventsTest, AHigherCanvasSortsOverALaterOne) {
+    auto& top = CreateUIObject("Popup", nullptr);
+    Canvas& popup = top.Owner().AddComponent<Canvas>();
+    popup.SetReferenceResolution({1080, 1920});
+    popup.SetSortingOrder(10);
+    top.Owner().AddComponent<GraphicRaycaster>();
+    MakeButton("Dialog", 0, 0, 500, 500, &top.Owner());
+    MakeButton("Under", 0, 0, 500, 500);  // made later, on the canvas of order 0
+
+    Tap({100, 100});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Dialog"}));
+
+    // Switching the popup's raycaster off lets the pointer reach the canvas below.
+    top.Owner().GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    Tap({100, 100});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Dialog", "Under"}));
+}
+
+TEST_F(EventsTest, ClickNeedsPressAndReleaseOnTheSameTargetWithoutADrag) {
+    MakeButton("Ok", 100, 100, 200, 100);
+    MakeButton("Cancel", 400, 100, 200, 100);
+
+    Down({150, 150});
+    Move({155, 152});  // small travel is still a click
+    Up({155, 152});
+    Down({150, 150});
+    Up({450, 150});  // released over another button
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Ok"}));
+}
+
+TEST_F(EventsTest, ADragPastTheThresholdScrollsInsteadOfClicking) {
+    Image& view = Box("View", 0, 0, 1080, 1000);
+    ScrollRect& scroll = view.Owner().AddComponent<ScrollRect>();
+    auto& content = CreateUIObject("Content", &view.Owner());
+    content.SetAnchors({0, 1}, {1, 1});
+    content.SetPivot({0.5f, 1});
+    content.SetSizeDelta({0, 3000});
+    scroll.SetContent(&content);
+    scroll.SetInertia(false);
+    MakeButton("Row", 0, 0, 1080, 200, &content.Owner());
+
+    Down({500, 100});
+    Move({500, 95});
+    Up({500, 95});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Row"}));
+
+    Down({500, 500});
+    Move({500, 491});  // under the 10 px threshold: nothing moves yet
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 0);
+    Move({500, 400});
+    Move({500, 300});
+    Up({500, 300});
+    EXPECT_EQ(clicks.size(), 1u) << "the drag cancelled the click";
+    EXPECT_FLOAT_EQ(content.anchoredPosition().y, 200);
+}
+
+class DragProbe : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    std::vector<std::string> log;
+    void OnBeginDrag(PointerEventData&) override { log.push_back("begin"); }
+    void OnDrag(PointerEventData& e) override { log.push_back("drag " + std::to_string(int(e.position.x))); }
+    void OnEndDrag(PointerEventData&) override { log.push_back("end"); }
+};
+
+TEST_F(EventsTest, DragEventsGoToTheDragTargetAboveTheHit) {
+    Image& card = Box("Card", 100, 100, 300, 400);
+    auto& probe = card.Owner().AddComponent<DragProbe>();
+    Box("Face", 120, 120, 100, 100, &card.Owner());  // hit first, has no handler
+
+    Down({150, 150});
+    Move({159, 150});
+    Move({160, 150});
+    Move({200, 150});
+    Up({200, 150});
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"begin", "drag 160", "drag 200", "end"}));
+}
+
+TEST_F(EventsTest, PointerOverUiFollowsRaycastTargets) {
+    Image& panel = Box("Panel", 0, 0, 500, 500);
+    Image& label = Box("Label", 600, 0, 200, 200);
+    label.SetRaycastTarget(false);
+
+    Move({100, 100});
+    EXPECT_TRUE(EventSystem::IsPointerOverUI());
+    Move({700, 100});
+    EXPECT_FALSE(EventSystem::IsPointerOverUI()) << "a label that takes no pointer";
+    Move({100, 1500});
+    EXPECT_FALSE(EventSystem::IsPointerOverUI());
+    Move({100, 100});
+    panel.Owner().SetActive(false);
+    Move({100, 100});
+    EXPECT_FALSE(EventSystem::IsPointerOverUI());
+}
+
+TEST_F(EventsTest, NonInteractableButtonsIgnoreClicks) {
+    Button& button = MakeButton("Start", 0, 0, 300, 300);
+    button.SetInteractable(false);
+    Tap({100, 100});
+    button.SetInteractable(true);
+    auto& group = button.Owner().AddComponent<CanvasGroup>();
+    group.SetInteractable(false);
+    Tap({100, 100});
+    EXPECT_TRUE(clicks.empty());
+    group.SetInteractable(true);
+    Tap({100, 100});
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+}  // namespace
