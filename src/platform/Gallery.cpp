@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Button.h"
@@ -198,7 +199,10 @@ void BuildInterface() {
     auto png = Assets::Load<Sprite>("UI/Gallery/emblem");
     auto svg = Assets::Load<Sprite>("UI/Gallery/crown");
     Box("PngImage", &images.Owner(), 20, 20, 160, 160).Owner().AddComponent<Image>().SetSprite(png);
-    Box("SvgImage", &images.Owner(), 200, 36, 170, 128).Owner().AddComponent<Image>().SetSprite(svg);
+    RectTransform& crownRect = Box("SvgImage", &images.Owner(), 200, 36, 170, 128);
+    crownRect.SetPivot({0.5f, 0.5f});
+    crownRect.SetAnchoredPosition({285, -100});
+    crownRect.Owner().AddComponent<Image>().SetSprite(svg);
     Box("SvgSmall", &images.Owner(), 390, 84, 64, 48).Owner().AddComponent<Image>().SetSprite(svg);
     Image& silhouette = Box("Silhouette", &images.Owner(), 480, 20, 160, 160).Owner().AddComponent<Image>();
     silhouette.SetSprite(png);
@@ -267,6 +271,42 @@ void BuildInterface() {
     input.SetCaretColor(Color::FromRgba8(40, 30, 50));
     Text& echo = Label(Box("NameEcho", root, 40, 1290, 655, 40).Owner(), "Name: —", 24, TextAnchor::UpperLeft, kMuted);
     input.onValueChanged.Add([&echo](const std::string& v) { echo.SetText("Name: " + (v.empty() ? "—" : v)); });
+
+    // An animator: a bool "isActive" switches a looping pulse on and off; the
+    // pulse's clip event counts beats.
+    RectTransform& pulse = Box("PulseEmblem", root, 110, 1400, 160, 160);
+    pulse.SetPivot({0.5f, 0.5f});
+    pulse.SetAnchoredPosition({190, -1480});
+    pulse.Owner().AddComponent<Image>().SetSprite(png);
+    auto idle = std::make_shared<AnimationClip>();
+    idle->name = "Idle";
+    idle->Curve("", AnimatedProperty::LocalScale, {{0, 1}});
+    auto beat = std::make_shared<AnimationClip>();
+    beat->name = "Pulse";
+    beat->length = 0.8f;
+    beat->loop = true;
+    beat->Curve("", AnimatedProperty::LocalScale, {{0, 1, Ease::OutSine}, {0.4f, 1.25f, Ease::InSine}, {0.8f, 1}});
+    beat->Event(0.4f, "OnBeat");
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddParameter("isActive", AnimatorParameterType::Bool)
+        .AddState("Idle", idle)
+        .AddState("Active", beat)
+        .AddTransition({"Idle", "Active", {{"isActive", ConditionMode::If}}})
+        .AddTransition({"Active", "Idle", {{"isActive", ConditionMode::IfNot}}});
+    Animator& animator = pulse.Owner().AddComponent<Animator>();
+    animator.SetController(controller);
+    Text& beats = Label(Box("AnimatorBeats", root, 40, 1580, 300, 40).Owner(), "Beats: 0", 26,
+                        TextAnchor::UpperCenter, kMuted);
+    auto beatCount = std::make_shared<int>(0);
+    Ref<Text> beatsRef(beats);
+    animator.AddEventListener("OnBeat", [beatCount, beatsRef] {
+        if (beatsRef) beatsRef->SetText("Beats: " + std::to_string(++*beatCount));
+    });
+    Button& animate = MakeButton("AnimateButton", root, 40, 1630, 300, 90, "Pulse · Пульс");
+    Ref<Animator> animatorRef(animator);
+    animate.onClick.Add([animatorRef] {
+        if (animatorRef) animatorRef->SetBool("isActive", !animatorRef->GetBool("isActive"));
+    });
 
     // The card's state, under the world card.
     Text& cardState = Label(Box("CardState", root, 40, 1850, 1000, 50).Owner(),

@@ -122,8 +122,20 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             numbers(5);
             noMore();
             if (c.numbers[4] < 0) throw error("drag can't take negative time");
-        } else if (c.verb == "tap") {
+        } else if (c.verb == "tap" || c.verb == "press") {
             numbers(2);
+            noMore();
+        } else if (c.verb == "move") {
+            numbers(2);
+            if (auto token = NextToken(rest)) {
+                auto v = ParseNumber(*token);
+                if (!v || *v < 0) throw error("move: '" + *token + "' is not a duration");
+                c.numbers.push_back(*v);
+            } else {
+                c.numbers.push_back(0);
+            }
+            noMore();
+        } else if (c.verb == "release") {
             noMore();
         } else if (c.verb == "click" || c.verb == "expect-scene") {
             word("a name");
@@ -274,6 +286,33 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
                 Next();
                 return true;
         }
+    }
+    if (c.verb == "press") {
+        _held = Vec2{c.numbers[0], c.numbers[1]};
+        Input::FeedPointerDown(*_held);
+        Next();
+        return true;
+    }
+    if (c.verb == "move") {
+        if (!Input::pointerHeld() || !_held) {
+            Fail(c, "move: the pointer is not pressed");
+            return false;
+        }
+        if (first) _gesture = {*_held, {c.numbers[0], c.numbers[1]}, c.numbers[2], 1};
+        float t = c.numbers[2] > 0 ? static_cast<float>((now - _startTime) / c.numbers[2]) : 1.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        Input::FeedPointerMove(_gesture.from + (_gesture.to - _gesture.from) * t);
+        if (t >= 1) {
+            _held = _gesture.to;
+            Next();
+        }
+        return true;
+    }
+    if (c.verb == "release") {
+        Input::FeedPointerUp(_held ? *_held : Input::pointerPosition());
+        _held.reset();
+        Next();
+        return true;
     }
     if (c.verb == "key") {
         Input::FeedKeyDown(KeyNames().find(c.args[0])->second);

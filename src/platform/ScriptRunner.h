@@ -6,6 +6,8 @@
 //   frames N                    let N frames pass
 //   drag X1 Y1 X2 Y2 SECONDS    press at (X1, Y1), move to (X2, Y2), release
 //   tap X Y                     press and release at a screen point
+//   press X Y / move X Y [SECONDS] / release
+//                               a gesture in parts (a screenshot mid-drag)
 //   click OBJECT_NAME           tap the middle of the active object so named
 //   key NAME                    one key press: escape (back), left, right, up,
 //                               down, a, d, enter, space, backspace, delete,
@@ -98,6 +100,7 @@ private:
         float seconds = 0;
         int phase = 0;  // 0 press, 1 moving, 2 release
     } _gesture;
+    std::optional<engine::Vec2> _held;  // press … release
 };
 
 // Runs a script around another backend.
