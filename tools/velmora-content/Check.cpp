@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "CheckContext.h"
+#include "content/CsvExtensions.h"
 #include "content/GameConfig.h"
 #include "engine/Assets.h"
 
@@ -62,9 +63,13 @@ CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, S
     file.found = true;
     file.rows = CSVReader::Read(*text);
 
+    if (text->starts_with("\xEF\xBB\xBF")) {
+        sink.Warning(table, 1, "", "the file starts with a byte-order mark, which becomes part of the first column's name");
+    }
+
     // Walk the lines the way the reader does, to know where each row came from.
     auto lines = CSVReader::SplitLines(*text);
-    if (lines.size() <= 1) return file;
+    if (lines.empty()) return file;
     std::vector<std::string_view> cells;
     CSVReader::SplitLine(lines[0], cells);
     file.header.assign(cells.begin(), cells.end());
@@ -96,11 +101,13 @@ CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, S
             }
         }
     }
+    // Both walks skip the same lines; should they ever differ, rows keep no line.
+    if (file.lines.size() != file.rows.size()) file.lines.assign(file.rows.size(), 0);
     return file;
 }
 
-bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns,
-                  const std::function<void(const CsvRow&)>& read, Sink& sink) {
+bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns, Sink& sink,
+                  const std::set<std::string_view>& lookedUp) {
     bool complete = true;
     for (std::string_view column : columns) {
         if (file.HasColumn(column)) continue;
@@ -110,7 +117,13 @@ bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& colu
             continue;
         }
         // The loader's own message, as the first row raises it.
-        sink.Try(file.table, file.lines.front(), column, [&] { read(file.rows.front()); });
+        sink.Try(file.table, file.lines.front(), column, [&] {
+            if (lookedUp.contains(column)) {
+                CsvExtensions::Lookup(file.rows.front(), column);
+            } else {
+                CsvExtensions::GetField(file.rows.front(), column);
+            }
+        });
     }
     return complete;
 }

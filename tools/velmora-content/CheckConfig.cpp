@@ -265,10 +265,8 @@ private:
                             "rescue card " + Quote(id) + " needs show_loosing_ad on one side and finish_loosing on the other");
             }
         } else if (!tutorial) {
-            auto rewards = [](const ChoiceMap& side) {
-                return side.contains(Modifiers::showRewardAd) && side.contains(Modifiers::addBooster);
-            };
-            if (!rewards(left) && !rewards(right)) {
+            // A side with the video but no booster is reported with the card.
+            if (!left.contains(Modifiers::showRewardAd) && !right.contains(Modifiers::showRewardAd)) {
                 _sink.Error(card->file->table, card->line, "leftParameters",
                             "reward card " + Quote(id) + " needs a side with show_reward_ad and an addBooster");
             }

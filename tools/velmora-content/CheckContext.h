@@ -57,10 +57,12 @@ struct CsvFile {
 CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, Sink& sink);
 
 // Reports columns of a table's header that its loader needs, once per table,
-// with the loader's own message for the first row. False when any is missing:
-// the loader would fail on every row, so the rows are not read further.
-bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns,
-                  const std::function<void(const CsvRow&)>& read, Sink& sink);
+// with the loader's own message for the first row: the key-not-found error for
+// the columns it looks up directly (lookedUp), "Can't find field" for the rest.
+// False when any is missing: the loader would fail on every row, so the rows are
+// not read further.
+bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns, Sink& sink,
+                  const std::set<std::string_view>& lookedUp = {});
 
 template <class T>
 struct Entry {

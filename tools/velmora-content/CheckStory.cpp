@@ -179,7 +179,23 @@ private:
 
     void CheckMissions() {
         std::set<std::string, std::less<>> kingdoms;
-        for (const auto& kingdom : _content.kingdoms) kingdoms.insert(kingdom.record.id);
+        std::set<std::string, std::less<>> openKingdoms;  // open to a new player
+        for (const auto& kingdom : _content.kingdoms) {
+            kingdoms.insert(kingdom.record.id);
+            if (kingdom.record.Access <= 0) openKingdoms.insert(kingdom.record.id);
+        }
+        if (!_content.kingdoms.empty() && openKingdoms.empty()) {
+            _sink.Error(_content.KingdomsTable().table, 0, "Access", "no kingdom is open to a new player (Access 0)");
+        }
+        if (!_content.missions.empty() && !openKingdoms.empty() &&
+            std::none_of(_content.missions.begin(), _content.missions.end(), [&](const Entry<Mission>& m) {
+                // A mission of an unknown kingdom is reported on its own.
+                return m.record.access <= 0 &&
+                       (openKingdoms.contains(m.record.kingdomId) || !kingdoms.contains(m.record.kingdomId));
+            })) {
+            _sink.Error(_content.MissionsTable().table, 0, "Access",
+                        "no mission is open to a new player (Access 0 in a kingdom with Access 0)");
+        }
         for (const auto& entry : _content.missions) {
             const Mission& mission = entry.record;
             const std::string& table = entry.file->table;

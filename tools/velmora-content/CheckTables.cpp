@@ -55,13 +55,26 @@ void CheckEffectCell(const CsvFile& file, int line, std::string_view column, con
     }
 }
 
+// A reward video grants the booster of its own side; without one it grants
+// nothing, or the last reward's booster, or, with none before it, resets the
+// realm like a rescue.
+void CheckRewardSides(const Entry<Card>& card, Sink& sink) {
+    for (bool left : {true, false}) {
+        const ChoiceMap& side = left ? card.record.leftChoices : card.record.rightChoices;
+        if (side.contains(Modifiers::showRewardAd) && !side.contains(Modifiers::addBooster)) {
+            sink.Error(card.file->table, card.line, left ? "leftParameters" : "rightParameters",
+                       "show_reward_ad needs an addBooster on the same side to name the reward");
+        }
+    }
+}
+
 void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
     if (!file.found) return;
     std::vector<std::string_view> required{"id", "cardType", "characterPortraitType", "pack"};
     required.insert(required.end(), CardTextColumns.begin(), CardTextColumns.end());
     required.push_back("leftParameters");
     required.push_back("rightParameters");
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCardByCSV(row); }, sink)) {
+    if (!CheckColumns(file, required, sink, {"id", "pack", "leftParameters", "rightParameters"})) {
         MarkTableUnreadable(content, file);
         return;
     }
@@ -98,6 +111,9 @@ void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
         sink.Try(file.table, line, "", [&] {
             content.cards.push_back({ContentSource::GenerateCardByCSV(row), &file, line});
         });
+        if (!content.cards.empty() && content.cards.back().line == line && content.cards.back().file == &file) {
+            CheckRewardSides(content.cards.back(), sink);
+        }
     }
 }
 
@@ -108,7 +124,7 @@ void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
     const std::vector<std::string_view> numbers{"Access", "MinRangeRedirect", "MaxRangeRedirect"};
     std::vector<std::string_view> required = strings;
     required.insert(required.end(), numbers.begin(), numbers.end());
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateMissionByCsv(row); }, sink)) {
+    if (!CheckColumns(file, required, sink)) {
         MarkTableUnreadable(content, file);
         return;
     }
@@ -140,7 +156,7 @@ void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
     if (!file.found) return;
     const std::vector<std::string_view> required{"kingdomKey", "kingdomIcon", "Access", "kingdomBackground",
                                                  "kingdomName"};
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateKingdomByCSV(row); }, sink)) {
+    if (!CheckColumns(file, required, sink)) {
         MarkTableUnreadable(content, file);
         return;
     }
@@ -173,7 +189,7 @@ void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
 void ReadCharacters(const CsvFile& file, Content& content, Sink& sink) {
     if (!file.found) return;
     const std::vector<std::string_view> required{"id", "minion", "Name", "ShortDescription"};
-    if (!CheckColumns(file, required, [](const CsvRow& row) { ContentSource::GenerateCharactersByCsv(row); }, sink)) {
+    if (!CheckColumns(file, required, sink)) {
         MarkTableUnreadable(content, file);
         return;
     }

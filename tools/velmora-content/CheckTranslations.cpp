@@ -130,11 +130,7 @@ private:
     bool CheckTable(const DataSet& set, const TableKind& kind, const CsvFile& file, std::set<std::string>& translated) {
         std::vector<std::string_view> columns{kind.keyColumn};
         columns.insert(columns.end(), kind.textColumns.begin(), kind.textColumns.end());
-        auto readKey = [&](const CsvRow& row) {
-            CsvExtensions::GetString(row, kind.keyColumn);
-            for (auto column : kind.textColumns) CsvExtensions::GetString(row, column);
-        };
-        if (!CheckColumns(file, columns, readKey, _sink)) return false;
+        if (!CheckColumns(file, columns, _sink)) return false;
         const auto& base = _base[std::string(kind.what)];
         std::map<std::string, int> firstLine;
         for (std::size_t i = 0; i < file.rows.size(); ++i) {
