@@ -20,12 +20,11 @@ engine::Ref<NotificationManager> NotificationManager::_instance;
 namespace {
 
 // A cell the scheduler reads must be there and be text.
-const std::string& TextCell(const CsvRow& row, std::string_view key) {
+std::string TextCell(const CsvRow& row, std::string_view key) {
     const CsvValue* cell = row.TryGet(key);
     if (!cell) throw std::runtime_error("Can't find field " + std::string(key) + " in object " + ToJson(row));
-    const auto* text = std::get_if<std::string>(cell);
-    if (!text) throw std::runtime_error("Field " + std::string(key) + " is not text in object " + ToJson(row));
-    return *text;
+    if (!cell->IsText()) throw std::runtime_error("Field " + std::string(key) + " is not text in object " + ToJson(row));
+    return std::string(cell->Text());
 }
 
 // Each row gets a uniform random key in [0, 1]; rows are ordered by it.
@@ -131,6 +130,10 @@ void NotificationManager::SetAssets(std::string_view generalCsv, std::string_vie
     self->_currentMissionNotifications = CSVReader::Read(missionsCsv);
 }
 
+void NotificationManager::SetAssets(const engine::TextAsset& general, const engine::TextAsset& missions) {
+    SetAssets(std::string_view(general.text), std::string_view(missions.text));
+}
+
 void NotificationManager::SetAssets(const engine::TextAsset* general, const engine::TextAsset* missions) {
     SetAssets(general ? std::string_view(general->text) : std::string_view(),
               missions ? std::string_view(missions->text) : std::string_view());
@@ -195,8 +198,9 @@ engine::Routine NotificationManager::ScheduleNotifications(std::vector<std::stri
             const CsvValue* cell = row.TryGet("mission_id");
             if (!cell) throw std::runtime_error("Can't find field mission_id in object " + ToJson(row));
             // A mission id that reads as a number names no mission.
-            const auto* missionId = std::get_if<std::string>(cell);
-            if (missionId && std::ranges::find(missionIds, *missionId) != missionIds.end()) missionPart.push_back(row);
+            if (cell->IsText() && std::ranges::find(missionIds, cell->Text()) != missionIds.end()) {
+                missionPart.push_back(row);
+            }
         }
         missionPart = Shuffled(std::move(missionPart));
 

@@ -50,6 +50,7 @@ public:
 
     // The language's two notification tables (CSV text).
     static void SetAssets(std::string_view generalCsv, std::string_view missionsCsv);
+    static void SetAssets(const engine::TextAsset& general, const engine::TextAsset& missions);
     static void SetAssets(const engine::TextAsset* general, const engine::TextAsset* missions);
     // Cancels everything and schedules anew. Never throws: errors go to the
     // console and to the app-metrics error report.
