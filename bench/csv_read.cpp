@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <random>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 
 // A card table shaped like the shipped ones: ids, enum names, quoted speech
 // with commas, short answers and mostly empty effect columns.
-std::string MakeTable(int rows) {
+std::string Generate(int rows) {
     std::mt19937 random(12345);
     const char* words[] = {"lord", "gold", "goblin", "tower", "the", "army", "night", "potion", "cat", "dragon"};
     auto word = [&] { return std::string(words[random() % 10]); };
@@ -38,8 +39,16 @@ std::string MakeTable(int rows) {
     return text;
 }
 
+// Generated once per size, so profiles show the reader and not the generator.
+const std::string& MakeTable(int rows) {
+    static std::map<int, std::string> tables;
+    auto it = tables.find(rows);
+    if (it == tables.end()) it = tables.emplace(rows, Generate(rows)).first;
+    return it->second;
+}
+
 void Read(benchmark::State& state, velmora::CsvLineSplitter split) {
-    const std::string text = MakeTable(static_cast<int>(state.range(0)));
+    const std::string& text = MakeTable(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         velmora::CsvTable table = velmora::CSVReader::Read(text, split);
         benchmark::DoNotOptimize(table.data());
@@ -53,7 +62,7 @@ void BM_CsvReadRegex(benchmark::State& state) { Read(state, &velmora::SplitLineB
 
 // The comma rule alone, without building rows.
 void BM_SplitLine(benchmark::State& state) {
-    const std::string text = MakeTable(static_cast<int>(state.range(0)));
+    const std::string& text = MakeTable(static_cast<int>(state.range(0)));
     const auto lines = velmora::CSVReader::SplitLines(text);
     std::vector<std::string_view> cells;
     for (auto _ : state) {

@@ -64,16 +64,16 @@ std::string CsvExtensions::GetString(const CsvRow& row, std::string_view key) { 
 
 std::int32_t CsvExtensions::GetInt(const CsvRow& row, std::string_view key) {
     const CsvValue& value = GetField(row, key);
-    if (auto* integer = std::get_if<std::int32_t>(&value)) return *integer;
-    if (auto* number = std::get_if<float>(&value)) {
+    if (value.IsInteger()) return value.Integer();
+    if (value.IsFloat()) {
         // Halves go to the even neighbour.
-        double rounded = std::nearbyint(static_cast<double>(*number));
+        double rounded = std::nearbyint(static_cast<double>(value.Float()));
         if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
             throw FormatError("Value was either too large or too small for an Int32: " + ToText(value));
         }
         return static_cast<std::int32_t>(rounded);
     }
-    const auto& text = std::get<std::string>(value);
+    std::string_view text = value.Text();
     auto parsed = ParseNumber(text);
     if (!parsed || *parsed < std::numeric_limits<std::int32_t>::min() || *parsed > std::numeric_limits<std::int32_t>::max()) {
         throw FormatError("The input string " + Quoted(text) + " was not in a correct format.");
@@ -83,9 +83,9 @@ std::int32_t CsvExtensions::GetInt(const CsvRow& row, std::string_view key) {
 
 bool CsvExtensions::GetBool(const CsvRow& row, std::string_view key) {
     const CsvValue& value = GetField(row, key);
-    if (auto* integer = std::get_if<std::int32_t>(&value)) return *integer != 0;
-    if (auto* number = std::get_if<float>(&value)) return *number != 0.0f;
-    const auto& text = std::get<std::string>(value);
+    if (value.IsInteger()) return value.Integer() != 0;
+    if (value.IsFloat()) return value.Float() != 0.0f;
+    std::string_view text = value.Text();
     std::string_view word = TrimSpace(text);
     if (EqualsIgnoringCase(word, "true")) return true;
     if (EqualsIgnoringCase(word, "false")) return false;

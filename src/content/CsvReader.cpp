@@ -1,14 +1,23 @@
 #include "content/CsvReader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
 namespace velmora {
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "the comma scan reads words as little-endian");
 
 // White space as number parsing allows it around a number.
 constexpr bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -65,20 +74,34 @@ bool TryParseFloat(std::string_view text, float& out) {
     return true;
 }
 
-CsvValue Classify(std::string_view text) {
-    // Most cells are words; only a cell that can start a number is tried as one.
-    std::size_t first = 0;
-    while (first < text.size() && IsNumberSpace(text[first])) ++first;
-    if (first < text.size()) {
-        char c = text[first];
-        if (IsDigit(c) || c == '+' || c == '-' || c == '.') {
-            std::int32_t integer;
-            if (TryParseInt(text, integer)) return integer;
-            float number;
-            if (TryParseFloat(text, number)) return number;
-        }
-    }
-    return std::string(text);
+std::string_view TrimQuotes(std::string_view cell) {
+    std::size_t begin = 0;
+    std::size_t end = cell.size();
+    while (begin < end && cell[begin] == '"') ++begin;
+    while (end > begin && cell[end - 1] == '"') --end;
+    return cell.substr(begin, end - begin);
+}
+
+// Bytes a number can start with (after optional white space).
+constexpr std::array<bool, 256> kNumberStart = [] {
+    std::array<bool, 256> table{};
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
+    for (char c : {'+', '-', '.', ' ', '\t', '\n', '\v', '\f', '\r'}) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+CsvValue ClassifyNumber(std::string_view text) {
+    std::int32_t integer;
+    if (TryParseInt(text, integer)) return integer;
+    float number;
+    if (TryParseFloat(text, number)) return number;
+    return CsvValue(text);
+}
+
+// Most cells are empty or words; only a cell that can start a number is tried as one.
+inline CsvValue Classify(std::string_view text) {
+    if (text.empty() || !kNumberStart[static_cast<unsigned char>(text.front())]) return CsvValue(text);
+    return ClassifyNumber(text);
 }
 
 // Line separators are found with memchr; each of the two scans is redone only
@@ -132,6 +155,23 @@ private:
     bool _done = false;
 };
 
+// One bit per byte of the little-endian word (bit k: byte k) that equals c.
+unsigned ByteMask(std::uint64_t word, char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
+    // High bit of each byte set exactly where x has a zero byte (no carries between bytes).
+    std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
+    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+// Bit k: the parity of the quote bits at k and above (a suffix XOR).
+unsigned SuffixParity(unsigned quotes, int width) {
+    unsigned after = quotes;
+    for (int shift = 1; shift < width; shift <<= 1) after ^= after >> shift;
+    return after;
+}
+
 std::string JsonString(std::string_view text) {
     // Replacing invalid UTF-8 keeps an error message about a broken table printable.
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -149,19 +189,58 @@ std::string FloatText(float value) {
 void CSVReader::SplitLine(std::string_view line, std::vector<std::string_view>& cells) {
     cells.clear();
     // Walking back from the end, 'odd' says whether the part of the line after
-    // the current position holds an odd number of quotes.
-    bool odd = false;
+    // the current position holds an odd number of quotes; a comma separates
+    // cells when it does not. Blocks of bytes are taken at a time: one mask of
+    // quotes and one of commas, the quote parity as a suffix XOR of its mask.
+    const char* data = line.data();
     std::size_t end = line.size();
-    for (std::size_t i = line.size(); i-- > 0;) {
-        char c = line[i];
+    std::size_t i = line.size();
+    bool odd = false;
+    auto cut = [&](std::size_t comma) {
+        cells.push_back(std::string_view(data + comma + 1, end - comma - 1));
+        end = comma;
+    };
+    // Cuts at the commas of a block's mask (bit k: byte base + k), last first.
+    auto splitAt = [&](unsigned split, std::size_t base) {
+        while (split != 0) {
+            unsigned k = static_cast<unsigned>(std::bit_width(split)) - 1;
+            cut(base + k);
+            split &= ~(1u << k);
+        }
+    };
+    for (; i % 16 != 0; --i) {
+        char c = data[i - 1];
         if (c == '"') {
             odd = !odd;
         } else if (c == ',' && !odd) {
-            cells.push_back(line.substr(i + 1, end - i - 1));
-            end = i;
+            cut(i - 1);
         }
     }
-    cells.push_back(line.substr(0, end));
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where SSE2 is there (every x86-64).
+    for (; i >= 16; i -= 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 16));
+        unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+        if ((quotes | commas) == 0) continue;
+        unsigned after = SuffixParity(quotes, 16);
+        if (odd) after ^= 0xFFFFu;
+        splitAt(commas & ~after & 0xFFFFu, i - 16);
+        odd = (after & 1u) != 0;
+    }
+#endif
+    for (; i >= 8; i -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i - 8, 8);
+        unsigned quotes = ByteMask(word, '"');
+        unsigned commas = ByteMask(word, ',');
+        if ((quotes | commas) == 0) continue;
+        unsigned after = SuffixParity(quotes, 8);
+        if (odd) after ^= 0xFFu;
+        splitAt(commas & ~after & 0xFFu, i - 8);
+        odd = (after & 1u) != 0;
+    }
+    cells.push_back(std::string_view(data, end));
     std::reverse(cells.begin(), cells.end());
 }
 
@@ -173,44 +252,37 @@ std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
     return lines;
 }
 
-CsvValue CSVReader::ParseCell(std::string_view raw) {
-    std::size_t begin = 0;
-    std::size_t end = raw.size();
-    while (begin < end && raw[begin] == '"') ++begin;
-    while (end > begin && raw[end - 1] == '"') --end;
-    std::string_view cell = raw.substr(begin, end - begin);
-    if (std::memchr(cell.data(), '\\', cell.size()) == nullptr) return Classify(cell);
-    std::string text;
-    text.reserve(cell.size());
-    for (char c : cell) {
-        if (c != '\\') text.push_back(c);
-    }
-    CsvValue value = Classify(text);
-    return value;
-}
-
 CsvTable CSVReader::Read(std::string_view text) { return Read(text, &CSVReader::SplitLine); }
 
-CsvTable CSVReader::Read(std::string_view text, CsvLineSplitter split) {
+CsvTable CSVReader::Read(std::string_view source, CsvLineSplitter split) {
     CsvTable table;
+    {
+        LineCursor probe(source);
+        // One line or none: at most a header, so no rows.
+        if (!probe.HasSeparator()) return table;
+    }
+    auto storage = std::make_shared<CsvStorage>();
+    storage->text.assign(source);
+    const std::string_view text = storage->text;
     LineCursor cursor(text);
-    // One line or none: at most a header, so no rows.
-    if (!cursor.HasSeparator()) return table;
+
+    // One row per line at most: reserving spares the table its regrowth copies.
+    std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (breaks == 0) breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    table.reserve(breaks);
 
     std::vector<std::string_view> cells;
     std::string_view line;
     cursor.Next(line);
     split(line, cells);
-    auto header = std::make_shared<CsvHeader>();
-    header->names.assign(cells.begin(), cells.end());
-    const auto& names = header->names;
-    const std::size_t columns = names.size();
+    storage->names.assign(cells.begin(), cells.end());
+    const std::vector<std::string_view> keys(storage->names.begin(), storage->names.end());
+    const std::size_t columns = keys.size();
 
     // A repeated column name keeps its first place and the later column's
     // value; rows of a header without repeats are filled without any search.
     bool repeats = false;
-    std::vector<std::string_view> keys(names.begin(), names.end());
-    for (std::size_t j = 0; j < columns && !repeats; ++j) {
+    for (std::size_t j = 1; j < columns && !repeats; ++j) {
         repeats = std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(j), keys[j]) !=
                   keys.begin() + static_cast<std::ptrdiff_t>(j);
     }
@@ -218,15 +290,26 @@ CsvTable CSVReader::Read(std::string_view text, CsvLineSplitter split) {
     while (cursor.Next(line)) {
         split(line, cells);
         if (cells.empty() || cells.front().empty()) continue;
+        const bool backslashes = std::memchr(line.data(), '\\', line.size()) != nullptr;
         CsvRow row;
-        row._header = header;
+        row._storage = storage;
         const std::size_t count = std::min(columns, cells.size());
         row.reserve(count);
         for (std::size_t j = 0; j < count; ++j) {
+            std::string_view cell = cells[j];
+            if (!cell.empty() && (cell.front() == '"' || cell.back() == '"')) cell = TrimQuotes(cell);
+            if (backslashes && std::memchr(cell.data(), '\\', cell.size()) != nullptr) {
+                std::string& edited = storage->edited.emplace_back();
+                edited.reserve(cell.size());
+                for (char c : cell) {
+                    if (c != '\\') edited.push_back(c);
+                }
+                cell = edited;
+            }
             if (repeats) {
-                row.Set(keys[j], ParseCell(cells[j]));
+                row.Set(keys[j], Classify(cell));
             } else {
-                row.AppendNew(keys[j], ParseCell(cells[j]));
+                row.AppendNew(keys[j], Classify(cell));
             }
         }
         table.push_back(std::move(row));
@@ -234,10 +317,25 @@ CsvTable CSVReader::Read(std::string_view text, CsvLineSplitter split) {
     return table;
 }
 
+void CsvValue::ThrowTooLong() { throw std::length_error("CSV cell of 4 GiB or more"); }
+
+bool CsvValue::operator==(const CsvValue& other) const {
+    if (_kind != other._kind) return false;
+    switch (_kind) {
+        case Kind::Integer: return _value.integer == other._value.integer;
+        case Kind::Float: return _value.real == other._value.real;
+        case Kind::Text: return Text() == other.Text();
+    }
+    return false;
+}
+
 std::string ToText(const CsvValue& value) {
-    if (auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
-    if (auto* number = std::get_if<float>(&value)) return FloatText(*number);
-    return std::get<std::string>(value);
+    switch (value.kind()) {
+        case CsvValue::Kind::Integer: return std::to_string(value.Integer());
+        case CsvValue::Kind::Float: return FloatText(value.Float());
+        case CsvValue::Kind::Text: break;
+    }
+    return std::string(value.Text());
 }
 
 std::string ToJson(const CsvRow& row) {
@@ -248,8 +346,8 @@ std::string ToJson(const CsvRow& row) {
         first = false;
         out += JsonString(key);
         out += ':';
-        if (auto* text = std::get_if<std::string>(&value)) {
-            out += JsonString(*text);
+        if (value.IsText()) {
+            out += JsonString(value.Text());
         } else {
             out += ToText(value);
         }

@@ -87,7 +87,7 @@ TEST(CardParsing, EffectsComeInSettingsOrderThenCommands) {
 
 TEST(CardParsing, RepeatedCommandKeepsItsPlace) {
     ChoiceMap choices;
-    ContentSource::CheckParameters(choices, std::string("finish_loosing,show_reward_ad,finish_loosing"));
+    ContentSource::CheckParameters(choices, "finish_loosing,show_reward_ad,finish_loosing");
     EXPECT_EQ(EffectsOf(choices), (Effects{{Modifiers::finishLoosing, ""}, {Modifiers::showRewardAd, ""}}));
 }
 
