@@ -102,7 +102,8 @@ struct TweenCore {
     std::function<void()> onComplete, onUpdate, onKill;
 
     bool nested = false, started = false, complete = false, killed = false, playing = true;
-    float delayElapsed = 0, elapsed = 0;
+    // Sums of many frame steps: doubles, so 60 steps of 1/60 s make a full second.
+    double delayElapsed = 0, elapsed = 0;
 
     std::function<void()> startup;
     std::function<void(float)> apply;
@@ -125,6 +126,9 @@ using detail::TweenCore;
 
 namespace {
 
+// Frame steps are floats; a tween must not miss its end by a rounding error.
+constexpr double kTimeEpsilon = 1e-5;
+
 void Render(TweenCore& core, float t);
 
 void Startup(TweenCore& core) {
@@ -139,14 +143,15 @@ void RenderTimeline(TweenCore& seq, float p) {
     for (std::size_t i = 0; i < seq.items.size() && !seq.killed; ++i) {
         auto& item = seq.items[i];
         if (item.callback) {
-            if (forward && seq.prevPosition < item.start && item.start <= p) item.callback();
+            if (forward && seq.prevPosition < item.start && item.start <= p + kTimeEpsilon) item.callback();
             continue;
         }
         TweenCore& n = *item.tween;
         float begin = item.start + n.delay;
-        if (p >= begin) {
+        if (p >= begin - kTimeEpsilon) {
             if (!n.started) Startup(n);
-            float local = std::min(p - begin, n.Total());
+            float local = std::clamp(p - begin, 0.0f, n.Total());
+            if (local >= n.Total() - kTimeEpsilon) local = n.Total();
             Render(n, local);
             if (!n.complete && local >= n.Total()) {
                 n.complete = true;
@@ -218,22 +223,23 @@ void UpdateCore(TweenCore& core, float dt) {
         core.killed = true;
         return;
     }
-    if (core.delayElapsed < core.delay) {
-        core.delayElapsed += dt;
-        if (core.delayElapsed < core.delay) return;
-        dt = core.delayElapsed - core.delay;
+    double step = dt;
+    if (core.delayElapsed < core.delay - kTimeEpsilon) {
+        core.delayElapsed += step;
+        if (core.delayElapsed < core.delay - kTimeEpsilon) return;
+        step = std::max(0.0, core.delayElapsed - core.delay);
     }
     if (!core.started) Startup(core);
-    core.elapsed += dt;
-    if (!core.Infinite() && core.elapsed >= core.Total()) {
+    core.elapsed += step;
+    if (!core.Infinite() && core.elapsed >= core.Total() - kTimeEpsilon) {
         core.elapsed = core.Total();
-        Render(core, core.elapsed);
+        Render(core, core.Total());
         if (core.killed) return;
         core.complete = true;
         if (core.onComplete) core.onComplete();
         if (!core.killed) KillCore(core, false);
     } else {
-        Render(core, core.elapsed);
+        Render(core, static_cast<float>(core.elapsed));
     }
 }
 
@@ -344,7 +350,7 @@ bool Tween::IsActive() const { return _core && !_core->killed; }
 bool Tween::IsPlaying() const { return IsActive() && _core->playing; }
 bool Tween::IsComplete() const { return _core && _core->complete; }
 float Tween::Duration() const { return _core ? _core->duration : 0; }
-float Tween::Elapsed() const { return _core ? _core->elapsed : 0; }
+float Tween::Elapsed() const { return _core ? static_cast<float>(_core->elapsed) : 0; }
 
 namespace {
 void Place(TweenCore& seq, float at, Tween tween) {
