@@ -7,24 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "content/Enums.h"
+
 namespace velmora {
 
 // The numbers are never stored: the bus keys its table by the value's name.
-enum class Events : std::int32_t {
-    OnLeftChoice = 0,
-    OnRightChoice = 1,
-    OnHideHighlight = 2,
-    OnHighlightFear = 3,
-    OnHighlightMoney = 4,
-    OnHighlightMight = 5,
-    OnHighlightMagic = 6,
-    OnBoosterCountChanged = 7,
-    OnAdViewed = 8,
-    OnAdFailed = 9,
-    OnAdHidden = 10,
-    OnMissionStarted = 11,
-    OnParameterChanged = 12,
-};
+#define VELMORA_EVENTS(X)                                                                                         \
+    X(OnLeftChoice, 0)                                                                                            \
+    X(OnRightChoice, 1) X(OnHideHighlight, 2) X(OnHighlightFear, 3) X(OnHighlightMoney, 4) X(OnHighlightMight, 5) \
+        X(OnHighlightMagic, 6) X(OnBoosterCountChanged, 7) X(OnAdViewed, 8) X(OnAdFailed, 9) X(OnAdHidden, 10)    \
+            X(OnMissionStarted, 11) X(OnParameterChanged, 12)
+VELMORA_ENUM(Events, VELMORA_EVENTS)
 
 // What an event carries: text key to text value. Events that carry nothing are
 // raised without one (a null payload pointer).
