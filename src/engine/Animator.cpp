@@ -67,6 +67,24 @@ AnimatorController& AnimatorController::AddTransition(AnimatorTransition transit
     return *this;
 }
 
+AnimatorController& AnimatorController::AddTransition(std::string from, std::string to,
+                                                      std::vector<AnimatorCondition> conditions) {
+    AnimatorTransition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.conditions = std::move(conditions);
+    return AddTransition(std::move(t));
+}
+
+AnimatorController& AnimatorController::AddExitTransition(std::string from, std::string to, float exitTime) {
+    AnimatorTransition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.hasExitTime = true;
+    t.exitTime = exitTime;
+    return AddTransition(std::move(t));
+}
+
 int AnimatorController::StateIndex(std::string_view name) const {
     for (std::size_t i = 0; i < _states.size(); ++i) {
         if (_states[i].name == name) return static_cast<int>(i);
@@ -139,7 +157,7 @@ float Animator::CurrentNormalizedTime() const {
     if (!_controller || _state < 0) return 0;
     auto& clip = _controller->states()[static_cast<std::size_t>(_state)].clip;
     float length = clip ? clip->length : 0;
-    return length > 0 ? _time / length : 1;
+    return length > 0 ? static_cast<float>(_time) / length : 1;
 }
 
 Signal<>::Id Animator::AddEventListener(const std::string& functionName, std::function<void()> listener) {
@@ -160,12 +178,13 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     }
     auto& clip = _controller->states()[static_cast<std::size_t>(index)].clip;
     Enter(index, normalizedTime * (clip ? clip->length : 0));
-    Apply();
 }
 
+// Listeners see the state's first pose.
 void Animator::Enter(int state, float time) {
     _state = state;
     _time = time;
+    Apply();
     FireEvents(time, time);
 }
 
@@ -203,8 +222,8 @@ void Animator::Apply() {
     if (!_controller || _state < 0) return;
     auto& clip = _controller->states()[static_cast<std::size_t>(_state)].clip;
     if (!clip) return;
-    float t = _time;
-    if (clip->length > 0) t = clip->loop ? std::fmod(_time, clip->length) : std::min(_time, clip->length);
+    float t = static_cast<float>(_time);
+    if (clip->length > 0) t = clip->loop ? std::fmod(t, clip->length) : std::min(t, clip->length);
     for (auto& curve : clip->curves) {
         SceneObject* target = curve.path.empty() ? &Owner() : Owner().Find(curve.path);
         if (!target) continue;
@@ -280,7 +299,6 @@ bool Animator::TryTransition() {
                 if (it != _values.end() && it->second.type == AnimatorParameterType::Trigger) it->second.value = 0;
             }
             Enter(target, 0);
-            if (IsAlive()) Apply();
             return true;
         }
     }
@@ -294,12 +312,12 @@ void Animator::Advance(float seconds) {
         Enter(initial, 0);
         if (!IsAlive()) return;
     }
-    const int state = _state;
-    float before = _time;
-    _time += seconds * _speed * _controller->states()[static_cast<std::size_t>(_state)].speed;
-    if (_time != before) FireEvents(before, _time);
+    float before = static_cast<float>(_time);
+    _time += static_cast<double>(seconds) * _speed * _controller->states()[static_cast<std::size_t>(_state)].speed;
+    // Events after the pose: a listener at the end of a fade sees it finished.
+    Apply();
+    if (static_cast<float>(_time) != before) FireEvents(before, static_cast<float>(_time));
     if (!IsAlive()) return;
-    if (_state == state) Apply();
     // Bounded: any-state transitions that keep holding must not spin forever.
     for (int i = 0; i < 8 && IsAlive() && TryTransition(); ++i) {
     }

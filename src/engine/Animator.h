@@ -42,6 +42,8 @@ struct Keyframe {
     float value = 0;
     Ease ease = Ease::Linear;  // of the segment that starts here
     bool step = false;         // hold this value until the next key
+    Keyframe(float time_, float value_, Ease ease_ = Ease::Linear, bool step_ = false)
+        : time(time_), value(value_), ease(ease_), step(step_) {}
 };
 
 struct AnimationCurve {
@@ -77,6 +79,8 @@ struct AnimatorCondition {
     std::string parameter;
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
+    AnimatorCondition(std::string parameter_, ConditionMode mode_ = ConditionMode::If, float threshold_ = 0)
+        : parameter(std::move(parameter_)), mode(mode_), threshold(threshold_) {}
 };
 
 struct AnimatorTransition {
@@ -106,6 +110,10 @@ public:
     // The first state added is the default one.
     AnimatorController& AddState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed = 1);
     AnimatorController& AddTransition(AnimatorTransition transition);
+    // On conditions ("" from: any state).
+    AnimatorController& AddTransition(std::string from, std::string to, std::vector<AnimatorCondition> conditions);
+    // When the state has played exitTime clip lengths.
+    AnimatorController& AddExitTransition(std::string from, std::string to, float exitTime = 1);
     void SetDefaultState(std::string name) { _defaultState = std::move(name); }
 
     const std::vector<Parameter>& parameters() const { return _parameters; }
@@ -184,7 +192,7 @@ private:
     std::shared_ptr<const AnimatorController> _controller;
     std::map<int, Value> _values;
     int _state = -1;
-    float _time = 0;
+    double _time = 0;  // a sum of frame steps
     float _speed = 1;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
     std::map<std::string, Signal<>, std::less<>> _listeners;
