@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "platform/LaunchOptions.h"
 #include "platform/MainThread.h"
+#include "platform/RewardedVideoOverlay.h"
 
 namespace velmora {
 
@@ -49,7 +50,14 @@ AdsConfig AdsConfig::Load() {
 }
 
 std::shared_ptr<AdsSdk> AdsSdk::CreateDefault() {
-    return std::make_shared<DesktopAdsSdk>(AdsConfig::Load(), std::make_shared<HeadlessVideoPresenter>());
+    // Without a window the video just waits out its countdown.
+    std::shared_ptr<RewardedVideoPresenter> presenter;
+    if (LaunchOptions::Current().headless) {
+        presenter = std::make_shared<HeadlessVideoPresenter>();
+    } else {
+        presenter = std::make_shared<RewardedVideoOverlay>();
+    }
+    return std::make_shared<DesktopAdsSdk>(AdsConfig::Load(), std::move(presenter));
 }
 
 void HeadlessVideoPresenter::Present(double seconds, std::function<void()> onReward, std::function<void()> onClosed) {
