@@ -1,5 +1,7 @@
 #include "progress/DataProgress.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -45,20 +47,32 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 
 // A JSON string. Ids come from content tables; bytes that are not UTF-8 are
 // written as U+FFFD, so the file always reads back.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+bool IsPlain(unsigned char c) {
+    return kPlain[c];
+}
+
+// Length of the run of characters from i that need no escaping.
+std::size_t PlainRun(std::string_view text, std::size_t i) {
+    std::size_t end = i;
+    while (end < text.size() && IsPlain(static_cast<unsigned char>(text[end]))) ++end;
+    return end - i;
+}
+
 void AppendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        if (IsPlain(c)) {
             // Runs of plain characters go in one append.
-            std::size_t end = i + 1;
-            while (end < text.size()) {
-                const auto d = static_cast<unsigned char>(text[end]);
-                if (d < 0x20 || d >= 0x80 || d == '"' || d == '\\') break;
-                ++end;
-            }
+            std::size_t end = i + PlainRun(text, i);
             out.append(text.substr(i, end - i));
             i = end;
             continue;
@@ -505,12 +519,26 @@ void WriteProgressJson(const DataProgress& p, std::string& out) {
     out.push_back('{');
     first = true;
     for (const auto& [id, card] : p.cards) {
-        if (!first) out.push_back(',');
+        // The deck is most of the file: a plain id goes out in one piece.
+        static constexpr std::string_view kWeight = "\":{\"percentAppearing\":";
+        char entry[128];
+        if (id.size() <= 64 && PlainRun(id, 0) == id.size()) {
+            char* at = entry;
+            if (!first) *at++ = ',';
+            *at++ = '"';
+            at = std::copy(id.begin(), id.end(), at);
+            at = std::copy(kWeight.begin(), kWeight.end(), at);
+            at = std::to_chars(at, entry + sizeof entry - 1, card.percentAppearing).ptr;
+            *at++ = '}';
+            out.append(entry, at);
+        } else {
+            if (!first) out.push_back(',');
+            AppendString(out, id);
+            out.append(kWeight.substr(1));
+            AppendInt(out, card.percentAppearing);
+            out.push_back('}');
+        }
         first = false;
-        AppendString(out, id);
-        out.append(":{\"percentAppearing\":");
-        AppendInt(out, card.percentAppearing);
-        out.push_back('}');
     }
     out.push_back('}');
 
