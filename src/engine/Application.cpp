@@ -65,6 +65,7 @@ struct AppState {
     int screenWidth = 540;
     int screenHeight = 960;
     bool multiTouch = true;
+    std::optional<std::string> fatalError;
 };
 
 AppState& State() {
@@ -163,7 +164,11 @@ int Application::ExitCode() { return State().exitCode; }
 void Application::ResetQuit() {
     State().quit = false;
     State().exitCode = 0;
+    State().fatalError.reset();
 }
+
+void Application::ReportFatalError(std::string message) { State().fatalError = std::move(message); }
+const std::optional<std::string>& Application::FatalError() { return State().fatalError; }
 
 int Screen::width() { return State().screenWidth; }
 int Screen::height() { return State().screenHeight; }

@@ -53,6 +53,11 @@ public:
     static bool IsQuitRequested();
     static int ExitCode();
     static void ResetQuit();
+
+    // A failure that leaves the app unable to go on (it stays on screen with
+    // the message); the frame loop then ends with a non-zero status.
+    static void ReportFatalError(std::string message);
+    static const std::optional<std::string>& FatalError();
 };
 
 // Size of the window (or the simulated screen) in pixels.

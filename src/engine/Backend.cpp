@@ -30,6 +30,7 @@ int RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
             }
         }
     }
+    if (Application::ExitCode() == 0 && Application::FatalError()) return 1;
     return Application::ExitCode();
 }
 

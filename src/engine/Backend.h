@@ -26,7 +26,7 @@ struct RunOptions {
 };
 
 // Runs frames until Application::Quit, the window closes, or maxFrames.
-// Returns the exit code given to Quit (0 otherwise).
+// Returns the exit code given to Quit; otherwise 1 after a fatal error, else 0.
 int RunLoop(Engine& engine, Backend& backend, const RunOptions& options);
 
 }  // namespace engine

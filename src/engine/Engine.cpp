@@ -352,7 +352,13 @@ void Engine::Frame() {
     if (_pendingScene) {
         std::string scene = std::move(*_pendingScene);
         _pendingScene.reset();
-        LoadSceneNow(scene);
+        try {
+            LoadSceneNow(scene);
+        } catch (const std::exception& error) {
+            // A scene that cannot be built leaves what it built so far; the
+            // error is logged rather than taking the program down.
+            Log::Exception(error);
+        }
     }
     CleanupRoutines();
     FreeGraveyard();

@@ -1,0 +1,67 @@
+#pragma once
+// Scene switching behind a full-screen fade. A caller names the target by its
+// SceneType; the switcher looks the scene's name up, fires the fade-out, loads
+// the scene when the fade-out animation reports the screen covered
+// (OnFadeComplete), starts the matching music and fires the fade-in.
+//
+// Lives on an object of the preloader scene that survives every load, so the
+// overlay stays on screen across the switch. The first instance wins; a later
+// copy destroys its own object.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Enums.h"
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace velmora {
+
+class MusicState;
+
+struct SceneName {
+    SceneType sceneType = SceneType::preloader;
+    std::string sceneName;
+};
+
+class SceneChanger : public engine::Component {
+public:
+    std::vector<SceneName> sceneNames;
+    engine::Ref<MusicState> musicState;
+    engine::Ref<engine::Animator> animator;
+
+    // The type of the scene most recently requested; preloader until the first request.
+    static SceneType currentScene;
+    static const int FadeOut;
+    static const int FadeIn;
+
+    // Starts a switch; "loading incorrect scene" when the type has no (or an empty) name.
+    static void FadeToScene(SceneType scene);
+    // Called by the fade-out animation's event once the screen is covered.
+    void OnFadeComplete();
+
+    static SceneChanger* Instance() { return _instance.Get(); }
+    // Name of the scene waiting to be loaded; empty when no switch is pending.
+    static const std::string& PendingSceneName() { return _sceneName; }
+
+    // Fills sceneNames from the "Scenes" settings ({"sceneNames": [{"SceneType", "sceneName"}]}).
+    void ApplySettings(const nlohmann::ordered_json& section);
+
+    // Builds the fade overlay (a canvas above everything, its animator with the
+    // triggers "Fade Out" and "Fade In" and the covering event) under this object.
+    void BuildFadeOverlay(float fadeSeconds = 0.35f);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    static engine::Ref<SceneChanger> _instance;
+    static std::string _sceneName;
+    engine::Signal<>::Id _fadeListener = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers for building interface trees in code: canvases, boxes placed
+// from the parent's top-left corner, stretched panels, labels and buttons.
+// Layouts are authored for a 1080 × 1920 reference screen and scaled to the
+// window's width.
+
+#include <functional>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+namespace velmora::ui {
+
+inline constexpr engine::Vec2 kReferenceSize{1080, 1920};
+inline constexpr engine::Color kInk = engine::Color::FromRgba8(240, 232, 214);
+inline constexpr engine::Color kMuted = engine::Color::FromRgba8(180, 170, 160);
+inline constexpr engine::Color kNight = engine::Color::FromRgba8(24, 18, 32);
+inline constexpr engine::Color kPanel = engine::Color::FromRgba8(52, 40, 62, 235);
+inline constexpr engine::Color kButton = engine::Color::FromRgba8(120, 70, 140);
+inline constexpr engine::Color kError = engine::Color::FromRgba8(255, 150, 140);
+
+// A root screen-space canvas scaled from the reference size, with a raycaster.
+engine::Canvas& ScreenCanvas(const std::string& name, int sortingOrder = 0);
+// A rectangle placed from the top-left corner of its parent, in reference units.
+engine::RectTransform& Box(const std::string& name, engine::SceneObject* parent, float x, float y, float width,
+                           float height);
+// A rectangle filling its parent, less the inset.
+engine::RectTransform& Stretch(const std::string& name, engine::SceneObject* parent, engine::Padding inset = {});
+engine::Text& Label(engine::SceneObject& on, std::string text, float size,
+                    engine::TextAnchor alignment = engine::TextAnchor::UpperLeft, engine::Color color = kInk);
+engine::Image& Panel(engine::SceneObject& on, engine::Color color);
+engine::Button& TextButton(const std::string& name, engine::SceneObject* parent, float x, float y, float width,
+                           float height, const std::string& caption, std::function<void()> onClick);
+
+}  // namespace velmora::ui

@@ -1,0 +1,51 @@
+#pragma once
+// The start-up sequence. Prepreloader, in the app's first scene, only loads the
+// scene "Preloader". Preloader, in that scene, runs once when the scene starts
+// (every service of the scene has registered by then): frame rate and input
+// mode, progress, language, notifications, then the first mission for a new
+// player or the castle for everyone else. A step that fails ends the sequence;
+// the app stays in the preloader scene and shows the error's message.
+
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Text;
+}
+
+namespace velmora {
+
+class LocalizationSettings;
+
+class Prepreloader : public engine::Component {
+protected:
+    void OnStart() override;
+};
+
+class Preloader : public engine::Component {
+public:
+    std::string firstSessionMissionId = "k1m0p";
+    engine::Ref<LocalizationSettings> localizationSettings;
+    // Where a start-up error is written for the player; hidden until then.
+    engine::Ref<engine::Text> errorText;
+
+    // The message of the error that stopped the sequence, if one did.
+    const std::optional<std::string>& Error() const { return _error; }
+
+    // The sequence itself (runs from OnStart).
+    void Run();
+    // Stops the sequence before it starts and shows the message.
+    void Fail(const std::string& message) { ShowError(message); }
+
+protected:
+    void OnStart() override;
+
+private:
+    void ShowError(const std::string& message);
+    std::optional<std::string> _error;
+};
+
+}  // namespace velmora
