@@ -1,0 +1,132 @@
+// velmora-content csv and dump, run as content authors run them.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Source = VELMORA_SOURCE_DIR;
+const fs::path Fixtures = Source / "tests/tools/fixtures/dump";
+const fs::path FixtureAssets = Source / "tests/content/fixtures/assets";
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+ToolResult RunTool(const std::string& arguments) {
+    testing_support::TempDir temp("velmora-tool");
+    const fs::path errFile = temp / "stderr.txt";
+    const std::string command = Quote(VELMORA_CONTENT_TOOL) + " " + arguments + " 2>" + Quote(errFile.string());
+    ToolResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = testing_support::ReadText(errFile);
+    return run;
+}
+
+std::string Dump(const std::string& options) {
+    return "--assets " + Quote(FixtureAssets.string()) + " dump " + options;
+}
+
+TEST(ContentTool, CsvPrintsRowsAsErrorMessagesShowThem) {
+    ToolResult run = RunTool("csv " + Quote((Fixtures / "table.csv").string()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "[\n"
+              R"({"id":"a1","count":7,"ratio":1.5,"text":"Hello, world"})"
+              ",\n"
+              R"({"id":"b2","count":-3,"ratio":"x","text":"backslash"})"
+              "\n]\n");
+    EXPECT_EQ(RunTool("csv " + Quote((Fixtures / "missing.csv").string())).exitCode, 1);
+}
+
+TEST(ContentTool, DumpPrintsTheCatalog) {
+    ToolResult run = RunTool(Dump("--tables " + Quote((FixtureAssets / "Content/Tables").string())));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto catalog = nlohmann::ordered_json::parse(run.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : catalog.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"cards", "missions", "kingdoms", "characters"}));
+    ASSERT_EQ(catalog["cards"].size(), 9u);
+    const auto& g1 = catalog["cards"][0];
+    EXPECT_EQ(g1["name"], "g1");
+    EXPECT_EQ(g1["cardType"], "general");
+    EXPECT_EQ(g1["character"], "goblin");
+    EXPECT_EQ(g1["percentAppearing"], 100);
+    EXPECT_EQ(g1["leftChoices"], nlohmann::ordered_json::parse(R"([["money","1"]])"));
+    EXPECT_EQ(catalog["cards"][7]["leftChoices"], nlohmann::ordered_json::parse(R"([["showLoosingAd",""]])"));
+    EXPECT_EQ(catalog["missions"][0]["characters"], nlohmann::ordered_json::parse(R"(["castle","goblin"])"));
+    EXPECT_EQ(catalog["kingdoms"][0]["emblem"], "Images/k1");
+    EXPECT_TRUE(catalog["kingdoms"][1]["emblem"].is_null());
+    EXPECT_EQ(catalog["characters"][0]["isMinion"], true);
+    EXPECT_EQ(catalog["characters"][0]["characterType"], "goblin");
+
+    // Without --tables the assets' own tables are read: the same catalog.
+    ToolResult assets = RunTool(Dump(""));
+    ASSERT_EQ(assets.exitCode, 0) << assets.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(assets.out), catalog);
+}
+
+TEST(ContentTool, DumpOverlaysALanguage) {
+    ToolResult run = RunTool(Dump("--translate " + Quote((Fixtures / "English").string())));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto catalog = nlohmann::ordered_json::parse(run.out);
+    const auto& card = catalog["cards"][3];
+    EXPECT_EQ(card["name"], "m1_01");
+    EXPECT_EQ(card["description"], "Wake up (EN)!");
+    EXPECT_EQ(card["missionTitle"], "Wake up (EN)");
+    EXPECT_EQ(card["leftChoices"], nlohmann::ordered_json::parse(R"([["redirect","m1_t1"]])"));
+    EXPECT_EQ(catalog["kingdoms"][1]["name"], "Gold Spur (EN)");
+    EXPECT_EQ(catalog["kingdoms"][0]["name"], "Dark Vale");
+    EXPECT_NE(run.err.find("Can't find translation for id nobody"), std::string::npos) << run.err;
+}
+
+TEST(ContentTool, DumpReportsAContentErrorExactly) {
+    ToolResult run = RunTool(Dump("--tables " + Quote((Fixtures / "bad").string())));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err,
+              "Can't parse enum Characters value of key id in object "
+              R"({"id":"ogre","minion":"false","Name":"Ogre","ShortDescription":"Big."})"
+              "\n");
+    ToolResult missing = RunTool(Dump("--tables " + Quote((Fixtures / "nowhere").string())));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "Can't find content table " + (Fixtures / "nowhere" / "cards_content.csv").string() + "\n");
+}
+
+// The shipped content must always load, in the base language and translated.
+TEST(ContentTool, ShippedContentLoads) {
+    const fs::path assets = Source / "assets";
+    for (const std::string language : {"", "Russian", "English"}) {
+        SCOPED_TRACE(language);
+        std::string options = language.empty()
+                                  ? ""
+                                  : "--translate " + Quote((assets / "Content/Localization" / language).string());
+        ToolResult run = RunTool("--assets " + Quote(assets.string()) + " dump " + options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        auto catalog = nlohmann::ordered_json::parse(run.out);
+        EXPECT_FALSE(catalog["cards"].empty());
+        EXPECT_FALSE(catalog["missions"].empty());
+    }
+}
+
+}  // namespace
