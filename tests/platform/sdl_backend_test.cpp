@@ -1,0 +1,168 @@
+// The window backend on SDL's dummy video driver (no display needed) and the
+// SDL_mixer sound backend on the dummy audio driver.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlBackend.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+struct PauseLog : Component {
+    std::vector<bool> calls;
+    void OnPause(bool paused) override { calls.push_back(paused); }
+};
+
+void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Event WindowEvent(Uint8 which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+}  // namespace
+
+TEST(SdlBackend, PointerKeysTextAndPauseFromWindowEvents) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Input::Reset();
+    Engine engine;
+    auto& log = CreateObject("log").AddComponent<PauseLog>();
+    engine.Frame();
+    std::unique_ptr<velmora::SdlBackend> backend;
+    try {
+        backend = std::make_unique<velmora::SdlBackend>(engine, 540, 960, nullptr);
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << error.what();
+    }
+    EXPECT_EQ(Screen::width(), 540);
+    EXPECT_EQ(Screen::height(), 960);
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 100;
+    down.button.y = 200;
+    Push(down);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    Push(key);
+    key.key.keysym.sym = SDLK_d;
+    Push(key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "Ж", sizeof text.text.text);
+    Push(text);
+    Input::BeginFrame();
+    ASSERT_TRUE(backend->PumpEvents());
+    EXPECT_TRUE(Input::pointerDown());
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{100, 200}));
+    EXPECT_TRUE(Input::backKeyDown());
+    EXPECT_TRUE(Input::GetKeyDown(Key::D));
+    EXPECT_EQ(Input::textInput(), "Ж");
+
+    // The first finger is the pointer too, in screen pixels; a second one is ignored.
+    SDL_Event up{};
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.button = SDL_BUTTON_LEFT;
+    up.button.x = 100;
+    up.button.y = 200;
+    Push(up);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    Push(finger);
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.fingerId = 8;
+    finger.tfinger.x = 0.9f;
+    Push(finger);
+    Input::BeginFrame();
+    ASSERT_TRUE(backend->PumpEvents());
+    EXPECT_TRUE(Input::pointerHeld());
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 240}));
+
+    // Focus loss and minimising pause once; getting focus back resumes.
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    backend->PumpEvents();
+    EXPECT_TRUE(engine.IsPaused());
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    backend->PumpEvents();
+    EXPECT_FALSE(engine.IsPaused());
+    EXPECT_EQ(log.calls, (std::vector<bool>{true, false}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(backend->PumpEvents());
+    backend.reset();
+    Input::Reset();
+    Screen::SetSize(540, 960);
+}
+
+namespace {
+// One second of a 440 Hz tone, 16-bit mono.
+void WriteTone(const std::filesystem::path& file) {
+    const int rate = 22050, samples = rate;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + samples * 2);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1254))));
+}
+}  // namespace
+
+TEST(SdlMixerAudio, OneShotsOverlapOnFreeChannelsAndMusicRestarts) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing_support::TempDir dir{"velmora-audio"};
+    WriteTone(dir.path() / "tone.wav");
+    AudioClip clip{"tone", dir.path() / "tone.wav"};
+    velmora::SdlMixerAudioBackend audio;
+    if (!audio.Ok()) GTEST_SKIP() << "no audio driver";
+    audio.PlayOneShot(clip, 1);
+    audio.PlayOneShot(clip, 0.5f);
+    EXPECT_EQ(Mix_Playing(-1), 2) << "two one-shots sound at once";
+    audio.PlayMusic(clip, true, 1);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    audio.PlayMusic(clip, false, 1);
+    EXPECT_TRUE(audio.IsMusicPlaying()) << "restarted from the beginning";
+    EXPECT_EQ(Mix_Playing(-1), 2) << "music does not take the effects' channels";
+    audio.StopMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+
+    AudioClip broken{"broken", dir.path() / "missing.wav"};
+    Log::Capture capture;
+    audio.PlayOneShot(broken, 1);
+    audio.PlayOneShot(broken, 1);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+}
