@@ -3,7 +3,7 @@
 // file with the same durability (temporary file, flush to disk, rename). Prints
 // the ratio save / reference for each size at the end.
 //
-//   bench_progress_save [--benchmark_min_time=2s]
+//   bench_progress_save [--benchmark_min_time=4]   (seconds per size)
 // The data folder is a fresh temporary folder ($TMPDIR, else /tmp): put it on
 // the disk you care about.
 

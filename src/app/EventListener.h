@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 
 #include "app/Events.h"
+#include "engine/Object.h"
 
 namespace velmora {
 
@@ -64,15 +67,21 @@ class BoundListener {
 public:
     BoundListener() = default;
 
+    // A scene object or component that is destroyed while still subscribed is
+    // skipped instead of called.
     template <class T, class C>
     requires std::is_base_of_v<C, T> BoundListener(T* object, void (C::*method)(Args...))
         : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method)),
-          _call([object, method](Args... args) { (static_cast<C*>(object)->*method)(args...); }) {}
+          _call([object, method, life = LifeOf(object)](Args... args) {
+              if (Alive(life)) (static_cast<C*>(object)->*method)(args...);
+          }) {}
 
     template <class T, class C>
     requires std::is_base_of_v<C, T> BoundListener(const T* object, void (C::*method)(Args...) const)
         : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method)),
-          _call([object, method](Args... args) { (static_cast<const C*>(object)->*method)(args...); }) {}
+          _call([object, method, life = LifeOf(object)](Args... args) {
+              if (Alive(life)) (static_cast<const C*>(object)->*method)(args...);
+          }) {}
 
     BoundListener(void (*function)(Args...)) : _identity(ListenerIdentity::Of(function)), _call(function) {}
 
@@ -88,6 +97,17 @@ public:
     bool operator==(const BoundListener& other) const { return _identity == other._identity; }
 
 private:
+    // Engine objects carry a life token; anything else is taken to outlive its subscription.
+    template <class T>
+    static std::optional<std::weak_ptr<const int>> LifeOf(const T* object) {
+        if constexpr (std::is_base_of_v<engine::Object, T>) {
+            return static_cast<const engine::Object*>(object)->LifeToken();
+        } else {
+            return std::nullopt;
+        }
+    }
+    static bool Alive(const std::optional<std::weak_ptr<const int>>& life) { return !life || !life->expired(); }
+
     ListenerIdentity _identity;
     std::function<void(Args...)> _call;
 };

@@ -226,6 +226,16 @@ TEST_F(EventManagerTest, ListenersChangedDuringARaise) {
     EXPECT_EQ(listener->calls, (std::vector<std::string>{"payload"}));
 }
 
+TEST_F(EventManagerTest, ListenerDestroyedWithoutUnsubscribingIsSkipped) {
+    auto& other = engine.CreateObject("Forgetful").AddComponent<Listener>();
+    EventManager::StartListening(Events::OnParameterChanged, {&other, &Listener::OnChoice});
+    EventManager::StartListening(Events::OnParameterChanged, {listener, &Listener::OnChoice});
+    engine.DestroyNow(&other.Owner());
+    engine.Frame();  // the destroyed object's memory is released
+    EventManager::TriggerEvent(Events::OnParameterChanged);
+    EXPECT_EQ(listener->calls.size(), 1u);
+}
+
 TEST_F(EventManagerTest, FreeFunctionListenersCompareByFunction) {
     static int count = 0;
     struct Counter {
