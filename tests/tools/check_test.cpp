@@ -99,6 +99,16 @@ TEST(ContentCheck, GoodFixtureIsClean) {
                              "26 cards, 1 mission, 1 kingdom, 3 characters, 2 languages: 0 errors, 0 warnings"}));
 }
 
+TEST(ContentCheck, MissingFolderIsOneError) {
+    testing_support::TempDir dir("velmora-check");
+    const fs::path missing = dir / "no-assets";
+    ToolRun run = RunTool(missing);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             missing.string() + ":::" + " no such assets folder",
+                             "0 cards, 0 missions, 0 kingdoms, 0 characters, 0 languages: 1 error, 0 warnings"}));
+}
+
 class BrokenFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(BrokenFixture, ReportsEachProblemWithItsPlace) {

@@ -173,6 +173,10 @@ std::size_t TextLength(std::string_view text) {
 Report CheckAssets(const std::filesystem::path& assets) {
     Report report;
     Sink sink(report.problems);
+    if (!std::filesystem::is_directory(assets)) {
+        sink.Error(assets.string(), "", "", "no such assets folder");
+        return report;
+    }
     Content content;
     content.assets = assets;
 

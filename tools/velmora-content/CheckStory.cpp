@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -38,6 +39,9 @@ constexpr std::array<RequiredCard, 13> RequiredCards{{
     {"t12", "the magic stone's save card", false},
     {"t13", "the philosopher's stone save card", false},
 }};
+
+// The score that fills a mission's score bar.
+constexpr long long ScoreBarFull = 1000;
 
 const std::set<std::string_view> MissionTypes{"politics", "battle", "money", "reality"};
 
@@ -247,6 +251,7 @@ private:
             return;
         }
         bool won = false;
+        std::map<const Entry<Card>*, std::vector<const Entry<Card>*>> next;
         while (!queue.empty()) {
             const auto* card = queue.front();
             queue.pop_front();
@@ -254,6 +259,7 @@ private:
             if (Ends(card->record.cardType)) continue;
             for (const auto& redirect : RedirectsOf(*card)) {
                 for (const auto* target : Targets(&mission, redirect.target)) {
+                    next[card].push_back(target);
                     if (seen.insert(target).second) queue.push_back(target);
                 }
             }
@@ -262,7 +268,48 @@ private:
         if (!won) {
             _sink.Error(entry.file->table, entry.line, "missionName",
                         "no win card can be reached from the mission's cards through redirects");
+            return;
         }
+        // Each reachable card answered once for its better score: the most the
+        // mission's own cards can give, unless a redirect loop lets cards repeat.
+        if (HasLoop(next)) return;
+        long long most = 0;
+        for (const auto* card : seen) most += std::max({0LL, Score(card->record.leftChoices), Score(card->record.rightChoices)});
+        if (most < ScoreBarFull) {
+            _sink.Warning(entry.file->table, entry.line, "missionName",
+                          "the mission's cards add at most " + std::to_string(most) + " to the score; the bar fills at " +
+                              std::to_string(ScoreBarFull));
+        }
+    }
+
+    static long long Score(const ChoiceMap& side) {
+        const Choice* score = side.TryGet(Modifiers::mission);
+        if (!score) return 0;
+        try {
+            return std::stoll(score->parameter);
+        } catch (const std::exception&) {
+            return 0;  // reported with the card
+        }
+    }
+
+    static bool HasLoop(const std::map<const Entry<Card>*, std::vector<const Entry<Card>*>>& next) {
+        enum class Mark { open, done };
+        std::map<const Entry<Card>*, Mark> marks;
+        std::function<bool(const Entry<Card>*)> visit = [&](const Entry<Card>* card) {
+            auto [it, fresh] = marks.emplace(card, Mark::open);
+            if (!fresh) return it->second == Mark::open;
+            if (auto edges = next.find(card); edges != next.end()) {
+                for (const auto* target : edges->second) {
+                    if (visit(target)) return true;
+                }
+            }
+            marks[card] = Mark::done;
+            return false;
+        };
+        for (const auto& [card, targets] : next) {
+            if (visit(card)) return true;
+        }
+        return false;
     }
 
     void CheckRedirects() {
