@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     if (options.dev) Application::SetDevelopmentBuild(true);
     if (options.platform == "android") Application::SetPlatform(engine::RuntimePlatform::Android);
     engine::Assets::SetRoot(options.assetsDir ? *options.assetsDir : engine::Assets::FindDefaultRoot(argv[0]));
+    // Sounds are synthesised into the build tree at build time.
+    if (auto generated = engine::Assets::FindGeneratedRoot(argv[0])) engine::Assets::AddSearchRoot(*generated);
     engine::Random::InitState(options.seed ? *options.seed
                                            : static_cast<std::uint64_t>(
                                                  std::chrono::system_clock::now().time_since_epoch().count()));
