@@ -1,5 +1,11 @@
 #include "content/CsvRegexReference.h"
 
+// GCC 12 warns inside libstdc++'s own regex compiler when sanitizers are on
+// (a false positive in std::function's move); it is not this file's code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <regex>
 #include <string>
 
