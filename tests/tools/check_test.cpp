@@ -3,8 +3,7 @@
 // over it (fixtures/check/broken/<case>: replaced files, remove.txt listing files
 // to delete, expected.txt the exact output).
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "velmora-content/Check.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "support/TempDir.h"
-#include "velmora-content/Check.h"
 
 namespace fs = std::filesystem;
-using velmora::check::CheckAssets;
-using velmora::check::Level;
+using velmora::CheckAssets;
+using velmora::ProblemLevel;
 
 namespace {
 
@@ -37,7 +38,8 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const fs::path& assets) {
-    const std::string command = std::string("'") + VELMORA_CONTENT_TOOL + "' check --assets '" + assets.string() + "' 2>&1";
+    const std::string command =
+        std::string("'") + VELMORA_CONTENT_TOOL + "' check --assets '" + assets.string() + "' 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -95,8 +97,9 @@ TEST(ContentCheck, ShippedAssetsHaveNoErrors) {
 TEST(ContentCheck, GoodFixtureIsClean) {
     ToolRun run = RunTool(Fixtures / "good");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{
-                             "26 cards, 1 mission, 1 kingdom, 3 characters, 2 languages: 0 errors, 0 warnings"}));
+    EXPECT_EQ(
+        run.lines,
+        (std::vector<std::string>{"26 cards, 1 mission, 1 kingdom, 3 characters, 2 languages: 0 errors, 0 warnings"}));
 }
 
 TEST(ContentCheck, MissingFolderIsOneError) {
@@ -128,7 +131,7 @@ TEST_P(BrokenFixture, ReportsEachProblemWithItsPlace) {
     auto report = CheckAssets(assets);
     ASSERT_EQ(report.problems.size() + 1, expected.size());
     for (std::size_t i = 0; i < report.problems.size(); ++i) {
-        EXPECT_EQ(velmora::check::Format(report.problems[i]), expected[i]);
+        EXPECT_EQ(velmora::FormatProblem(report.problems[i]), expected[i]);
     }
 }
 
@@ -142,11 +145,11 @@ TEST(ContentCheck, ProblemsCarryTableRowColumnAndLevel) {
     auto report = CheckAssets(assets);
     ASSERT_FALSE(report.problems.empty());
     const auto& first = report.problems.front();
-    EXPECT_EQ(first.level, Level::warning);
+    EXPECT_EQ(first.level, ProblemLevel::warning);
     EXPECT_EQ(first.table, "Content/Tables/cards_content.csv");
     EXPECT_EQ(first.row, "2");
     EXPECT_EQ(first.column, "description");
-    EXPECT_EQ(velmora::check::Format(first),
+    EXPECT_EQ(velmora::FormatProblem(first),
               "Content/Tables/cards_content.csv:2:description: warning: 161 characters; a card has room for about 160");
     EXPECT_EQ(report.Errors(), 0u);
 }

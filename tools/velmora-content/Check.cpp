@@ -8,33 +8,37 @@
 #include "content/GameConfig.h"
 #include "engine/Assets.h"
 
-namespace velmora::check {
+namespace velmora {
 
-std::size_t Report::Errors() const {
-    return static_cast<std::size_t>(
-        std::count_if(problems.begin(), problems.end(), [](const Problem& p) { return p.level == Level::error; }));
+std::size_t CheckReport::Errors() const {
+    return static_cast<std::size_t>(std::count_if(
+        problems.begin(), problems.end(), [](const ContentProblem& p) { return p.level == ProblemLevel::error; }));
 }
 
-std::size_t Report::Warnings() const { return problems.size() - Errors(); }
-
-void Sink::Error(std::string_view table, std::string_view row, std::string_view column, std::string message) {
-    _problems.push_back({Level::error, std::string(table), std::string(row), std::string(column), std::move(message)});
+std::size_t CheckReport::Warnings() const {
+    return problems.size() - Errors();
 }
 
-void Sink::Warning(std::string_view table, std::string_view row, std::string_view column, std::string message) {
-    _problems.push_back({Level::warning, std::string(table), std::string(row), std::string(column), std::move(message)});
+void ProblemSink::Error(std::string_view table, std::string_view row, std::string_view column, std::string message) {
+    _problems.push_back(
+        {ProblemLevel::error, std::string(table), std::string(row), std::string(column), std::move(message)});
 }
 
-void Sink::Error(std::string_view table, int line, std::string_view column, std::string message) {
+void ProblemSink::Warning(std::string_view table, std::string_view row, std::string_view column, std::string message) {
+    _problems.push_back(
+        {ProblemLevel::warning, std::string(table), std::string(row), std::string(column), std::move(message)});
+}
+
+void ProblemSink::Error(std::string_view table, int line, std::string_view column, std::string message) {
     Error(table, std::to_string(line), column, std::move(message));
 }
 
-void Sink::Warning(std::string_view table, int line, std::string_view column, std::string message) {
+void ProblemSink::Warning(std::string_view table, int line, std::string_view column, std::string message) {
     Warning(table, std::to_string(line), column, std::move(message));
 }
 
-bool Sink::Try(std::string_view table, std::string_view row, std::string_view column,
-               const std::function<void()>& read) {
+bool ProblemSink::Try(std::string_view table, std::string_view row, std::string_view column,
+                      const std::function<void()>& read) {
     try {
         read();
         return true;
@@ -44,16 +48,16 @@ bool Sink::Try(std::string_view table, std::string_view row, std::string_view co
     }
 }
 
-bool Sink::Try(std::string_view table, int line, std::string_view column, const std::function<void()>& read) {
+bool ProblemSink::Try(std::string_view table, int line, std::string_view column, const std::function<void()>& read) {
     return Try(table, std::to_string(line), column, read);
 }
 
-bool CsvFile::HasColumn(std::string_view column) const {
+bool TableFile::HasColumn(std::string_view column) const {
     return std::find(header.begin(), header.end(), column) != header.end();
 }
 
-CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, Sink& sink) {
-    CsvFile file;
+TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& table, ProblemSink& sink) {
+    TableFile file;
     file.table = table;
     auto text = engine::ReadFile(assets / table);
     if (!text) {
@@ -64,7 +68,8 @@ CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, S
     file.rows = CSVReader::Read(*text);
 
     if (text->starts_with("\xEF\xBB\xBF")) {
-        sink.Warning(table, 1, "", "the file starts with a byte-order mark, which becomes part of the first column's name");
+        sink.Warning(table, 1, "",
+                     "the file starts with a byte-order mark, which becomes part of the first column's name");
     }
 
     // Walk the lines the way the reader does, to know where each row came from.
@@ -106,7 +111,7 @@ CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, S
     return file;
 }
 
-bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns, Sink& sink,
+bool CheckColumns(const TableFile& file, const std::vector<std::string_view>& columns, ProblemSink& sink,
                   const std::set<std::string_view>& lookedUp) {
     bool complete = true;
     for (std::string_view column : columns) {
@@ -128,21 +133,21 @@ bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& colu
     return complete;
 }
 
-const Entry<Card>* Content::FindCard(std::string_view id) const {
+const Located<Card>* CheckedContent::FindCard(std::string_view id) const {
     for (const auto& card : cards) {
         if (card.record.name == id) return &card;
     }
     return nullptr;
 }
 
-const Entry<Mission>* Content::FindMission(std::string_view id) const {
+const Located<Mission>* CheckedContent::FindMission(std::string_view id) const {
     for (const auto& mission : missions) {
         if (mission.record.name == id) return &mission;
     }
     return nullptr;
 }
 
-bool Content::IsUnreadable(std::string_view kind, std::string_view id) const {
+bool CheckedContent::IsUnreadable(std::string_view kind, std::string_view id) const {
     if (kind == "card" && (tableUnreadable[0] || tableUnreadable[1] || tableUnreadable[2])) return true;
     if ((kind == "mission" && tableUnreadable[3]) || (kind == "kingdom" && tableUnreadable[4]) ||
         (kind == "character" && tableUnreadable[5])) {
@@ -152,40 +157,40 @@ bool Content::IsUnreadable(std::string_view kind, std::string_view id) const {
     return it != unreadable.end() && it->second.contains(id);
 }
 
-std::vector<const Entry<Card>*> Content::Deck(std::string_view deckId) const {
-    std::vector<const Entry<Card>*> deck;
+std::vector<const Located<Card>*> CheckedContent::Deck(std::string_view deckId) const {
+    std::vector<const Located<Card>*> deck;
     for (const auto& card : cards) {
         if (card.record.deckId == deckId) deck.push_back(&card);
     }
     return deck;
 }
 
-std::string Where(const CsvFile* file, int line) {
+std::string PlaceOf(const TableFile* file, int line) {
     if (!file) return "?";
     return file->table + ":" + std::to_string(line);
 }
 
-std::size_t TextLength(std::string_view text) {
+std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-Report CheckAssets(const std::filesystem::path& assets) {
-    Report report;
-    Sink sink(report.problems);
+CheckReport CheckAssets(const std::filesystem::path& assets) {
+    CheckReport report;
+    ProblemSink sink(report.problems);
     if (!std::filesystem::is_directory(assets)) {
         sink.Error(assets.string(), "", "", "no such assets folder");
         return report;
     }
-    Content content;
+    CheckedContent content;
     content.assets = assets;
 
     // The kingdom parser looks its emblem up under the asset root.
     const auto previousRoot = engine::Assets::Root();
     engine::Assets::SetRoot(assets);
 
-    CheckTables(content, sink);
-    CheckConfig(content, sink);
+    CheckContentTables(content, sink);
+    CheckSettings(content, sink);
     CheckStory(content, sink);
     CheckTranslations(content, sink);
 
@@ -200,27 +205,27 @@ Report CheckAssets(const std::filesystem::path& assets) {
     return report;
 }
 
-std::string Format(const Problem& problem) {
+std::string FormatProblem(const ContentProblem& problem) {
     std::string line = problem.table + ":" + problem.row + ":" + problem.column + ": ";
-    if (problem.level == Level::warning) line += "warning: ";
+    if (problem.level == ProblemLevel::warning) line += "warning: ";
     return line + problem.message;
 }
 
-std::string Summary(const Report& report) {
+std::string CheckSummary(const CheckReport& report) {
     auto count = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };
     return count(report.cards, "card", "cards") + ", " + count(report.missions, "mission", "missions") + ", " +
            count(report.kingdoms, "kingdom", "kingdoms") + ", " + count(report.characters, "character", "characters") +
-           ", " + count(report.languages, "language", "languages") + ": " +
-           count(report.Errors(), "error", "errors") + ", " + count(report.Warnings(), "warning", "warnings");
+           ", " + count(report.languages, "language", "languages") + ": " + count(report.Errors(), "error", "errors") +
+           ", " + count(report.Warnings(), "warning", "warnings");
 }
 
 int RunCheck(const std::filesystem::path& assets, std::ostream& out) {
-    Report report = CheckAssets(assets);
-    for (const auto& problem : report.problems) out << Format(problem) << '\n';
-    out << Summary(report) << '\n';
+    CheckReport report = CheckAssets(assets);
+    for (const auto& problem : report.problems) out << FormatProblem(problem) << '\n';
+    out << CheckSummary(report) << '\n';
     return report.Errors() > 0 ? 1 : 0;
 }
 
-}  // namespace velmora::check
+}  // namespace velmora

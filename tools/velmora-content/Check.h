@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-namespace velmora::check {
+namespace velmora {
 
-enum class Level { warning, error };
+enum class ProblemLevel { warning, error };
 
-struct Problem {
-    Level level = Level::error;
+struct ContentProblem {
+    ProblemLevel level = ProblemLevel::error;
     std::string table;
     std::string row;
     std::string column;
     std::string message;
 };
 
-struct Report {
-    std::vector<Problem> problems;
+struct CheckReport {
+    std::vector<ContentProblem> problems;
     // What was checked, for the summary line.
     std::size_t cards = 0;
     std::size_t missions = 0;
@@ -41,14 +41,14 @@ struct Report {
 };
 
 // Checks the assets folder (the one holding Content/, Localization/ and config/).
-Report CheckAssets(const std::filesystem::path& assets);
+CheckReport CheckAssets(const std::filesystem::path& assets);
 
 // "table:row:column: message", with "warning: " before a warning's message.
-std::string Format(const Problem& problem);
+std::string FormatProblem(const ContentProblem& problem);
 // One line: what was checked and how many errors and warnings were found.
-std::string Summary(const Report& report);
+std::string CheckSummary(const CheckReport& report);
 
 // Prints every problem and the summary; the exit code: 1 when any error was found.
 int RunCheck(const std::filesystem::path& assets, std::ostream& out);
 
-}  // namespace velmora::check
+}  // namespace velmora

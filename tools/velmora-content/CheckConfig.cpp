@@ -9,16 +9,18 @@
 #include "content/GameConfig.h"
 #include "engine/Application.h"
 
-namespace velmora::check {
+namespace velmora {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quote(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 class Config {
 public:
-    Config(Content& content, Sink& sink) : _content(content), _sink(sink) {}
+    Config(CheckedContent& content, ProblemSink& sink) : _content(content), _sink(sink) {}
 
     void Run() {
         if (!LoadGame()) return;
@@ -120,7 +122,8 @@ private:
     template <class T>
     std::optional<T> Read(std::string_view section, std::string_view key, T fallback) {
         std::optional<T> value;
-        _sink.Try(GameConfigFile, section, key, [&] { value = GameConfig::Value<T>(section, key, std::move(fallback)); });
+        _sink.Try(GameConfigFile, section, key,
+                  [&] { value = GameConfig::Value<T>(section, key, std::move(fallback)); });
         return value;
     }
 
@@ -131,12 +134,13 @@ private:
     }
 
     void CheckGameManager() {
-        for (std::string_view key : {"minimalPercentAppearing", "swipesBetweenRewardedAds", "missionFailsBetweenResqueAds",
-                                     "swipesBetweenRewardAndResqueAds"}) {
+        for (std::string_view key : {"minimalPercentAppearing", "swipesBetweenRewardedAds",
+                                     "missionFailsBetweenResqueAds", "swipesBetweenRewardAndResqueAds"}) {
             auto value = Read<int>("GameManager", key, 0);
             if (value && *value < 0) _sink.Error(GameConfigFile, "GameManager", key, "must not be negative");
         }
-        if (auto id = Read<std::string>("GameManager", "firstMissionId", "k1m0p")) RequireMission("GameManager", "firstMissionId", *id);
+        if (auto id = Read<std::string>("GameManager", "firstMissionId", "k1m0p"))
+            RequireMission("GameManager", "firstMissionId", *id);
     }
 
     void CheckPreloader() {
@@ -160,7 +164,7 @@ private:
             std::set<std::string> languages;
             for (std::size_t i = 0; i < items->size(); ++i) {
                 const Json& item = (*items)[i];
-                DataSet set;
+                DataSetFiles set;
                 set.where = "Localization.dataSets.items[" + std::to_string(i) + "]";
                 set.language = String(item, "language");
                 set.folder = String(item, "folder");
@@ -208,7 +212,8 @@ private:
         }
         if (auto language = Read<std::string>(section, "defaultLanguage", "")) {
             if (!available(*language)) {
-                _sink.Error(GameConfigFile, section, "defaultLanguage", "Default language isn't listed in available languages!");
+                _sink.Error(GameConfigFile, section, "defaultLanguage",
+                            "Default language isn't listed in available languages!");
             }
         }
     }
@@ -261,8 +266,9 @@ private:
                 return show.contains(Modifiers::showLoosingAd) && decline.contains(Modifiers::finishLoosing);
             };
             if (!offers(left, right) && !offers(right, left)) {
-                _sink.Error(card->file->table, card->line, "leftParameters",
-                            "rescue card " + Quote(id) + " needs show_loosing_ad on one side and finish_loosing on the other");
+                _sink.Error(
+                    card->file->table, card->line, "leftParameters",
+                    "rescue card " + Quote(id) + " needs show_loosing_ad on one side and finish_loosing on the other");
             }
         } else if (!tutorial) {
             // A side with the video but no booster is reported with the card.
@@ -287,7 +293,8 @@ private:
                 }
             }
             if (auto ids = Read<Ids>(section, listKey, {})) {
-                if (ids->empty()) _sink.Error(GameConfigFile, section, listKey, "no card ids: the offer has nothing to show");
+                if (ids->empty())
+                    _sink.Error(GameConfigFile, section, listKey, "no card ids: the offer has nothing to show");
                 for (const auto& id : *ids) CheckAdCard(listKey, id, rescue, false);
             }
         }
@@ -320,7 +327,8 @@ private:
         }
         for (const auto& entry : EnumValues<BuildingType>()) {
             if (!seen.contains(entry.value)) {
-                _sink.Error(GameConfigFile, "Buildings", "type", "building " + std::string(entry.name) + " is not listed");
+                _sink.Error(GameConfigFile, "Buildings", "type",
+                            "building " + std::string(entry.name) + " is not listed");
             }
         }
     }
@@ -329,14 +337,16 @@ private:
         const std::string_view section = "Notifications";
         for (std::string_view key : {"morningHour", "eveningHour"}) {
             auto hour = Read<int>(section, key, 0);
-            if (hour && (*hour < 0 || *hour > 23)) _sink.Error(GameConfigFile, section, key, "an hour of the day is 0 to 23");
+            if (hour && (*hour < 0 || *hour > 23))
+                _sink.Error(GameConfigFile, section, key, "an hour of the day is 0 to 23");
         }
         const Json& notifications = Section(section);
         if (auto times = notifications.find("deliveryTimes"); times != notifications.end() && times->is_array()) {
             for (std::size_t i = 0; i < times->size(); ++i) {
                 const Json& slot = (*times)[i];
                 const std::string row = "Notifications.deliveryTimes[" + std::to_string(i) + "]";
-                if (!slot.is_object() || !slot.contains("day") || !slot["day"].is_number_integer() || slot["day"].get<long long>() < 0) {
+                if (!slot.is_object() || !slot.contains("day") || !slot["day"].is_number_integer() ||
+                    slot["day"].get<long long>() < 0) {
                     _sink.Error(GameConfigFile, row, "day", "day must be a whole number of days from today");
                 }
                 std::string time = String(slot, "time");
@@ -347,16 +357,16 @@ private:
         }
     }
 
-    Content& _content;
-    Sink& _sink;
+    CheckedContent& _content;
+    ProblemSink& _sink;
 };
 
 }  // namespace
 
-void CheckConfig(Content& content, Sink& sink) {
+void CheckSettings(CheckedContent& content, ProblemSink& sink) {
     Config config(content, sink);
     config.Run();
     config.RunStore();
 }
 
-}  // namespace velmora::check
+}  // namespace velmora

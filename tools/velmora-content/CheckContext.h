@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +20,11 @@
 #include "content/CsvReader.h"
 #include "content/Records.h"
 
-namespace velmora::check {
+namespace velmora {
 
-class Sink {
+class ProblemSink {
 public:
-    explicit Sink(std::vector<Problem>& problems) : _problems(problems) {}
+    explicit ProblemSink(std::vector<ContentProblem>& problems) : _problems(problems) {}
 
     void Error(std::string_view table, std::string_view row, std::string_view column, std::string message);
     void Warning(std::string_view table, std::string_view row, std::string_view column, std::string message);
@@ -37,11 +37,11 @@ public:
     bool Try(std::string_view table, std::string_view row, std::string_view column, const std::function<void()>& read);
 
 private:
-    std::vector<Problem>& _problems;
+    std::vector<ContentProblem>& _problems;
 };
 
 // One CSV file as the game's reader sees it.
-struct CsvFile {
+struct TableFile {
     std::string table;  // path relative to the assets folder
     bool found = false;
     std::vector<std::string> header;
@@ -54,25 +54,25 @@ struct CsvFile {
 // Reads a table and reports what the reader drops without a word: cells beyond
 // the header (usually an unquoted comma in a text), lines skipped for an empty
 // first cell, repeated column names. A missing file is an error.
-CsvFile ReadCsv(const std::filesystem::path& assets, const std::string& table, Sink& sink);
+TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& table, ProblemSink& sink);
 
 // Reports columns of a table's header that its loader needs, once per table,
 // with the loader's own message for the first row: the key-not-found error for
 // the columns it looks up directly (lookedUp), "Can't find field" for the rest.
 // False when any is missing: the loader would fail on every row, so the rows are
 // not read further.
-bool CheckColumns(const CsvFile& file, const std::vector<std::string_view>& columns, Sink& sink,
+bool CheckColumns(const TableFile& file, const std::vector<std::string_view>& columns, ProblemSink& sink,
                   const std::set<std::string_view>& lookedUp = {});
 
 template <class T>
-struct Entry {
+struct Located {
     T record;
-    const CsvFile* file = nullptr;
+    const TableFile* file = nullptr;
     int line = 0;
 };
 
 // A language's data set as game.json lists it.
-struct DataSet {
+struct DataSetFiles {
     std::string language;
     std::string folder;
     // contentCards, plotCards, advertisingCards, kingdoms, missions, characters,
@@ -82,18 +82,18 @@ struct DataSet {
 };
 
 inline constexpr std::array<std::string_view, 8> DataSetFields{
-    "contentCards", "plotCards", "advertisingCards", "kingdoms",
-    "missions", "characters", "missionsNotifications", "generalNotifications"};
+    "contentCards", "plotCards",  "advertisingCards",      "kingdoms",
+    "missions",     "characters", "missionsNotifications", "generalNotifications"};
 
-struct Content {
+struct CheckedContent {
     std::filesystem::path assets;
 
     // Base tables, in the order of ContentSource::TableNames.
-    std::array<CsvFile, 6> tables;
-    std::vector<Entry<Card>> cards;
-    std::vector<Entry<Mission>> missions;
-    std::vector<Entry<Kingdom>> kingdoms;
-    std::vector<Entry<Character>> characters;
+    std::array<TableFile, 6> tables;
+    std::vector<Located<Card>> cards;
+    std::vector<Located<Mission>> missions;
+    std::vector<Located<Kingdom>> kingdoms;
+    std::vector<Located<Character>> characters;
 
     // Ids of rows the parsers refused ("card", "mission", "kingdom", "character"):
     // already reported, so later checks do not report them missing as well.
@@ -107,17 +107,17 @@ struct Content {
     std::set<std::string, std::less<>> unreadableDecks;
 
     std::optional<nlohmann::ordered_json> game;  // config/game.json, when it parsed
-    std::vector<DataSet> dataSets;
+    std::vector<DataSetFiles> dataSets;
 
-    const CsvFile& CardTable(std::size_t index) const { return tables[index]; }
-    const CsvFile& MissionsTable() const { return tables[3]; }
-    const CsvFile& KingdomsTable() const { return tables[4]; }
-    const CsvFile& CharactersTable() const { return tables[5]; }
+    const TableFile& CardTable(std::size_t index) const { return tables[index]; }
+    const TableFile& MissionsTable() const { return tables[3]; }
+    const TableFile& KingdomsTable() const { return tables[4]; }
+    const TableFile& CharactersTable() const { return tables[5]; }
 
     // First match in catalog order, as the game's lookups do.
-    const Entry<Card>* FindCard(std::string_view id) const;
-    const Entry<Mission>* FindMission(std::string_view id) const;
-    std::vector<const Entry<Card>*> Deck(std::string_view deckId) const;
+    const Located<Card>* FindCard(std::string_view id) const;
+    const Located<Mission>* FindMission(std::string_view id) const;
+    std::vector<const Located<Card>*> Deck(std::string_view deckId) const;
 };
 
 inline constexpr std::string_view GameConfigFile = "config/game.json";
@@ -125,14 +125,14 @@ inline constexpr std::string_view StoreConfigFile = "config/store.json";
 inline constexpr std::string_view TermsFile = "Localization/terms.csv";
 
 // "file:line" of a row, for messages that point at another place.
-std::string Where(const CsvFile* file, int line);
+std::string PlaceOf(const TableFile* file, int line);
 // Length in characters (UTF-8 code points).
-std::size_t TextLength(std::string_view text);
+std::size_t CharacterCount(std::string_view text);
 
 // The steps of a check, in the order they run.
-void CheckTables(Content& content, Sink& sink);        // base tables: parsing, ids, effect values
-void CheckConfig(Content& content, Sink& sink);        // game.json and store.json; fills dataSets
-void CheckStory(const Content& content, Sink& sink);   // required cards, decks, redirects, win paths
-void CheckTranslations(const Content& content, Sink& sink);  // data sets, notifications, terms
+void CheckContentTables(CheckedContent& content, ProblemSink& sink);  // base tables: parsing, ids, effect values
+void CheckSettings(CheckedContent& content, ProblemSink& sink);       // game.json and store.json; fills dataSets
+void CheckStory(const CheckedContent& content, ProblemSink& sink);    // required cards, decks, redirects, win paths
+void CheckTranslations(const CheckedContent& content, ProblemSink& sink);  // data sets, notifications, terms
 
-}  // namespace velmora::check
+}  // namespace velmora

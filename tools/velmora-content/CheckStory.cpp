@@ -10,7 +10,7 @@
 
 #include "CheckContext.h"
 
-namespace velmora::check {
+namespace velmora {
 namespace {
 
 constexpr std::string_view StartDeck = "start";
@@ -47,28 +47,33 @@ const std::set<std::string_view> MissionTypes{"politics", "battle", "money", "re
 
 // Speakers the collection never shows: they stand for rules, not people.
 const std::set<Characters> TechnicalCharacters{
-    Characters::ending,     Characters::pstone,       Characters::fear_low,      Characters::fear_high,
-    Characters::magic_low,  Characters::magic_high,   Characters::money_low,     Characters::money_high,
+    Characters::ending,       Characters::pstone,        Characters::fear_low,     Characters::fear_high,
+    Characters::magic_low,    Characters::magic_high,    Characters::money_low,    Characters::money_high,
     Characters::strength_low, Characters::strength_high, Characters::death_random, Characters::devs};
 
 bool IsKeptAside(CardTypes type) {
     return type == CardTypes::trigger || type == CardTypes::failure || type == CardTypes::win;
 }
 
-bool Ends(CardTypes type) { return type == CardTypes::failure || type == CardTypes::win; }
+bool Ends(CardTypes type) {
+    return type == CardTypes::failure || type == CardTypes::win;
+}
 
-std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quote(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 struct Redirect {
-    const Entry<Card>* card;
+    const Located<Card>* card;
     std::string column;
     std::string target;
 };
 
-std::vector<Redirect> RedirectsOf(const Entry<Card>& card) {
+std::vector<Redirect> RedirectsOf(const Located<Card>& card) {
     std::vector<Redirect> out;
     auto add = [&](const ChoiceMap& side, std::string_view prefix) {
-        if (const Choice* c = side.TryGet(Modifiers::redirect)) out.push_back({&card, std::string(prefix) + "Redirect", c->parameter});
+        if (const Choice* c = side.TryGet(Modifiers::redirect))
+            out.push_back({&card, std::string(prefix) + "Redirect", c->parameter});
         if (const Choice* c = side.TryGet(Modifiers::remoteRedirect)) {
             out.push_back({&card, std::string(prefix) + "RemoteRedirect", c->parameter});
         }
@@ -80,7 +85,7 @@ std::vector<Redirect> RedirectsOf(const Entry<Card>& card) {
 
 class Story {
 public:
-    Story(const Content& content, Sink& sink)
+    Story(const CheckedContent& content, ProblemSink& sink)
         : _content(content),
           _sink(sink),
           _cardsComplete(!content.tableUnreadable[0] && !content.tableUnreadable[1] && !content.tableUnreadable[2]) {
@@ -111,9 +116,9 @@ public:
 
 private:
     // The cards a redirect in this mission can land on (its trigger deck).
-    std::vector<const Entry<Card>*> Targets(const Mission* mission, std::string_view id) const {
-        std::vector<const Entry<Card>*> out;
-        auto consider = [&](const Entry<Card>* card) {
+    std::vector<const Located<Card>*> Targets(const Mission* mission, std::string_view id) const {
+        std::vector<const Located<Card>*> out;
+        auto consider = [&](const Located<Card>* card) {
             if (card->record.name == id && IsKeptAside(card->record.cardType)) out.push_back(card);
         };
         if (mission) {
@@ -130,7 +135,8 @@ private:
             const auto* card = _content.FindCard(required.id);
             if (!card) {
                 if (_content.IsUnreadable("card", required.id)) continue;
-                _sink.Error(CardTables, 0, "id", "missing card " + Quote(required.id) + " (" + std::string(required.role) + ")");
+                _sink.Error(CardTables, 0, "id",
+                            "missing card " + Quote(required.id) + " (" + std::string(required.role) + ")");
                 continue;
             }
             const CardTypes type = card->record.cardType;
@@ -152,10 +158,11 @@ private:
             if (_content.Deck(deck).empty()) _sink.Error(CardTables, 0, "pack", "missing deck " + Quote(deck));
         }
         auto start = _content.Deck(StartDeck);
-        if (!start.empty() && std::none_of(start.begin(), start.end(), [](const Entry<Card>* c) {
+        if (!start.empty() && std::none_of(start.begin(), start.end(), [](const Located<Card>* c) {
                 return c->record.cardType == CardTypes::general;
             })) {
-            _sink.Error(CardTables, 0, "pack", "deck 'start' has no general card: a new player's missions have nothing to draw");
+            _sink.Error(CardTables, 0, "pack",
+                        "deck 'start' has no general card: a new player's missions have nothing to draw");
         }
     }
 
@@ -192,7 +199,7 @@ private:
             _sink.Error(_content.KingdomsTable().table, 0, "Access", "no kingdom is open to a new player (Access 0)");
         }
         if (!_content.missions.empty() && !openKingdoms.empty() &&
-            std::none_of(_content.missions.begin(), _content.missions.end(), [&](const Entry<Mission>& m) {
+            std::none_of(_content.missions.begin(), _content.missions.end(), [&](const Located<Mission>& m) {
                 // A mission of an unknown kingdom is reported on its own.
                 return m.record.access <= 0 &&
                        (openKingdoms.contains(m.record.kingdomId) || !kingdoms.contains(m.record.kingdomId));
@@ -226,7 +233,8 @@ private:
                 }
             }
             if (_cardsComplete && _content.Deck(mission.bonusDeckId).empty()) {
-                _sink.Warning(table, entry.line, "BonusDeckID", "bonus deck " + Quote(mission.bonusDeckId) + " has no cards");
+                _sink.Warning(table, entry.line, "BonusDeckID",
+                              "bonus deck " + Quote(mission.bonusDeckId) + " has no cards");
             }
             CheckWinPath(entry);
         }
@@ -234,11 +242,11 @@ private:
 
     // A search over redirects from the cards the mission opens with; answering a
     // win or failure card ends it, so the search stops there.
-    void CheckWinPath(const Entry<Mission>& entry) {
+    void CheckWinPath(const Located<Mission>& entry) {
         const Mission& mission = entry.record;
         if (!_cardsComplete) return;
-        std::deque<const Entry<Card>*> queue;
-        std::set<const Entry<Card>*> seen;
+        std::deque<const Located<Card>*> queue;
+        std::set<const Located<Card>*> seen;
         for (const auto& card : _content.cards) {
             if (card.record.deckId == mission.name && card.record.cardType == CardTypes::mission) {
                 queue.push_back(&card);
@@ -251,7 +259,7 @@ private:
             return;
         }
         bool won = false;
-        std::map<const Entry<Card>*, std::vector<const Entry<Card>*>> next;
+        std::map<const Located<Card>*, std::vector<const Located<Card>*>> next;
         while (!queue.empty()) {
             const auto* card = queue.front();
             queue.pop_front();
@@ -274,11 +282,12 @@ private:
         // mission's own cards can give, unless a redirect loop lets cards repeat.
         if (HasLoop(next)) return;
         long long most = 0;
-        for (const auto* card : seen) most += std::max({0LL, Score(card->record.leftChoices), Score(card->record.rightChoices)});
+        for (const auto* card : seen)
+            most += std::max({0LL, Score(card->record.leftChoices), Score(card->record.rightChoices)});
         if (most < ScoreBarFull) {
             _sink.Warning(entry.file->table, entry.line, "missionName",
-                          "the mission's cards add at most " + std::to_string(most) + " to the score; the bar fills at " +
-                              std::to_string(ScoreBarFull));
+                          "the mission's cards add at most " + std::to_string(most) +
+                              " to the score; the bar fills at " + std::to_string(ScoreBarFull));
         }
     }
 
@@ -292,10 +301,10 @@ private:
         }
     }
 
-    static bool HasLoop(const std::map<const Entry<Card>*, std::vector<const Entry<Card>*>>& next) {
+    static bool HasLoop(const std::map<const Located<Card>*, std::vector<const Located<Card>*>>& next) {
         enum class Mark { open, done };
-        std::map<const Entry<Card>*, Mark> marks;
-        std::function<bool(const Entry<Card>*)> visit = [&](const Entry<Card>* card) {
+        std::map<const Located<Card>*, Mark> marks;
+        std::function<bool(const Located<Card>*)> visit = [&](const Located<Card>* card) {
             auto [it, fresh] = marks.emplace(card, Mark::open);
             if (!fresh) return it->second == Mark::open;
             if (auto edges = next.find(card); edges != next.end()) {
@@ -332,8 +341,9 @@ private:
             if (!_missionDecks.contains(card.record.deckId) || !IsKeptAside(card.record.cardType)) continue;
             if (_content.unreadableDecks.contains(card.record.deckId)) continue;
             if (_reached.contains(&card)) continue;
-            _sink.Warning(card.file->table, card.line, "id",
-                          "card " + Quote(card.record.name) + " is never reached: no redirect of its mission leads to it");
+            _sink.Warning(
+                card.file->table, card.line, "id",
+                "card " + Quote(card.record.name) + " is never reached: no redirect of its mission leads to it");
         }
     }
 
@@ -360,10 +370,11 @@ private:
         }
         // A card every mission may show, pointing into one mission's own deck.
         const auto* mission = _content.FindMission(target->record.deckId);
-        std::string message = "redirect target " + Quote(redirect.target) + " is in deck " +
-                              Quote(target->record.deckId) + ", which ";
+        std::string message =
+            "redirect target " + Quote(redirect.target) + " is in deck " + Quote(target->record.deckId) + ", which ";
         if (mission) {
-            _sink.Warning(table, line, redirect.column, message + "only mission " + Quote(mission->record.name) + " draws from");
+            _sink.Warning(table, line, redirect.column,
+                          message + "only mission " + Quote(mission->record.name) + " draws from");
         } else {
             _sink.Error(table, line, redirect.column, message + "no mission draws from");
         }
@@ -397,9 +408,9 @@ private:
                 continue;
             }
             if (!reported.insert(deck).second) continue;
-            _sink.Warning(card.file->table, card.line, "pack",
-                          "no mission draws deck " + Quote(deck) + ": card " + Quote(card.record.name) +
-                              " is never shown");
+            _sink.Warning(
+                card.file->table, card.line, "pack",
+                "no mission draws deck " + Quote(deck) + ": card " + Quote(card.record.name) + " is never shown");
         }
     }
 
@@ -410,8 +421,9 @@ private:
         for (const auto& entry : _content.characters) {
             listed.insert(entry.record.characterType);
             if (TechnicalCharacters.contains(entry.record.characterType)) {
-                _sink.Warning(entry.file->table, entry.line, "id",
-                              Quote(entry.record.id) + " stands for a rule, not a person: the collection should not show it");
+                _sink.Warning(
+                    entry.file->table, entry.line, "id",
+                    Quote(entry.record.id) + " stands for a rule, not a person: the collection should not show it");
             }
         }
         if (_content.characters.empty()) return;
@@ -424,21 +436,24 @@ private:
             }
             if (!reported.insert(speaker).second) continue;
             _sink.Warning(card.file->table, card.line, "characterPortraitType",
-                          Quote(ToString(speaker)) + " speaks but has no row in the characters table: the collection never shows it");
+                          Quote(ToString(speaker)) +
+                              " speaks but has no row in the characters table: the collection never shows it");
         }
     }
 
-    const Content& _content;
-    Sink& _sink;
+    const CheckedContent& _content;
+    ProblemSink& _sink;
     const bool _cardsComplete;  // with a card table unreadable, missing cards prove nothing
     std::set<std::string, std::less<>> _bonusDecks;
     std::set<std::string, std::less<>> _missionDecks;
-    std::vector<const Entry<Card>*> _shared;
-    std::set<const Entry<Card>*> _reached;
+    std::vector<const Located<Card>*> _shared;
+    std::set<const Located<Card>*> _reached;
 };
 
 }  // namespace
 
-void CheckStory(const Content& content, Sink& sink) { Story(content, sink).Run(); }
+void CheckStory(const CheckedContent& content, ProblemSink& sink) {
+    Story(content, sink).Run();
+}
 
-}  // namespace velmora::check
+}  // namespace velmora

@@ -8,18 +8,18 @@
 #include "content/ContentSource.h"
 #include "content/CsvExtensions.h"
 
-namespace velmora::check {
+namespace velmora {
 namespace {
 
 const std::vector<std::string_view> CardTextColumns{"description", "leftChoicesDescription", "rightChoicesDescription",
                                                     "characterName", "missionTitle"};
 
 // The id of a refused row, if it has one, so that it is not reported missing later.
-void MarkUnreadable(Content& content, std::string_view kind, const CsvRow& row, std::string_view idColumn) {
+void MarkUnreadable(CheckedContent& content, std::string_view kind, const CsvRow& row, std::string_view idColumn) {
     if (const CsvValue* id = row.TryGet(idColumn)) content.unreadable[std::string(kind)].insert(ToText(*id));
 }
 
-void MarkTableUnreadable(Content& content, const CsvFile& file) {
+void MarkTableUnreadable(CheckedContent& content, const TableFile& file) {
     for (std::size_t i = 0; i < content.tables.size(); ++i) {
         if (&content.tables[i] == &file) content.tableUnreadable[i] = true;
     }
@@ -40,8 +40,8 @@ bool IsNumericEffect(Modifiers modifier) {
 
 // An effect cell beyond what the parser itself refuses: numbers must be
 // integers and boosters must be named exactly.
-void CheckEffectCell(const CsvFile& file, int line, std::string_view column, const CsvValue& cell, Modifiers modifier,
-                     Sink& sink) {
+void CheckEffectCell(const TableFile& file, int line, std::string_view column, const CsvValue& cell, Modifiers modifier,
+                     ProblemSink& sink) {
     std::string text = ToText(cell);
     if (text.empty()) return;
     if (IsNumericEffect(modifier)) {
@@ -58,7 +58,7 @@ void CheckEffectCell(const CsvFile& file, int line, std::string_view column, con
 // A reward video grants the booster of its own side; without one it grants
 // nothing, or the last reward's booster, or, with none before it, resets the
 // realm like a rescue.
-void CheckRewardSides(const Entry<Card>& card, Sink& sink) {
+void CheckRewardSides(const Located<Card>& card, ProblemSink& sink) {
     for (bool left : {true, false}) {
         const ChoiceMap& side = left ? card.record.leftChoices : card.record.rightChoices;
         if (side.contains(Modifiers::showRewardAd) && !side.contains(Modifiers::addBooster)) {
@@ -68,7 +68,7 @@ void CheckRewardSides(const Entry<Card>& card, Sink& sink) {
     }
 }
 
-void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
+void ReadCards(const TableFile& file, CheckedContent& content, ProblemSink& sink) {
     if (!file.found) return;
     std::vector<std::string_view> required{"id", "cardType", "characterPortraitType", "pack"};
     required.insert(required.end(), CardTextColumns.begin(), CardTextColumns.end());
@@ -117,7 +117,7 @@ void ReadCards(const CsvFile& file, Content& content, Sink& sink) {
     }
 }
 
-void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
+void ReadMissions(const TableFile& file, CheckedContent& content, ProblemSink& sink) {
     if (!file.found) return;
     const std::vector<std::string_view> strings{"missionName", "missionDeckID", "BonusDeckID", "kingdom",
                                                 "Characters",  "type",          "caption",     "Description"};
@@ -152,7 +152,7 @@ void ReadMissions(const CsvFile& file, Content& content, Sink& sink) {
     }
 }
 
-void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
+void ReadKingdoms(const TableFile& file, CheckedContent& content, ProblemSink& sink) {
     if (!file.found) return;
     const std::vector<std::string_view> required{"kingdomKey", "kingdomIcon", "Access", "kingdomBackground",
                                                  "kingdomName"};
@@ -166,15 +166,13 @@ void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
         const int line = file.lines[i];
         bool ok = true;
         for (std::string_view column : required) {
-            ok = sink.Try(file.table, line, column,
-                          [&] {
-                              if (column == "Access") {
-                                  CsvExtensions::GetInt(row, column);
-                              } else {
-                                  CsvExtensions::GetString(row, column);
-                              }
-                          }) &&
-                 ok;
+            ok = sink.Try(file.table, line, column, [&] {
+                if (column == "Access") {
+                    CsvExtensions::GetInt(row, column);
+                } else {
+                    CsvExtensions::GetString(row, column);
+                }
+            }) && ok;
         }
         if (!ok) {
             MarkUnreadable(content, "kingdom", row, "kingdomKey");
@@ -186,7 +184,7 @@ void ReadKingdoms(const CsvFile& file, Content& content, Sink& sink) {
     }
 }
 
-void ReadCharacters(const CsvFile& file, Content& content, Sink& sink) {
+void ReadCharacters(const TableFile& file, CheckedContent& content, ProblemSink& sink) {
     if (!file.found) return;
     const std::vector<std::string_view> required{"id", "minion", "Name", "ShortDescription"};
     if (!CheckColumns(file, required, sink)) {
@@ -214,27 +212,26 @@ void ReadCharacters(const CsvFile& file, Content& content, Sink& sink) {
 // Ids are compared exactly; the first record wins every lookup, so a later
 // record with the same id is never seen.
 template <class T, class Id>
-void CheckDuplicates(const std::vector<Entry<T>>& entries, std::string_view column, std::string_view what, Id id,
-                     Sink& sink) {
-    std::map<std::string, const Entry<T>*, std::less<>> first;
+void CheckDuplicates(const std::vector<Located<T>>& entries, std::string_view column, std::string_view what, Id id,
+                     ProblemSink& sink) {
+    std::map<std::string, const Located<T>*, std::less<>> first;
     for (const auto& entry : entries) {
         const std::string& key = id(entry.record);
         auto [it, inserted] = first.emplace(key, &entry);
         if (inserted) continue;
         sink.Error(entry.file->table, entry.line, column,
                    "duplicate " + std::string(what) + " id '" + key + "' (first at " +
-                       Where(it->second->file, it->second->line) + "); the first one wins every lookup");
+                       PlaceOf(it->second->file, it->second->line) + "); the first one wins every lookup");
     }
 }
 
 }  // namespace
 
-void CheckTables(Content& content, Sink& sink) {
+void CheckContentTables(CheckedContent& content, ProblemSink& sink) {
     for (std::size_t i = 0; i < ContentSource::TableNames.size(); ++i) {
-        content.tables[i] = ReadCsv(content.assets,
-                                    std::string(ContentSource::TablesFolder) + "/" +
-                                        std::string(ContentSource::TableNames[i]) + ".csv",
-                                    sink);
+        content.tables[i] = ReadTableFile(
+            content.assets,
+            std::string(ContentSource::TablesFolder) + "/" + std::string(ContentSource::TableNames[i]) + ".csv", sink);
         if (!content.tables[i].found) content.tableUnreadable[i] = true;
     }
     for (std::size_t i = 0; i < 3; ++i) ReadCards(content.tables[i], content, sink);
@@ -242,13 +239,15 @@ void CheckTables(Content& content, Sink& sink) {
     ReadKingdoms(content.KingdomsTable(), content, sink);
     ReadCharacters(content.CharactersTable(), content, sink);
 
-    CheckDuplicates(content.cards, "id", "card", [](const Card& c) -> const std::string& { return c.name; }, sink);
-    CheckDuplicates(content.missions, "missionName", "mission",
-                    [](const Mission& m) -> const std::string& { return m.name; }, sink);
-    CheckDuplicates(content.kingdoms, "kingdomKey", "kingdom",
-                    [](const Kingdom& k) -> const std::string& { return k.id; }, sink);
-    CheckDuplicates(content.characters, "id", "character",
-                    [](const Character& c) -> const std::string& { return c.id; }, sink);
+    CheckDuplicates(
+        content.cards, "id", "card", [](const Card& c) -> const std::string& { return c.name; }, sink);
+    CheckDuplicates(
+        content.missions, "missionName", "mission", [](const Mission& m) -> const std::string& { return m.name; },
+        sink);
+    CheckDuplicates(
+        content.kingdoms, "kingdomKey", "kingdom", [](const Kingdom& k) -> const std::string& { return k.id; }, sink);
+    CheckDuplicates(
+        content.characters, "id", "character", [](const Character& c) -> const std::string& { return c.id; }, sink);
 }
 
-}  // namespace velmora::check
+}  // namespace velmora

@@ -8,34 +8,36 @@
 #include "content/ContentSource.h"
 #include "content/CsvExtensions.h"
 
-namespace velmora::check {
+namespace velmora {
 namespace {
 
 constexpr std::size_t DescriptionLimit = 160;
 constexpr std::size_t AnswerLimit = 32;
 
 // Terms the game's windows look up by name.
-constexpr std::array<std::string_view, 8> RequiredTerms{
-    "button_start",    "button_restart", "tooltip_politics", "tooltip_battle",
-    "tooltip_capture", "tooltip_reality", "common_mission",  "collection_noname"};
+constexpr std::array<std::string_view, 8> RequiredTerms{"button_start",   "button_restart",   "tooltip_politics",
+                                                        "tooltip_battle", "tooltip_capture",  "tooltip_reality",
+                                                        "common_mission", "collection_noname"};
 
-std::string Quote(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quote(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 // One kind of translated table: which record it overlays and how.
 struct TableKind {
-    std::size_t dataSetField;  // index into DataSet::files
+    std::size_t dataSetField;  // index into DataSetFiles::files
     std::string_view what;
     std::string_view keyColumn;
     std::vector<std::string_view> textColumns;
 };
 
-void CheckLength(const CsvFile& file, int line, std::string_view column, const std::string& text, Sink& sink) {
+void CheckLength(const TableFile& file, int line, std::string_view column, const std::string& text, ProblemSink& sink) {
     const std::size_t limit = column == "description" ? DescriptionLimit
                               : (column == "leftChoicesDescription" || column == "rightChoicesDescription")
                                   ? AnswerLimit
                                   : 0;
     if (limit == 0) return;
-    const std::size_t length = TextLength(text);
+    const std::size_t length = CharacterCount(text);
     if (length > limit) {
         sink.Warning(file.table, line, column,
                      std::to_string(length) + " characters; a card has room for about " + std::to_string(limit));
@@ -44,7 +46,7 @@ void CheckLength(const CsvFile& file, int line, std::string_view column, const s
 
 class Translations {
 public:
-    Translations(const Content& content, Sink& sink) : _content(content), _sink(sink) {
+    Translations(const CheckedContent& content, ProblemSink& sink) : _content(content), _sink(sink) {
         // The base texts of every record, by kind and id (the first record wins).
         for (const auto& card : content.cards) {
             auto& texts = _base["card"][card.record.name];
@@ -82,9 +84,18 @@ private:
 
     static const std::vector<TableKind>& Kinds() {
         static const std::vector<TableKind> kinds{
-            {0, "card", "id", {"description", "leftChoicesDescription", "rightChoicesDescription", "characterName", "missionTitle"}},
-            {1, "card", "id", {"description", "leftChoicesDescription", "rightChoicesDescription", "characterName", "missionTitle"}},
-            {2, "card", "id", {"description", "leftChoicesDescription", "rightChoicesDescription", "characterName", "missionTitle"}},
+            {0,
+             "card",
+             "id",
+             {"description", "leftChoicesDescription", "rightChoicesDescription", "characterName", "missionTitle"}},
+            {1,
+             "card",
+             "id",
+             {"description", "leftChoicesDescription", "rightChoicesDescription", "characterName", "missionTitle"}},
+            {2,
+             "card",
+             "id",
+             {"description", "leftChoicesDescription", "rightChoicesDescription", "characterName", "missionTitle"}},
             {3, "kingdom", "kingdomKey", {"kingdomName"}},
             {4, "mission", "missionName", {"caption", "Description"}},
             {5, "character", "id", {"Name", "ShortDescription"}},
@@ -92,22 +103,22 @@ private:
         return kinds;
     }
 
-    void CheckDataSet(const DataSet& set) {
+    void CheckDataSet(const DataSetFiles& set) {
         // The ids this language translates, by kind; the three card tables
         // overlay the same cards, so a card may be translated in any of them.
         std::map<std::string, std::set<std::string>, std::less<>> translated;
-        std::vector<CsvFile> files;
+        std::vector<TableFile> files;
         files.reserve(Kinds().size());
         std::set<std::string> rejected;  // tables the overlay cannot read: reported already
         for (const auto& kind : Kinds()) {
-            files.push_back(ReadCsv(_content.assets, set.files[kind.dataSetField], _sink));
-            const CsvFile& file = files.back();
+            files.push_back(ReadTableFile(_content.assets, set.files[kind.dataSetField], _sink));
+            const TableFile& file = files.back();
             if (!file.found) continue;
             if (!CheckTable(set, kind, file, translated[std::string(kind.what)])) rejected.insert(file.table);
         }
         for (std::size_t i = 0; i < Kinds().size(); ++i) {
             const auto& kind = Kinds()[i];
-            const CsvFile& file = files[i];
+            const TableFile& file = files[i];
             if (!file.found || rejected.contains(file.table)) continue;
             const auto& done = translated[std::string(kind.what)];
             for (const auto& [id, texts] : _base[std::string(kind.what)]) {
@@ -127,7 +138,8 @@ private:
     }
 
     // False when the table lacks a column the overlay reads.
-    bool CheckTable(const DataSet& set, const TableKind& kind, const CsvFile& file, std::set<std::string>& translated) {
+    bool CheckTable(const DataSetFiles& set, const TableKind& kind, const TableFile& file,
+                    std::set<std::string>& translated) {
         std::vector<std::string_view> columns{kind.keyColumn};
         columns.insert(columns.end(), kind.textColumns.begin(), kind.textColumns.end());
         if (!CheckColumns(file, columns, _sink)) return false;
@@ -137,7 +149,8 @@ private:
             const CsvRow& row = file.rows[i];
             const int line = file.lines[i];
             std::string key;
-            if (!_sink.Try(file.table, line, kind.keyColumn, [&] { key = CsvExtensions::GetString(row, kind.keyColumn); })) {
+            if (!_sink.Try(file.table, line, kind.keyColumn,
+                           [&] { key = CsvExtensions::GetString(row, kind.keyColumn); })) {
                 continue;
             }
             auto record = base.find(key);
@@ -155,10 +168,12 @@ private:
             translated.insert(key);
             for (auto column : kind.textColumns) {
                 std::string text;
-                if (!_sink.Try(file.table, line, column, [&] { text = CsvExtensions::GetString(row, column); })) continue;
+                if (!_sink.Try(file.table, line, column, [&] { text = CsvExtensions::GetString(row, column); }))
+                    continue;
                 auto baseText = record->second.find(std::string(column));
                 if (text.empty() && baseText != record->second.end() && !baseText->second.empty()) {
-                    _sink.Error(file.table, line, column, "empty " + set.language + " text where the base table has text");
+                    _sink.Error(file.table, line, column,
+                                "empty " + set.language + " text where the base table has text");
                 }
                 if (kind.what == "card") CheckLength(file, line, column, text, _sink);
             }
@@ -168,7 +183,7 @@ private:
 
     // An id, title or text cell must be text: the reader turns numbers into
     // numbers, and the scheduler reads these cells as text only.
-    bool RequireText(const CsvFile& file, int line, const CsvRow& row, std::string_view column) {
+    bool RequireText(const TableFile& file, int line, const CsvRow& row, std::string_view column) {
         const CsvValue* cell = row.TryGet(column);
         if (!cell) {
             _sink.Error(file.table, line, column, "missing cell " + std::string(column));
@@ -185,11 +200,11 @@ private:
         return true;
     }
 
-    void CheckNotifications(const DataSet& set) {
+    void CheckNotifications(const DataSetFiles& set) {
         std::set<std::string> reminded;
         for (bool missions : {true, false}) {
             const std::string& table = set.files[missions ? 6 : 7];
-            CsvFile file = ReadCsv(_content.assets, table, _sink);
+            TableFile file = ReadTableFile(_content.assets, table, _sink);
             if (!file.found) continue;
             std::vector<std::string_view> columns{"id", "title", "text"};
             if (missions) columns.insert(columns.begin(), "mission_id");
@@ -228,8 +243,9 @@ private:
             if (missions) {
                 for (const auto& mission : _content.missions) {
                     if (!reminded.contains(mission.record.name)) {
-                        _sink.Warning(file.table, 0, "mission_id",
-                                      "mission " + Quote(mission.record.name) + " has no " + set.language + " reminder");
+                        _sink.Warning(
+                            file.table, 0, "mission_id",
+                            "mission " + Quote(mission.record.name) + " has no " + set.language + " reminder");
                     }
                 }
             }
@@ -237,7 +253,7 @@ private:
     }
 
     void CheckTerms() {
-        CsvFile file = ReadCsv(_content.assets, std::string(TermsFile), _sink);
+        TableFile file = ReadTableFile(_content.assets, std::string(TermsFile), _sink);
         if (!file.found) return;
         if (!file.HasColumn("Term")) {
             _sink.Error(file.table, 1, "Term", "missing column Term");
@@ -257,8 +273,9 @@ private:
             const int line = file.lines[i];
             std::string term = ToText(*row.TryGet("Term"));
             if (auto [it, inserted] = terms.emplace(term, line); !inserted) {
-                _sink.Error(file.table, line, "Term",
-                            "term " + Quote(term) + " is listed again (first at line " + std::to_string(it->second) + ")");
+                _sink.Error(
+                    file.table, line, "Term",
+                    "term " + Quote(term) + " is listed again (first at line " + std::to_string(it->second) + ")");
                 continue;
             }
             for (const auto& language : languages) {
@@ -273,14 +290,16 @@ private:
         }
     }
 
-    const Content& _content;
-    Sink& _sink;
+    const CheckedContent& _content;
+    ProblemSink& _sink;
     std::map<std::string, std::map<std::string, Texts>, std::less<>> _base;
     std::map<std::string, std::string> _cardTable;
 };
 
 }  // namespace
 
-void CheckTranslations(const Content& content, Sink& sink) { Translations(content, sink).Run(); }
+void CheckTranslations(const CheckedContent& content, ProblemSink& sink) {
+    Translations(content, sink).Run();
+}
 
-}  // namespace velmora::check
+}  // namespace velmora

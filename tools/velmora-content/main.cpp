@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
     engine::Assets::SetRoot(assets.empty() ? engine::Assets::FindDefaultRoot(argv[0]) : std::filesystem::path(assets));
     if (*csv) return velmora::RunCsv(csvFile, std::cout, std::cerr);
-    if (*check) return velmora::check::RunCheck(engine::Assets::Root(), std::cout);
+    if (*check) return velmora::RunCheck(engine::Assets::Root(), std::cout);
     if (!tables.empty()) dumpOptions.tables = tables;
     if (!translate.empty()) dumpOptions.translate = translate;
     return velmora::RunDump(dumpOptions, std::cout, std::cerr);
