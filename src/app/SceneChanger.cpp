@@ -25,6 +25,7 @@ void SceneChanger::OnCreate() {
 
 void SceneChanger::OnDestroy() {
     if (auto* a = animator.Get(); a && _fadeListener) a->RemoveEventListener("OnFadeComplete", _fadeListener);
+    if (_instance.Get() == this) _sceneName.clear();  // nobody is left to finish the switch
 }
 
 void SceneChanger::FadeToScene(SceneType scene) {

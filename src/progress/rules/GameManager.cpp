@@ -23,6 +23,11 @@ void GameManager::OnCreate() {
     ApplySettings(GameConfig::Section("GameManager"));
 }
 
+void GameManager::OnDestroy() {
+    // The mission belongs to the catalog, which goes with the app.
+    if (_instance.Get() == this) currentMission = nullptr;
+}
+
 void GameManager::ApplySettings(const nlohmann::ordered_json& s) {
     minimalPercentAppearing = GameConfig::Value(s, "GameManager", "minimalPercentAppearing", minimalPercentAppearing);
     firstMissionId = GameConfig::Value(s, "GameManager", "firstMissionId", firstMissionId);

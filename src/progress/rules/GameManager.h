@@ -71,6 +71,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     static GameManager& Live();

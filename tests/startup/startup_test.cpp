@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/SceneChanger.h"
+#include "app/startup/GameScenes.h"
+#include "app/startup/Preloader.h"
+#include "content/CardModel.h"
+#include "content/GameConfig.h"
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Localization.h"
+#include "engine/Text.h"
+#include "progress/DataState.h"
+#include "progress/rules/GameManager.h"
+#include "support/TempDir.h"
+
+namespace velmora {
+namespace {
+
+using engine::SystemLanguage;
+
+// One start of the app with the shipped assets on a data folder.
+class Launch {
+public:
+    Launch(const std::filesystem::path& data, SystemLanguage device) {
+        engine::Application::SetPersistentDataPath(data);
+        engine::Application::SetSystemLanguage(device);
+        engine::Application::ResetQuit();
+        const char* assets = std::getenv("VELMORA_ASSETS");
+        engine::Assets::SetRoot(assets ? assets : VELMORA_SOURCE_DIR "/assets");
+        DataState::Reset();
+        GameConfig::Reset();
+        SceneChanger::currentScene = SceneType::preloader;
+        engine = std::make_unique<engine::Engine>();
+        RegisterGameScenes(*engine);
+        engine->LoadSceneNow(FirstSceneName());
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine->Frame();
+    }
+    std::string Scene() const { return engine->ActiveSceneName(); }
+
+    std::unique_ptr<engine::Engine> engine;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    testing_support::TempDir data{"velmora-startup"};
+};
+
+TEST_F(StartupTest, FirstLaunchStoresTheLanguageAndStartsTheFirstMission) {
+    Launch launch(data.path(), SystemLanguage::Ukrainian);
+    launch.Frames(2);
+    EXPECT_EQ(DataState::Language(), SystemLanguage::Russian) << "Ukrainian falls back to Russian";
+    EXPECT_TRUE(std::filesystem::exists(data / "state.json"));
+    ASSERT_NE(GameManager::currentMission, nullptr);
+    EXPECT_EQ(GameManager::currentMission->name, "k1m0p");
+    EXPECT_EQ(SceneChanger::currentScene, SceneType::mission);
+    launch.Frames(60);
+    EXPECT_EQ(launch.Scene(), "MissionScene");
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), "Russian");
+}
+
+TEST_F(StartupTest, AfterTheFirstMissionIsWonTheCastleOpensDirectly) {
+    {
+        Launch first(data.path(), SystemLanguage::German);
+        first.Frames(2);
+        DataState::WinMission("k1m0p");
+    }
+    Launch second(data.path(), SystemLanguage::German);
+    second.Frames(2);
+    EXPECT_EQ(second.Scene(), "CastleScene") << "no fade: loaded in the frame the preloader starts";
+    EXPECT_TRUE(SceneChanger::PendingSceneName().empty());
+}
+
+TEST_F(StartupTest, TheStoredLanguageWinsOverANewDeviceLanguage) {
+    {
+        Launch first(data.path(), SystemLanguage::German);
+        first.Frames(2);
+        EXPECT_EQ(DataState::Language(), SystemLanguage::English) << "German is not shipped: the default";
+    }
+    Launch second(data.path(), SystemLanguage::Russian);
+    second.Frames(2);
+    EXPECT_EQ(DataState::Language(), SystemLanguage::English);
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), "English");
+    ASSERT_NE(GameManager::currentMission, nullptr);
+    EXPECT_EQ(GameManager::currentMission->missionName, "The First Day of Darkness");
+}
+
+TEST_F(StartupTest, AStoredLanguageThatIsNoLongerValidIsChosenAgain) {
+    {
+        Launch first(data.path(), SystemLanguage::English);
+        first.Frames(2);
+    }
+    std::string text = testing_support::ReadText(data / "state.json");
+    auto at = text.find("\"language\":\"English\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("\"language\":\"English\"").size(), "\"language\":\"Klingon\"");
+    data.Write("state.json", text);
+
+    Launch second(data.path(), SystemLanguage::Russian);
+    second.Frames(2);
+    EXPECT_EQ(DataState::Language(), SystemLanguage::Russian);
+}
+
+TEST_F(StartupTest, AStepThatFailsKeepsThePreloaderOnScreenWithItsMessage) {
+    // A progress folder that is a file: loading the progress cannot work.
+    testing_support::TempDir assets{"velmora-broken-assets"};
+    std::filesystem::copy(VELMORA_SOURCE_DIR "/assets", assets.path(), std::filesystem::copy_options::recursive);
+    assets.Write("Content/Tables/missions.csv",
+                 "missionName,missionDeckID\nk1m0p,k1m0p\n");  // lacks the mission columns
+    setenv("VELMORA_ASSETS", assets.path().c_str(), 1);
+    Launch launch(data.path(), SystemLanguage::English);
+    launch.Frames(30);
+    unsetenv("VELMORA_ASSETS");
+    EXPECT_EQ(launch.Scene(), "Preloader");
+    ASSERT_TRUE(engine::Application::FatalError().has_value());
+    EXPECT_NE(engine::Application::FatalError()->find("Can't find field "), std::string::npos)
+        << *engine::Application::FatalError();
+    auto* error = launch.engine->FindObject("Error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->ActiveInHierarchy());
+    EXPECT_EQ(error->GetComponent<engine::Text>()->text(), *engine::Application::FatalError());
+}
+
+}  // namespace
+}  // namespace velmora
