@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "integration/program.h"
+#include "support/TempDir.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadText;
+using testing_support::TempDir;
+
+const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
+
+class StartupProgramTest : public ::testing::Test {
+protected:
+    ProgramRun Run(const std::string& script, const std::vector<std::string>& environment,
+                   const std::string& assets = kAssets) {
+        fs::path scriptFile = data.Write("script.txt", script);
+        return RunVelmora({"--headless", "--seed", "1", "--data-dir", (data / "data").string(), "--assets", assets,
+                           "--script", scriptFile.string()},
+                          environment);
+    }
+    nlohmann::json State() { return nlohmann::json::parse(ReadText(data / "data/state.json")); }
+
+    TempDir data{"velmora-program"};
+};
+
+TEST_F(StartupProgramTest, RussianFirstLaunchStartsTheTutorialMission) {
+    auto run = Run("wait 2\nexpect-scene MissionScene\nexpect-text Caption \"Первый день тьмы\"\nquit\n",
+                   {"LANG=ru_RU.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto state = State();
+    EXPECT_EQ(state["language"], "Russian");
+    EXPECT_GE(state["cards"].size(), 24u) << "the start deck";
+    for (auto& [id, card] : state["cards"].items()) EXPECT_EQ(card["percentAppearing"], 100) << id;
+    EXPECT_TRUE(state["missions"].empty());
+
+    auto notifications = nlohmann::json::parse(ReadText(data / "data/notifications.json"));
+    EXPECT_FALSE(notifications.empty()) << "reminders are scheduled at start-up";
+}
+
+TEST_F(StartupProgramTest, GermanDeviceGetsTheDefaultEnglish) {
+    auto run = Run("wait 2\nexpect-scene MissionScene\nexpect-text Caption \"The First Day of Darkness\"\nquit\n",
+                   {"LANG=de_DE.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(State()["language"], "English");
+}
+
+TEST_F(StartupProgramTest, AFinishedTutorialOpensTheCastleWithoutAFade) {
+    data.Write("data/state.json",
+               R"({"language":"English","missions":{"k1m0p":{"isCompleted":true,"winCount":1,"failCount":0}}})");
+    auto run = Run("frames 2\nexpect-scene CastleScene\nquit\n", {"LANG=ru_RU.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(State()["language"], "English") << "the stored language stays";
+}
+
+TEST_F(StartupProgramTest, ABrokenTableKeepsThePreloaderWithItsErrorAndFails) {
+    TempDir broken{"velmora-broken"};
+    fs::copy(kAssets, broken.path(), fs::copy_options::recursive);
+    broken.Write("Content/Tables/kingdoms.csv", "kingdomKey,kingdomIcon\nk1,k1\n");
+    const std::string message = "Can't find field Access in object {\"kingdomKey\":\"k1\",\"kingdomIcon\":\"k1\"}";
+
+    auto shown = Run("frames 30\nexpect-scene Preloader\nscreenshot " + (data / "error.png").string() + "\nquit\n",
+                     {"LANG=en_US.UTF-8"}, broken.path().string());
+    EXPECT_EQ(shown.output.find("script.txt:"), std::string::npos) << "every expectation held: " << shown.output;
+    EXPECT_NE(shown.output.find(message), std::string::npos) << shown.output;
+    EXPECT_TRUE(fs::exists(data / "error.png"));
+
+    auto run = RunVelmora({"--headless", "--frames", "30", "--data-dir", (data / "data2").string(), "--assets",
+                           broken.path().string()},
+                          {"LANG=en_US.UTF-8"});
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace velmora::testing
