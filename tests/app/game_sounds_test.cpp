@@ -7,6 +7,7 @@
 #include "app/AudioState.h"
 #include "app/MusicState.h"
 #include "engine/Assets.h"
+#include "support/TempDir.h"
 
 namespace velmora {
 namespace {
@@ -64,6 +65,29 @@ TEST_F(GameSoundsTest, BothMusicTracksAreLongLoops) {
     ASSERT_TRUE(castle);
     ExpectPlayableWav(*mission, 10.0, 60.0);
     ExpectPlayableWav(*castle, 10.0, 60.0);
+}
+
+TEST(GeneratedAssets, MainRootComesFirstAndSearchRootsAreSafeToo) {
+    testing_support::TempDir main("velmora-assets"), generated("velmora-generated");
+    main.Write("Sounds/CardMove.wav", "edited");
+    generated.Write("Sounds/CardMove.wav", "synthesised");
+    generated.Write("Sounds/Purchase.wav", "synthesised");
+    generated.Write("secret.wav", "outside");
+    const auto oldRoot = engine::Assets::Root();
+    engine::Assets::SetRoot(main.path());
+    engine::Assets::AddSearchRoot(generated.path());
+
+    auto move = engine::Assets::Load<engine::AudioClip>("Sounds/CardMove");
+    auto purchase = engine::Assets::Load<engine::AudioClip>("Sounds/Purchase");
+    auto escape = engine::Assets::Load<engine::AudioClip>("Sounds/../secret");
+    engine::Assets::ClearSearchRoots();
+    engine::Assets::SetRoot(oldRoot);
+
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->file, main / "Sounds/CardMove.wav");
+    ASSERT_TRUE(purchase);
+    EXPECT_EQ(purchase->file, generated / "Sounds/Purchase.wav");
+    EXPECT_FALSE(escape);
 }
 
 }  // namespace
