@@ -14,6 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::string_view FirstCardPack = "k1m0b";
+
 std::string Quote(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
@@ -139,14 +141,30 @@ private:
             auto value = Read<int>("GameManager", key, 0);
             if (value && *value < 0) _sink.Error(GameConfigFile, "GameManager", key, "must not be negative");
         }
-        if (auto id = Read<std::string>("GameManager", "firstMissionId", "k1m0p"))
+        if (auto id = Read<std::string>("GameManager", "firstMissionId", "k1m0p")) {
             RequireMission("GameManager", "firstMissionId", *id);
+            // The rules never count this deck's cards toward character rewards.
+            const auto* mission = _content.FindMission(*id);
+            if (mission && mission->record.bonusDeckId != FirstCardPack) {
+                _sink.Warning(GameConfigFile, "GameManager", "firstMissionId",
+                              "the first mission's bonus deck is " + Quote(mission->record.bonusDeckId) + ", not " +
+                                  Quote(FirstCardPack) + ", the deck that earns no character rewards");
+            }
+        }
     }
 
     void CheckPreloader() {
         if (auto id = Read<std::string>("Preloader", "firstSessionMissionId", "k1m0p")) {
             RequireMission("Preloader", "firstSessionMissionId", *id);
         }
+    }
+
+    bool HasCharacterRow(const std::string& id) const {
+        if (_content.IsUnreadable("character", id)) return true;
+        for (const auto& character : _content.characters) {
+            if (character.record.id == id) return true;
+        }
+        return false;
     }
 
     bool IsLanguage(const std::string& name) { return engine::ParseSystemLanguage(name).has_value(); }
@@ -323,6 +341,9 @@ private:
             std::string character = String(building, "character");
             if (!ParseEnum<Characters>(character)) {
                 _sink.Error(GameConfigFile, row, "character", Quote(character) + " is no Characters value");
+            } else if (!HasCharacterRow(character)) {
+                _sink.Warning(GameConfigFile, row, "character",
+                              Quote(character) + " has no row in the characters table: the collection cannot show it");
             }
         }
         for (const auto& entry : EnumValues<BuildingType>()) {
