@@ -73,7 +73,9 @@ DesktopAdsSdk::DesktopAdsSdk(AdsConfig config, std::shared_ptr<RewardedVideoPres
     if (!_presenter) _presenter = std::make_shared<HeadlessVideoPresenter>();
 }
 
-DesktopAdsSdk::~DesktopAdsSdk() { *_alive = false; }
+DesktopAdsSdk::~DesktopAdsSdk() {
+    *_alive = false;
+}
 
 void DesktopAdsSdk::Later(double seconds, std::function<void()> callback) {
     std::weak_ptr<bool> alive = _alive;
@@ -87,7 +89,9 @@ AdInfo DesktopAdsSdk::Info(const std::string& adUnitId) const {
     return AdInfo{adUnitId, "Desktop", _config.revenuePerVideo};
 }
 
-void DesktopAdsSdk::SetSdkKey(const std::string& sdkKey) { _sdkKey = sdkKey; }
+void DesktopAdsSdk::SetSdkKey(const std::string& sdkKey) {
+    _sdkKey = sdkKey;
+}
 
 void DesktopAdsSdk::InitializeSdk() {
     if (_sdkKey.empty()) {
@@ -154,11 +158,15 @@ void DesktopAdsSdk::ShowRewardedAd(const std::string& adUnitId) {
 void RecordingAdsSdk::SetSdkKey(const std::string& sdkKey) {
     calls.push_back({"setSdkKey", sdkKey, engine::Time::timeAsDouble()});
 }
-void RecordingAdsSdk::InitializeSdk() { calls.push_back({"initializeSdk", "", engine::Time::timeAsDouble()}); }
+void RecordingAdsSdk::InitializeSdk() {
+    calls.push_back({"initializeSdk", "", engine::Time::timeAsDouble()});
+}
 void RecordingAdsSdk::LoadRewardedAd(const std::string& adUnitId) {
     calls.push_back({"load", adUnitId, engine::Time::timeAsDouble()});
 }
-bool RecordingAdsSdk::IsRewardedAdReady(const std::string&) const { return ready; }
+bool RecordingAdsSdk::IsRewardedAdReady(const std::string&) const {
+    return ready;
+}
 void RecordingAdsSdk::ShowRewardedAd(const std::string& adUnitId) {
     calls.push_back({"show", adUnitId, engine::Time::timeAsDouble()});
 }

@@ -4,14 +4,22 @@ namespace velmora {
 
 std::string_view DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired:
+            return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -60,7 +68,9 @@ std::shared_ptr<CloudApp> DesktopCloudAnalyticsSdk::DefaultInstance() {
     return app;
 }
 
-void DesktopCloudAnalyticsSdk::LogEvent(const std::string& name) { _log->Append({"logEvent", name, std::nullopt}); }
+void DesktopCloudAnalyticsSdk::LogEvent(const std::string& name) {
+    _log->Append({"logEvent", name, std::nullopt});
+}
 
 void DesktopCloudAnalyticsSdk::LogEvent(const std::string& name, std::span<const CloudParameter> parameters) {
     _log->Append({"logEvent", name, ToParams(parameters)});

@@ -52,7 +52,8 @@ double Decimal::ToDouble() const {
 std::string Decimal::ToString() const {
     std::string digits = std::to_string(units < 0 ? -units : units);
     if (scale > 0) {
-        if (static_cast<int>(digits.size()) <= scale) digits.insert(0, static_cast<std::size_t>(scale + 1) - digits.size(), '0');
+        if (static_cast<int>(digits.size()) <= scale)
+            digits.insert(0, static_cast<std::size_t>(scale + 1) - digits.size(), '0');
         digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
     }
     return units < 0 ? "-" + digits : digits;

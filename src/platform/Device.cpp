@@ -1,12 +1,12 @@
 #include "platform/Device.h"
 
-#include <execinfo.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <locale>
 #include <mutex>
+
+#include <execinfo.h>
 
 namespace velmora {
 

@@ -10,9 +10,13 @@ void GameAnalyticsFields::Add(const std::string& key, std::optional<std::string>
     }
 }
 
-void GameAnalyticsFields::Add(const std::string& key, std::int64_t number) { _entries.Set(key, number); }
+void GameAnalyticsFields::Add(const std::string& key, std::int64_t number) {
+    _entries.Set(key, number);
+}
 
-void GameAnalyticsFields::Add(const std::string& key, double number) { _entries.Set(key, number); }
+void GameAnalyticsFields::Add(const std::string& key, double number) {
+    _entries.Set(key, number);
+}
 
 std::shared_ptr<GameAnalyticsSdk> GameAnalyticsSdk::CreateDefault() {
     return std::make_shared<DesktopGameAnalyticsSdk>(JsonLinesLog::ForSdk("game_analytics"));

@@ -1,5 +1,6 @@
 #include "platform/NotificationSdk.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +20,9 @@ std::shared_ptr<NotificationSdk> NotificationSdk::CreateDefault() {
     return std::make_shared<DesktopNotificationSdk>(engine::Application::persistentDataPath() / "notifications.json");
 }
 
-DesktopNotificationSdk::DesktopNotificationSdk(fs::path file) : _file(std::move(file)) { Load(); }
+DesktopNotificationSdk::DesktopNotificationSdk(fs::path file) : _file(std::move(file)) {
+    Load();
+}
 
 void DesktopNotificationSdk::Load() {
     std::ifstream in(_file, std::ios::binary);
@@ -41,9 +44,16 @@ void DesktopNotificationSdk::Load() {
             _scheduled.push_back(std::move(s));
         }
     } catch (const std::exception& error) {
-        // Only a record for people to read; a bad one is started over.
-        engine::Log::Warning("Ignoring unreadable " + _file.string() + ": " + error.what());
+        // Kept aside for a person to look at; the set starts over.
         _scheduled.clear();
+        _lastId = 0;
+        fs::path aside = _file;
+        aside += ".corrupt-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch())
+                                                  .count());
+        std::error_code ec;
+        fs::rename(_file, aside, ec);
+        engine::Log::Warning("Unreadable " + _file.string() + " (" + error.what() + ") kept as " + aside.string());
     }
 }
 
@@ -51,7 +61,8 @@ void DesktopNotificationSdk::Write() const {
     Json root;
     auto channels = Json::array();
     for (const auto& c : _channels) {
-        channels.push_back({{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
+        channels.push_back(
+            {{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
     }
     root["channels"] = std::move(channels);
     auto scheduled = Json::array();

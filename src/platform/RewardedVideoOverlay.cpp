@@ -64,8 +64,8 @@ void RewardedVideoOverlay::Present(double seconds, std::function<void()> onRewar
     RectTransform& closeRect = Placed("Close", &root, {1, 1}, {-40, -40}, {260, 110});
     closeRect.Owner().AddComponent<Image>().SetColor(Color::FromRgba8(120, 70, 140));
     auto& close = closeRect.Owner().AddComponent<Button>();
-    auto& closeText = Caption(Stretched("Caption", &closeRect.Owner()).Owner(), "Skip", 44,
-                              Color::FromRgba8(240, 232, 214));
+    auto& closeText =
+        Caption(Stretched("Caption", &closeRect.Owner()).Owner(), "Skip", 44, Color::FromRgba8(240, 232, 214));
 
     auto& driver = root.AddComponent<RewardedVideoCountdown>();
     driver.secondsLeft = seconds;
@@ -79,7 +79,9 @@ void RewardedVideoOverlay::Present(double seconds, std::function<void()> onRewar
     });
 }
 
-void RewardedVideoCountdown::OnStart() { ShowTime(); }
+void RewardedVideoCountdown::OnStart() {
+    ShowTime();
+}
 
 void RewardedVideoCountdown::ShowTime() {
     if (!countdownText) return;

@@ -15,8 +15,8 @@
 namespace velmora {
 
 struct SdkCall {
-    std::string call;                       // the SDK operation ("reportEvent")
-    std::string name;                       // event or product name; empty when none
+    std::string call;                           // the SDK operation ("reportEvent")
+    std::string name;                           // event or product name; empty when none
     std::optional<AnalyticsParams> parameters;  // none: called without parameters
 };
 

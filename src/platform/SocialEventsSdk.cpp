@@ -26,7 +26,9 @@ void DesktopSocialEventsSdk::CompleteInit(const std::function<void()>& onInitCom
     if (onInitComplete) onInitComplete();
 }
 
-void DesktopSocialEventsSdk::ActivateApp() { _log->Append({"activateApp", "", std::nullopt}); }
+void DesktopSocialEventsSdk::ActivateApp() {
+    _log->Append({"activateApp", "", std::nullopt});
+}
 
 void DesktopSocialEventsSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum,
                                          const AnalyticsParams* parameters) {

@@ -51,7 +51,8 @@ StoreCatalog StoreCatalog::FromJson(std::string_view text) {
         StoreCatalogEntry entry;
         entry.product.id = item["id"].get<std::string>();
         if (item.contains("localizedPrice")) entry.product.localizedPrice = PriceOf(item["localizedPrice"]);
-        entry.product.localizedPriceString = item.value("localizedPriceString", entry.product.localizedPrice.ToString());
+        entry.product.localizedPriceString =
+            item.value("localizedPriceString", entry.product.localizedPrice.ToString());
         entry.product.isoCurrencyCode = item.value("isoCurrencyCode", std::string());
         if (item.contains("itemType") && item["itemType"].is_array()) {
             for (const auto& type : item["itemType"]) {

@@ -99,7 +99,14 @@ void AdvertisingState::OnSdkInitialized() {
 }
 
 void AdvertisingState::LoadRewardedAd() {
-    if (_sdk && _configValid) _sdk->LoadRewardedAd(adUnitId);
+    if (!_sdk || !_configValid) return;
+    try {
+        _sdk->LoadRewardedAd(adUnitId);
+    } catch (const std::exception& error) {
+        // Treated as a failed load: the back-off tries again.
+        engine::Log::Error(std::string("Rewarded ad load failed: ") + error.what());
+        OnRewardedAdLoadFailedEvent(adUnitId, AdErrorInfo{-1, error.what()});
+    }
 }
 
 engine::Routine AdvertisingState::LoadRewardedAdAfter(float seconds) {
@@ -126,7 +133,13 @@ void AdvertisingState::ShowRewarded() {
     auto* self = _instance.Get();
     if (!self || !self->_sdk) return;
     self->isAdDisplaying = true;
-    self->_sdk->ShowRewardedAd(self->adUnitId);
+    try {
+        self->_sdk->ShowRewardedAd(self->adUnitId);
+    } catch (const std::exception& error) {
+        // Nothing shows, so nothing will end it: the mission must not wait for it.
+        self->isAdDisplaying = false;
+        engine::Log::Error(std::string("Rewarded ad show failed: ") + error.what());
+    }
 }
 
 bool AdvertisingState::IsAdDisplaying() {
@@ -134,7 +147,9 @@ bool AdvertisingState::IsAdDisplaying() {
     return self && self->isAdDisplaying;
 }
 
-void AdvertisingState::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&) { _retryAttempt = 0; }
+void AdvertisingState::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&) {
+    _retryAttempt = 0;
+}
 
 void AdvertisingState::OnRewardedAdLoadFailedEvent(const std::string&, const AdErrorInfo&) {
     ++_retryAttempt;

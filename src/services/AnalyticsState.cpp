@@ -16,30 +16,49 @@ namespace velmora {
 
 engine::Ref<AnalyticsState> AnalyticsState::_instance;
 
-void AnalyticsState::OnCreate() { engine::ClaimInstance(*this, _instance); }
+namespace {
+
+// One sink's failure stays with that sink: the others still get the event and
+// gameplay never sees it.
+template <class Call>
+void Guarded(const char* sink, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("Analytics: ") + sink + " failed: " + error.what());
+    }
+}
+
+}  // namespace
+
+void AnalyticsState::OnCreate() {
+    engine::ClaimInstance(*this, _instance);
+}
 
 void AnalyticsState::TrackCustomEvent(const std::string& name, const AnalyticsParams& parameters) {
     if (enableLogs) {
-        engine::Log::Info("[Custom Event] " + name + " " +
-                          AnalyticsParamsJson(parameters).dump(-1, ' ', false,
-                                                               nlohmann::ordered_json::error_handler_t::replace));
+        engine::Log::Info(
+            "[Custom Event] " + name + " " +
+            AnalyticsParamsJson(parameters).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
-    AppMetricsSdk::Current().ReportEvent(name, parameters);
-    CloudAnalyticsState::TrackCustomEvent(name, parameters);
-    GameAnalyticsState::TrackCustomEvent(name, parameters);
-    SocialEventsState::TrackCustomEvent(name, &parameters);
-    AttributionValues values;
-    for (const auto& [key, value] : parameters) values.Set(key, DeviceText(value));
-    AttributionSdk::Current().SendEvent(name, &values);
+    Guarded("app metrics", [&] { AppMetricsSdk::Current().ReportEvent(name, parameters); });
+    Guarded("cloud analytics", [&] { CloudAnalyticsState::TrackCustomEvent(name, parameters); });
+    Guarded("game analytics", [&] { GameAnalyticsState::TrackCustomEvent(name, parameters); });
+    Guarded("social events", [&] { SocialEventsState::TrackCustomEvent(name, &parameters); });
+    Guarded("attribution", [&] {
+        AttributionValues values;
+        for (const auto& [key, value] : parameters) values.Set(key, DeviceText(value));
+        AttributionSdk::Current().SendEvent(name, &values);
+    });
 }
 
 void AnalyticsState::TrackCustomEvent(const std::string& name) {
     if (enableLogs) engine::Log::Info("[Custom Event] " + name);
-    AppMetricsSdk::Current().ReportEvent(name);
-    CloudAnalyticsState::TrackCustomEvent(name);
-    GameAnalyticsState::TrackCustomEvent(name);
-    SocialEventsState::TrackCustomEvent(name, nullptr);
-    AttributionSdk::Current().SendEvent(name, nullptr);
+    Guarded("app metrics", [&] { AppMetricsSdk::Current().ReportEvent(name); });
+    Guarded("cloud analytics", [&] { CloudAnalyticsState::TrackCustomEvent(name); });
+    Guarded("game analytics", [&] { GameAnalyticsState::TrackCustomEvent(name); });
+    Guarded("social events", [&] { SocialEventsState::TrackCustomEvent(name, nullptr); });
+    Guarded("attribution", [&] { AttributionSdk::Current().SendEvent(name, nullptr); });
 }
 
 void AnalyticsState::SetContext(Context key, std::string value) {
@@ -61,8 +80,12 @@ AnalyticsValue SourceValue(const std::optional<std::string>& source) {
 
 }  // namespace
 
-void AnalyticsState::LogTutorialStart() { TrackCustomEvent("tutorial_start"); }
-void AnalyticsState::LogTutorialReplay() { TrackCustomEvent("tutorial_replay"); }
+void AnalyticsState::LogTutorialStart() {
+    TrackCustomEvent("tutorial_start");
+}
+void AnalyticsState::LogTutorialReplay() {
+    TrackCustomEvent("tutorial_replay");
+}
 
 void AnalyticsState::LogShopWindowOpen() {
     TrackCustomEvent("shop_window_open", {{"source", SourceValue(GetContext(Context::ShopOpenSource))}});
@@ -72,13 +95,21 @@ void AnalyticsState::LogShopWindowClose() {
     TrackCustomEvent("shop_window_close", {{"source", SourceValue(GetContext(Context::ShopOpenSource))}});
 }
 
-void AnalyticsState::LogMissionWindowOpen() { TrackCustomEvent("mission_window_open"); }
-void AnalyticsState::LogMissionWindowClose() { TrackCustomEvent("mission_window_close"); }
-void AnalyticsState::LogCollectionWindowOpen() { TrackCustomEvent("collection_window_open"); }
-void AnalyticsState::LogCollectionWindowClose() { TrackCustomEvent("collection_window_close"); }
+void AnalyticsState::LogMissionWindowOpen() {
+    TrackCustomEvent("mission_window_open");
+}
+void AnalyticsState::LogMissionWindowClose() {
+    TrackCustomEvent("mission_window_close");
+}
+void AnalyticsState::LogCollectionWindowOpen() {
+    TrackCustomEvent("collection_window_open");
+}
+void AnalyticsState::LogCollectionWindowClose() {
+    TrackCustomEvent("collection_window_close");
+}
 
-void AnalyticsState::LogCardSwipe(const std::string& missionId, const std::string& cardId,
-                                  std::string_view swipeSide, int swipeCount) {
+void AnalyticsState::LogCardSwipe(const std::string& missionId, const std::string& cardId, std::string_view swipeSide,
+                                  int swipeCount) {
     TrackCustomEvent("card_swipe", {{"missionId", missionId},
                                     {"cardId", cardId},
                                     {"swipeSide", std::string(swipeSide)},
@@ -104,8 +135,8 @@ void AnalyticsState::LogMissionWin(const std::string& missionId, const std::stri
 }
 
 void AnalyticsState::LogMissionFail(const std::string& missionId, const std::string& cardId, float duration,
-                                    int swipeCount, const UsedBoosters& usedBoosters,
-                                    const RealmParameters& parameters, bool isLosingByParams) {
+                                    int swipeCount, const UsedBoosters& usedBoosters, const RealmParameters& parameters,
+                                    bool isLosingByParams) {
     static const std::string name = "mission_fail";
     AnalyticsParams p{{"missionId", missionId},
                       {"cardId", cardId},
@@ -118,11 +149,11 @@ void AnalyticsState::LogMissionFail(const std::string& missionId, const std::str
                       {"isLosingByParams", isLosingByParams}};
     // The game-analytics back end gets it without the booster keys; the
     // attribution SDK and the debug log never see it.
-    GameAnalyticsState::TrackCustomEvent(name, p);
+    Guarded("game analytics", [&] { GameAnalyticsState::TrackCustomEvent(name, p); });
     AddBoosterKeys(p, usedBoosters);
-    AppMetricsSdk::Current().ReportEvent(name, p);
-    CloudAnalyticsState::TrackCustomEvent(name, p);
-    SocialEventsState::TrackCustomEvent(name, &p);
+    Guarded("app metrics", [&] { AppMetricsSdk::Current().ReportEvent(name, p); });
+    Guarded("cloud analytics", [&] { CloudAnalyticsState::TrackCustomEvent(name, p); });
+    Guarded("social events", [&] { SocialEventsState::TrackCustomEvent(name, &p); });
 }
 
 void AnalyticsState::LogBoosterUse(const std::string& missionId, const std::string& cardId,
@@ -138,44 +169,57 @@ void AnalyticsState::LogGetMissionReward(const std::string& missionId) {
 }
 
 AnalyticsParams AnalyticsState::ProductParameters(const StoreProduct& product) {
-    return {{"product", product.id},
-            {"price", product.localizedPrice.ToDouble()},
-            {"currency", product.isoCurrencyCode}};
+    return {
+        {"product", product.id}, {"price", product.localizedPrice.ToDouble()}, {"currency", product.isoCurrencyCode}};
 }
 
 void AnalyticsState::LogPurchaseStart(const std::string& productId) {
     if (const auto* product = StoreCatalog::Current().FindProduct(productId)) {
         TrackCustomEvent("buy_item", ProductParameters(*product));
     } else {
-        TrackCustomEvent("buy_item", {{"product", std::string("undefined")},
-                                      {"price", 0.0},
-                                      {"currency", std::string("undefined")}});
+        TrackCustomEvent(
+            "buy_item",
+            {{"product", std::string("undefined")}, {"price", 0.0}, {"currency", std::string("undefined")}});
     }
 }
 
 void AnalyticsState::LogPurchaseSuccess(const StoreProduct& product, const std::string& type,
                                         const engine::OrderedMap<std::string, std::int32_t>& goods) {
     TrackCustomEvent("buy_item_success", ProductParameters(product));
-    SocialEventsState::LogPurchase(product, goods);
-    AppMetricsSdk::Current().ReportRevenue({product.localizedPrice.ToDouble(), product.isoCurrencyCode, product.id,
-                                            std::nullopt});
-    GameAnalyticsSdk::Current().ReportInAppPurchase(product.transactionId, type, 1, goods);
-    AttributionValues values{{"af_currency", product.isoCurrencyCode},
-                             {"af_revenue", product.localizedPriceString},
-                             {"af_quantity", "1"}};
-    AttributionSdk::Current().SendEvent("af_purchase", &values);
+    Guarded("social events", [&] { SocialEventsState::LogPurchase(product, goods); });
+    Guarded("app metrics", [&] {
+        AppMetricsSdk::Current().ReportRevenue(
+            {product.localizedPrice.ToDouble(), product.isoCurrencyCode, product.id, std::nullopt});
+    });
+    Guarded("game analytics",
+            [&] { GameAnalyticsSdk::Current().ReportInAppPurchase(product.transactionId, type, 1, goods); });
+    Guarded("attribution", [&] {
+        // The attribution back end takes the price as the player saw it.
+        AttributionValues values{{"af_currency", product.isoCurrencyCode},
+                                 {"af_revenue", product.localizedPriceString},
+                                 {"af_quantity", "1"}};
+        AttributionSdk::Current().SendEvent("af_purchase", &values);
+    });
 }
 
 std::string_view AnalyticsState::FailureMessage(PurchaseFailureReason reason) {
     switch (reason) {
-        case PurchaseFailureReason::PurchasingUnavailable: return "Purchasing unavailable";
-        case PurchaseFailureReason::ExistingPurchasePending: return "Existing purchase pending";
-        case PurchaseFailureReason::ProductUnavailable: return "Product unavailable";
-        case PurchaseFailureReason::SignatureInvalid: return "Signature invalid";
-        case PurchaseFailureReason::UserCancelled: return "User cancelled";
-        case PurchaseFailureReason::PaymentDeclined: return "Payment declined";
-        case PurchaseFailureReason::DuplicateTransaction: return "Duplicate transaction";
-        case PurchaseFailureReason::Unknown: break;
+        case PurchaseFailureReason::PurchasingUnavailable:
+            return "Purchasing unavailable";
+        case PurchaseFailureReason::ExistingPurchasePending:
+            return "Existing purchase pending";
+        case PurchaseFailureReason::ProductUnavailable:
+            return "Product unavailable";
+        case PurchaseFailureReason::SignatureInvalid:
+            return "Signature invalid";
+        case PurchaseFailureReason::UserCancelled:
+            return "User cancelled";
+        case PurchaseFailureReason::PaymentDeclined:
+            return "Payment declined";
+        case PurchaseFailureReason::DuplicateTransaction:
+            return "Duplicate transaction";
+        case PurchaseFailureReason::Unknown:
+            break;
     }
     return "Unknown";
 }
@@ -187,8 +231,10 @@ void AnalyticsState::LogPurchaseFailure(const StoreProduct& product, PurchaseFai
 }
 
 void AnalyticsState::LogAdRevenue(double revenue) {
-    AttributionValues values{{"af_revenue", RevenueText(revenue)}};
-    AttributionSdk::Current().SendEvent("af_revenue", &values);
+    Guarded("attribution", [&] {
+        AttributionValues values{{"af_revenue", RevenueText(revenue)}};
+        AttributionSdk::Current().SendEvent("af_revenue", &values);
+    });
 }
 
 void AnalyticsState::LogGetCollectionReward(const std::string& characterId) {

@@ -24,7 +24,7 @@ struct UsedBoosters {
 
     UsedBoosters() = default;
     template <class Map>
-        requires requires(const Map& m) { m.find(BoosterType::Oracle) != m.end(); }
+    requires requires(const Map& m) { m.find(BoosterType::Oracle) != m.end(); }
     UsedBoosters(const Map& counts) {
         auto get = [&](BoosterType type) {
             auto it = counts.find(type);
@@ -44,7 +44,7 @@ struct RealmParameters {
 
     RealmParameters() = default;
     template <class Map>
-        requires requires(const Map& m) { m.find(Modifiers::money) != m.end(); }
+    requires requires(const Map& m) { m.find(Modifiers::money) != m.end(); }
     RealmParameters(const Map& values) {
         auto get = [&](Modifiers key) {
             auto it = values.find(key);
@@ -85,8 +85,7 @@ public:
     void LogMissionWin(const std::string& missionId, const std::string& cardId, float duration, int swipeCount,
                        const UsedBoosters& usedBoosters);
     void LogMissionFail(const std::string& missionId, const std::string& cardId, float duration, int swipeCount,
-                        const UsedBoosters& usedBoosters, const RealmParameters& parameters,
-                        bool isLosingByParams);
+                        const UsedBoosters& usedBoosters, const RealmParameters& parameters, bool isLosingByParams);
     void LogBoosterUse(const std::string& missionId, const std::string& cardId, std::string_view activatedBy,
                        int value);
     void LogGetMissionReward(const std::string& missionId);

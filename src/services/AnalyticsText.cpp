@@ -45,9 +45,13 @@ std::string Text(const AnalyticsValue& value, char separator) {
 
 }  // namespace
 
-std::string InvariantText(const AnalyticsValue& value) { return Text(value, '.'); }
+std::string InvariantText(const AnalyticsValue& value) {
+    return Text(value, '.');
+}
 
-std::string DeviceText(const AnalyticsValue& value) { return Text(value, Device::DecimalSeparator()); }
+std::string DeviceText(const AnalyticsValue& value) {
+    return Text(value, Device::DecimalSeparator());
+}
 
 std::string RevenueText(double revenue) {
     if (!std::isfinite(revenue)) return "0";

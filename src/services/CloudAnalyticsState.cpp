@@ -56,7 +56,9 @@ void CloudAnalyticsState::SendQueuedEvents() {
     _queue.clear();
 }
 
-void CloudAnalyticsState::OnCreate() { _isCopy = !engine::ClaimInstance(*this, _instance); }
+void CloudAnalyticsState::OnCreate() {
+    _isCopy = !engine::ClaimInstance(*this, _instance);
+}
 
 void CloudAnalyticsState::OnStart() {
     if (_isCopy) return;

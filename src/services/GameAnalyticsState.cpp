@@ -24,6 +24,8 @@ void GameAnalyticsState::TrackCustomEvent(const std::string& name, const Analyti
     GameAnalyticsSdk::Current().NewDesignEvent(name, ToFields(parameters));
 }
 
-void GameAnalyticsState::TrackCustomEvent(const std::string& name) { GameAnalyticsSdk::Current().NewDesignEvent(name); }
+void GameAnalyticsState::TrackCustomEvent(const std::string& name) {
+    GameAnalyticsSdk::Current().NewDesignEvent(name);
+}
 
 }  // namespace velmora

@@ -23,7 +23,8 @@ namespace {
 std::string TextCell(const CsvRow& row, std::string_view key) {
     const CsvValue* cell = row.TryGet(key);
     if (!cell) throw std::runtime_error("Can't find field " + std::string(key) + " in object " + ToJson(row));
-    if (!cell->IsText()) throw std::runtime_error("Field " + std::string(key) + " is not text in object " + ToJson(row));
+    if (!cell->IsText())
+        throw std::runtime_error("Field " + std::string(key) + " is not text in object " + ToJson(row));
     return std::string(cell->Text());
 }
 
@@ -183,7 +184,8 @@ void NotificationManager::RescheduleNotifications() {
         auto times = self->shortDeliveryTimes && engine::Application::isDevelopmentBuild()
                          ? GetDebugDeliveryDateTimes()
                          : self->GetDeliveryDateTimes(Device::LocalNow());
-        self->_scheduleNotifications = self->StartRoutine(self->ScheduleNotifications(std::move(ids), std::move(times)));
+        self->_scheduleNotifications =
+            self->StartRoutine(self->ScheduleNotifications(std::move(ids), std::move(times)));
     } catch (const std::exception& error) {
         ReportError(error);
     }
@@ -206,8 +208,8 @@ engine::Routine NotificationManager::ScheduleNotifications(std::vector<std::stri
 
         std::vector<CsvRow> generalPart = Shuffled(_currentGeneralNotifications);
         const auto room = static_cast<std::ptrdiff_t>(times.size()) - static_cast<std::ptrdiff_t>(missionPart.size());
-        generalPart.resize(static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
-            room, 0, static_cast<std::ptrdiff_t>(generalPart.size()))));
+        generalPart.resize(static_cast<std::size_t>(
+            std::clamp<std::ptrdiff_t>(room, 0, static_cast<std::ptrdiff_t>(generalPart.size()))));
 
         std::vector<CsvRow> combined = std::move(missionPart);
         combined.insert(combined.end(), std::make_move_iterator(generalPart.begin()),
@@ -226,8 +228,8 @@ engine::Routine NotificationManager::ScheduleNotifications(std::vector<std::stri
     }
 }
 
-std::optional<std::int32_t> NotificationManager::DeliverNotification(const std::string& title,
-                                                                     const std::string& text, LocalDateTime fireTime,
+std::optional<std::int32_t> NotificationManager::DeliverNotification(const std::string& title, const std::string& text,
+                                                                     LocalDateTime fireTime,
                                                                      const std::string& intentData,
                                                                      const std::string& channelId) {
     if (showDebugMessages) {
@@ -283,6 +285,8 @@ void NotificationManager::CheckStartupIntent() {
     }
 }
 
-bool NotificationManager::IsScheduling() const { return *_runningSchedules > 0; }
+bool NotificationManager::IsScheduling() const {
+    return *_runningSchedules > 0;
+}
 
 }  // namespace velmora

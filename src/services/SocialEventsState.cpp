@@ -62,9 +62,13 @@ void SocialEventsState::ActivateApp() {
     ProcessPurchaseEvents();
 }
 
-void SocialEventsState::DeactivateApp() { isActive = false; }
+void SocialEventsState::DeactivateApp() {
+    isActive = false;
+}
 
-void SocialEventsState::OnCreate() { _isCopy = !engine::ClaimInstance(*this, instance); }
+void SocialEventsState::OnCreate() {
+    _isCopy = !engine::ClaimInstance(*this, instance);
+}
 
 void SocialEventsState::OnStart() {
     if (!_isCopy) ActivateOrInit();

@@ -1,14 +1,13 @@
 // The desktop stand-ins of the platform SDKs: what they write for a person to
 // read, and the timing and threading they promise.
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
@@ -44,8 +43,11 @@ TEST(SdkJsonLines, OneLinePerCallWithTheParametersKinds) {
     EXPECT_EQ(log->file(), data.path() / "analytics" / "app_metrics.jsonl");
     DesktopAppMetricsSdk sdk(log);
     sdk.ReportEvent("tutorial_start");
-    AnalyticsParams p{{"missionId", std::string("k1m1p")}, {"swipeCount", std::int32_t{3}}, {"price", 0.99},
-                      {"isFirstTry", true},                {"none", std::monostate{}}};
+    AnalyticsParams p{{"missionId", std::string("k1m1p")},
+                      {"swipeCount", std::int32_t{3}},
+                      {"price", 0.99},
+                      {"isFirstTry", true},
+                      {"none", std::monostate{}}};
     sdk.ReportEvent("card_swipe", p);
 
     auto lines = ReadLines(log->file());
@@ -134,6 +136,14 @@ TEST(SdkNotificationStandIn, KeepsTheScheduledSetInAFileRewrittenOnEveryChange) 
     std::ofstream(file) << "{ not json";
     DesktopNotificationSdk damaged(file);
     EXPECT_TRUE(damaged.Scheduled().empty());
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        if (entry.path().filename().string().starts_with("notifications.json.corrupt-")) {
+            ++kept;
+            EXPECT_EQ(testing_support::ReadText(entry.path()), "{ not json");
+        }
+    }
+    EXPECT_EQ(kept, 1);
 }
 
 TEST(SdkLaunchIntent, ComesFromTheCommandLine) {

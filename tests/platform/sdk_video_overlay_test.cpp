@@ -17,8 +17,8 @@ using ::testing::ElementsAre;
 class VideoOverlayTest : public ::testing::Test {
 protected:
     RewardedVideoCountdown* Present(double seconds) {
-        RewardedVideoOverlay().Present(seconds, [this] { events.push_back("reward"); },
-                                       [this] { events.push_back("closed"); });
+        RewardedVideoOverlay().Present(
+            seconds, [this] { events.push_back("reward"); }, [this] { events.push_back("closed"); });
         return engine.FindObjectOfType<RewardedVideoCountdown>();
     }
     void Frames(int n) {

@@ -2,11 +2,11 @@
 // An engine with the analytics facade and its sinks on one object, every SDK
 // replaced by its recording fake.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "platform/AppMetricsSdk.h"

@@ -1,8 +1,8 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "engine/Log.h"
 #include "services/AnalyticsFixture.h"
@@ -48,8 +48,10 @@ struct Row {
 };
 
 const StoreProduct kOracle{"velmora.oracle", *Decimal::Parse("1.99"), "1,99 €", "EUR", "T-42"};
-const std::map<BoosterType, int> kUsed{{BoosterType::PhilosophicalStone, 1}, {BoosterType::MightStone, 2},
-                                       {BoosterType::MagicStone, 0},         {BoosterType::MoneyStone, 0},
+const std::map<BoosterType, int> kUsed{{BoosterType::PhilosophicalStone, 1},
+                                       {BoosterType::MightStone, 2},
+                                       {BoosterType::MagicStone, 0},
+                                       {BoosterType::MoneyStone, 0},
                                        {BoosterType::FearStone, 3}};
 const std::map<Modifiers, int> kParameters{
     {Modifiers::money, 5}, {Modifiers::fear, 0}, {Modifiers::magic, 7}, {Modifiers::might, 9}};
@@ -69,24 +71,32 @@ std::vector<Row> Catalogue() {
     return {
         {"LogTutorialStart", [](AnalyticsState& a) { a.LogTutorialStart(); }, "tutorial_start", {}},
         {"LogTutorialReplay", [](AnalyticsState& a) { a.LogTutorialReplay(); }, "tutorial_replay", {}},
-        {"LogShopWindowOpen", [](AnalyticsState& a) { a.LogShopWindowOpen(); }, "shop_window_open",
+        {"LogShopWindowOpen",
+         [](AnalyticsState& a) { a.LogShopWindowOpen(); },
+         "shop_window_open",
          {{"source", "text"}}},
-        {"LogShopWindowClose", [](AnalyticsState& a) { a.LogShopWindowClose(); }, "shop_window_close",
+        {"LogShopWindowClose",
+         [](AnalyticsState& a) { a.LogShopWindowClose(); },
+         "shop_window_close",
          {{"source", "text"}}},
         {"LogMissionWindowOpen", [](AnalyticsState& a) { a.LogMissionWindowOpen(); }, "mission_window_open", {}},
         {"LogMissionWindowClose", [](AnalyticsState& a) { a.LogMissionWindowClose(); }, "mission_window_close", {}},
-        {"LogCollectionWindowOpen", [](AnalyticsState& a) { a.LogCollectionWindowOpen(); },
-         "collection_window_open", {}},
-        {"LogCollectionWindowClose", [](AnalyticsState& a) { a.LogCollectionWindowClose(); },
-         "collection_window_close", {}},
-        {"LogCardSwipe", [](AnalyticsState& a) { a.LogCardSwipe("k1m1p", "c7", "left", 3); }, "card_swipe",
+        {"LogCollectionWindowOpen",
+         [](AnalyticsState& a) { a.LogCollectionWindowOpen(); },
+         "collection_window_open",
+         {}},
+        {"LogCollectionWindowClose",
+         [](AnalyticsState& a) { a.LogCollectionWindowClose(); },
+         "collection_window_close",
+         {}},
+        {"LogCardSwipe",
+         [](AnalyticsState& a) { a.LogCardSwipe("k1m1p", "c7", "left", 3); },
+         "card_swipe",
          {{"missionId", "text"}, {"cardId", "text"}, {"swipeSide", "text"}, {"swipeCount", "int"}}},
         {"LogMissionWin", [](AnalyticsState& a) { a.LogMissionWin("k1m1p", "w1", 42.9f, 17, kUsed); }, "mission_win",
-         Join({{"missionId", "text"}, {"cardId", "text"}, {"duration", "float"}, {"swipeCount", "int"}},
-              kBoosterKeys)},
+         Join({{"missionId", "text"}, {"cardId", "text"}, {"duration", "float"}, {"swipeCount", "int"}}, kBoosterKeys)},
         {"LogMissionFail",
-         [](AnalyticsState& a) { a.LogMissionFail("k1m1p", "f1", 12.5f, 9, kUsed, kParameters, true); },
-         "mission_fail",
+         [](AnalyticsState& a) { a.LogMissionFail("k1m1p", "f1", 12.5f, 9, kUsed, kParameters, true); }, "mission_fail",
          Join({{"missionId", "text"},
                {"cardId", "text"},
                {"duration", "float"},
@@ -98,32 +108,51 @@ std::vector<Row> Catalogue() {
                {"isLosingByParams", "bool"}},
               kBoosterKeys),
          AppMetrics | Cloud | Game | Social},
-        {"LogBoosterUse", [](AnalyticsState& a) { a.LogBoosterUse("k1m1p", "c7", "fear", 0); }, "booster_execute",
+        {"LogBoosterUse",
+         [](AnalyticsState& a) { a.LogBoosterUse("k1m1p", "c7", "fear", 0); },
+         "booster_execute",
          {{"missionId", "text"}, {"cardId", "text"}, {"activatedBy", "text"}, {"value", "int"}}},
-        {"LogGetMissionReward", [](AnalyticsState& a) { a.LogGetMissionReward("k1m1p"); }, "reward_get",
+        {"LogGetMissionReward",
+         [](AnalyticsState& a) { a.LogGetMissionReward("k1m1p"); },
+         "reward_get",
          {{"missionId", "text"}}},
         {"LogPurchaseStart", [](AnalyticsState& a) { a.LogPurchaseStart("velmora.oracle"); }, "buy_item", product},
         {"LogPurchaseSuccess",
-         [](AnalyticsState& a) { a.LogPurchaseSuccess(kOracle, "shopItem", {{"Oracle", 5}}); }, "buy_item_success",
-         product},
+         [](AnalyticsState& a) {
+             a.LogPurchaseSuccess(kOracle, "shopItem", {{"Oracle", 5}});
+         },
+         "buy_item_success", product},
         {"LogPurchaseFailure",
          [](AnalyticsState& a) { a.LogPurchaseFailure(kOracle, PurchaseFailureReason::PaymentDeclined); },
          "buy_item_failure", Join(product, {{"message", "text"}})},
         {"LogPurchaseFailure (cancel)",
          [](AnalyticsState& a) { a.LogPurchaseFailure(kOracle, PurchaseFailureReason::UserCancelled); },
          "buy_item_cancel", Join(product, {{"message", "text"}})},
-        {"LogAdRevenue", [](AnalyticsState& a) { a.LogAdRevenue(0.0125); }, "af_revenue", {{"af_revenue", "text"}},
+        {"LogAdRevenue",
+         [](AnalyticsState& a) { a.LogAdRevenue(0.0125); },
+         "af_revenue",
+         {{"af_revenue", "text"}},
          Attribution},
-        {"LogGetCollectionReward", [](AnalyticsState& a) { a.LogGetCollectionReward("goblin"); },
-         "collection_reward_get", {{"characterId", "text"}}},
-        {"LogStartMissionButtonClick", [](AnalyticsState& a) { a.LogStartMissionButtonClick("k1m2p"); },
-         "mission_start_click", {{"missionId", "text"}}},
-        {"LogStartMission", [](AnalyticsState& a) { a.LogStartMission("k1m2p", 0, 0); }, "mission_start",
+        {"LogGetCollectionReward",
+         [](AnalyticsState& a) { a.LogGetCollectionReward("goblin"); },
+         "collection_reward_get",
+         {{"characterId", "text"}}},
+        {"LogStartMissionButtonClick",
+         [](AnalyticsState& a) { a.LogStartMissionButtonClick("k1m2p"); },
+         "mission_start_click",
+         {{"missionId", "text"}}},
+        {"LogStartMission",
+         [](AnalyticsState& a) { a.LogStartMission("k1m2p", 0, 0); },
+         "mission_start",
          {{"missionId", "text"}, {"isFirstTry", "bool"}, {"winCount", "int"}, {"failCount", "int"}}},
-        {"LogToggleCompletedMissionsList", [](AnalyticsState& a) { a.LogToggleCompletedMissionsList("k1", true); },
-         "kingdom_expand", {{"kingdomId", "text"}, {"isExpanded", "bool"}}},
-        {"LogNotificationClick", [](AnalyticsState& a) { a.LogNotificationClick("general_cat"); },
-         "notification_click", {{"notificationId", "text"}}},
+        {"LogToggleCompletedMissionsList",
+         [](AnalyticsState& a) { a.LogToggleCompletedMissionsList("k1", true); },
+         "kingdom_expand",
+         {{"kingdomId", "text"}, {"isExpanded", "bool"}}},
+        {"LogNotificationClick",
+         [](AnalyticsState& a) { a.LogNotificationClick("general_cat"); },
+         "notification_click",
+         {{"notificationId", "text"}}},
     };
 }
 
@@ -141,23 +170,31 @@ TEST_F(AnalyticsCatalogueTest, EveryOperationReachesItsSinksWithTheKeysInOrder) 
         for (const auto& [key, kind] : row.keys) keys.push_back(key);
 
         const std::optional<SdkCall> metrics = Find(appMetrics->Calls(), row.event);
-        ASSERT_EQ(metrics .has_value(), (row.sinks & AppMetrics) != 0);
-        if (metrics) { EXPECT_EQ(KindsOf(metrics->parameters.value_or(AnalyticsParams{})), row.keys); }
+        ASSERT_EQ(metrics.has_value(), (row.sinks & AppMetrics) != 0);
+        if (metrics) {
+            EXPECT_EQ(KindsOf(metrics->parameters.value_or(AnalyticsParams{})), row.keys);
+        }
 
         const std::optional<SdkCall> cloudCall = Find(cloud->Calls(), row.event);
-        ASSERT_EQ(cloudCall .has_value(), (row.sinks & Cloud) != 0);
-        if (cloudCall) { EXPECT_EQ(KeysOf(cloudCall->parameters), keys); }
+        ASSERT_EQ(cloudCall.has_value(), (row.sinks & Cloud) != 0);
+        if (cloudCall) {
+            EXPECT_EQ(KeysOf(cloudCall->parameters), keys);
+        }
 
         const std::optional<SdkCall> game = Find(gameAnalytics->Calls(), row.event);
-        ASSERT_EQ(game .has_value(), (row.sinks & Game) != 0);
-        if (game && row.event != "mission_fail") { EXPECT_EQ(KeysOf(game->parameters), keys); }
+        ASSERT_EQ(game.has_value(), (row.sinks & Game) != 0);
+        if (game && row.event != "mission_fail") {
+            EXPECT_EQ(KeysOf(game->parameters), keys);
+        }
 
         const std::optional<SdkCall> socialCall = Find(social->Calls(), row.event);
-        ASSERT_EQ(socialCall .has_value(), (row.sinks & Social) != 0);
-        if (socialCall) { EXPECT_EQ(KeysOf(socialCall->parameters), keys); }
+        ASSERT_EQ(socialCall.has_value(), (row.sinks & Social) != 0);
+        if (socialCall) {
+            EXPECT_EQ(KeysOf(socialCall->parameters), keys);
+        }
 
         const std::optional<SdkCall> attributionCall = Find(attribution->Calls(), row.event);
-        ASSERT_EQ(attributionCall .has_value(), (row.sinks & Attribution) != 0);
+        ASSERT_EQ(attributionCall.has_value(), (row.sinks & Attribution) != 0);
         if (attributionCall) {
             EXPECT_EQ(KeysOf(attributionCall->parameters), keys);
             for (const auto& [key, value] : attributionCall->parameters.value_or(AnalyticsParams{})) {
@@ -175,8 +212,8 @@ TEST_F(AnalyticsCatalogueTest, MissionFailGoesToGameAnalyticsWithoutBoostersAndN
 
     const std::optional<SdkCall> game = Find(gameAnalytics->Calls(), "mission_fail");
     ASSERT_TRUE(game.has_value());
-    EXPECT_THAT(KeysOf(game->parameters), ElementsAre("missionId", "cardId", "duration", "swipeCount", "might",
-                                                      "magic", "money", "fear", "isLosingByParams"));
+    EXPECT_THAT(KeysOf(game->parameters), ElementsAre("missionId", "cardId", "duration", "swipeCount", "might", "magic",
+                                                      "money", "fear", "isLosingByParams"));
     EXPECT_TRUE(attribution->Calls().empty());
     EXPECT_EQ(log.Lines().size(), 0u);
 
@@ -214,8 +251,8 @@ TEST_F(AnalyticsCatalogueTest, EventValues) {
          "message", std::string("User cancelled")},
         {[&] { analytics->LogPurchaseFailure(kOracle, PurchaseFailureReason::DuplicateTransaction); },
          "buy_item_failure", "message", std::string("Duplicate transaction")},
-        {[&] { analytics->LogPurchaseFailure(kOracle, PurchaseFailureReason::Unknown); }, "buy_item_failure",
-         "message", std::string("Unknown")},
+        {[&] { analytics->LogPurchaseFailure(kOracle, PurchaseFailureReason::Unknown); }, "buy_item_failure", "message",
+         std::string("Unknown")},
     };
     for (const auto& c : cases) {
         ClearCalls();
@@ -289,7 +326,7 @@ TEST_F(AnalyticsCatalogueTest, AttributionTextsFollowTheDeviceButAdRevenueAlways
     EXPECT_EQ(calls[2].parameters->at("af_revenue"), AnalyticsValue(std::string("0.3")));
     EXPECT_EQ(calls[3].parameters->at("af_revenue"), AnalyticsValue(std::string("0.000012345")));
     EXPECT_EQ(calls[4].parameters->at("af_revenue"), AnalyticsValue(std::string("12")));
-    EXPECT_TRUE(appMetrics->Calls().empty() || Find(appMetrics->Calls(), "af_revenue") .has_value() == false);
+    EXPECT_TRUE(appMetrics->Calls().empty() || Find(appMetrics->Calls(), "af_revenue").has_value() == false);
 }
 
 TEST_F(AnalyticsCatalogueTest, DebugLogLines) {
@@ -313,12 +350,31 @@ TEST_F(AnalyticsCatalogueTest, DebugLogLines) {
 TEST_F(AnalyticsCatalogueTest, EventsWithoutParametersReachEverySinkWithout) {
     MakeSinksReady();
     analytics->LogMissionWindowOpen();
-    for (const auto& calls : {appMetrics->Calls(), cloud->Calls(), gameAnalytics->Calls(), social->Calls(),
-                              attribution->Calls()}) {
+    for (const auto& calls :
+         {appMetrics->Calls(), cloud->Calls(), gameAnalytics->Calls(), social->Calls(), attribution->Calls()}) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].name, "mission_window_open");
         EXPECT_FALSE(calls[0].parameters.has_value());
     }
+}
+
+class FailingAppMetrics final : public AppMetricsSdk {
+public:
+    void ReportEvent(const std::string&) override { throw std::runtime_error("offline"); }
+    void ReportEvent(const std::string&, const AnalyticsParams&) override { throw std::runtime_error("offline"); }
+    void ReportRevenue(const AppMetricsRevenue&) override { throw std::runtime_error("offline"); }
+    void ReportError(const std::string&, const std::string&) override { throw std::runtime_error("offline"); }
+};
+
+TEST_F(AnalyticsCatalogueTest, AFailingSdkKeepsItsFailureToItself) {
+    MakeSinksReady();
+    AppMetricsSdk::SetCurrent(std::make_shared<FailingAppMetrics>());
+    engine::Log::Capture log;
+    EXPECT_NO_THROW(analytics->LogTutorialStart());
+    EXPECT_NO_THROW(analytics->LogPurchaseSuccess(kOracle, "shopItem", {{"Oracle", 5}}));
+    EXPECT_EQ(CallNames(attribution->Calls(), "sendEvent"),
+              (std::vector<std::string>{"tutorial_start", "buy_item_success", "af_purchase"}));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "offline"));
 }
 
 TEST_F(AnalyticsCatalogueTest, ALaterFacadeDestroysItself) {

@@ -1,8 +1,8 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "engine/Log.h"
 #include "services/AnalyticsFixture.h"
@@ -79,8 +79,12 @@ TEST_F(CloudSinkTest, CrashCollectionIsSwitchedOnAndTheCheckStartedAtSceneStart)
 }
 
 TEST(SinkConversion, CloudAndGameAnalyticsGetNumbersOnlyForWideIntegersAndDoubles) {
-    AnalyticsParams p{{"text", std::string("castle")}, {"count", std::int32_t{3}},   {"wide", std::int64_t{1} << 40},
-                      {"price", 0.99},                 {"duration", 42.0f},           {"flag", true},
+    AnalyticsParams p{{"text", std::string("castle")},
+                      {"count", std::int32_t{3}},
+                      {"wide", std::int64_t{1} << 40},
+                      {"price", 0.99},
+                      {"duration", 42.0f},
+                      {"flag", true},
                       {"absent", std::monostate{}}};
     auto cloud = CloudAnalyticsState::ToParameters(p);
     ASSERT_EQ(cloud.size(), 7u);

@@ -1,7 +1,7 @@
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "content/CardModel.h"
 #include "engine/Application.h"
@@ -149,9 +149,10 @@ TEST_F(NotificationTest, ASlotIsKeptOnlyWhenItIsMoreThanHalfAnHourAway) {
 
 TEST_F(NotificationTest, MissionRemindersComeFirstThenShuffledGeneralOnesOnePerFrame) {
     Create({{0, Evening}, {1, Morning}, {1, Evening}, {2, Evening}});
-    NotificationManager::SetAssets(kGeneral, "mission_id,id,title,text\n"
-                                             "m2,r2,Locked,Not yet\n"
-                                             "m1,r1,Mission one,Play it\n");
+    NotificationManager::SetAssets(kGeneral,
+                                   "mission_id,id,title,text\n"
+                                   "m2,r2,Locked,Not yet\n"
+                                   "m1,r1,Mission one,Play it\n");
     notifications->calls.clear();
     std::int64_t frame = engine::Time::frameCount();
     NotificationManager::RescheduleNotifications();
@@ -198,8 +199,9 @@ TEST_F(NotificationTest, TheShuffleVariesWithTheRandomSequence) {
 
 TEST_F(NotificationTest, MoreMissionRemindersThanSlotsLeaveNoRoomForGeneralOnes) {
     Create({{1, Morning}, {1, Evening}});
-    NotificationManager::SetAssets(kGeneral, "mission_id,id,title,text\n"
-                                             "m1,a,A,a\nm3,b,B,b\nm1,c,C,c\n");
+    NotificationManager::SetAssets(kGeneral,
+                                   "mission_id,id,title,text\n"
+                                   "m1,a,A,a\nm3,b,B,b\nm1,c,C,c\n");
     NotificationManager::RescheduleNotifications();
     RunUntilIdle();
     ASSERT_EQ(notifications->scheduled.size(), 2u);
@@ -346,7 +348,8 @@ TEST(NotificationIntent, StripIntentPrefix) {
         {"velmora:a velmora:b", "a b"},
         {"x velmora:a", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(NotificationManager::StripIntentPrefix(c.data), c.id) << c.data.value_or("<none>");
+    for (const auto& c : cases)
+        EXPECT_EQ(NotificationManager::StripIntentPrefix(c.data), c.id) << c.data.value_or("<none>");
 }
 
 TEST_F(NotificationTest, ALaunchFromANotificationIsReportedOncePerNotification) {
@@ -354,7 +357,8 @@ TEST_F(NotificationTest, ALaunchFromANotificationIsReportedOncePerNotification) 
     auto clicks = [&] {
         std::vector<std::string> ids;
         for (const auto& c : Reports("reportEvent")) {
-            if (c.name == "notification_click") ids.push_back(std::get<std::string>(c.parameters->at("notificationId")));
+            if (c.name == "notification_click")
+                ids.push_back(std::get<std::string>(c.parameters->at("notificationId")));
         }
         return ids;
     };

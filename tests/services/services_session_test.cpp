@@ -1,12 +1,11 @@
 // A short headless session with every service on its desktop stand-in: what
 // lands in the data folder must be readable, one JSON value a line.
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <thread>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/EventManager.h"
@@ -111,10 +110,11 @@ TEST(ServicesSession, TheStandInsFilesAreReadableJsonLines) {
         AdvertisingState::ShowRewarded();
         frames(6);
         EXPECT_THAT(heard.heard, ::testing::ElementsAre("OnAdViewed", "OnAdHidden"));
-        analytics.LogMissionFail("k1m1p", "k1m1p_07", 61.7f, 12, std::map<BoosterType, int>{},
-                                 std::map<Modifiers, int>{{Modifiers::money, 0}, {Modifiers::fear, 5},
-                                                          {Modifiers::magic, 6}, {Modifiers::might, 4}},
-                                 true);
+        analytics.LogMissionFail(
+            "k1m1p", "k1m1p_07", 61.7f, 12, std::map<BoosterType, int>{},
+            std::map<Modifiers, int>{
+                {Modifiers::money, 0}, {Modifiers::fear, 5}, {Modifiers::magic, 6}, {Modifiers::might, 4}},
+            true);
 
         auto general = engine::Assets::Load<engine::TextAsset>("Content/Localization/English/notifications_general");
         auto missions = engine::Assets::Load<engine::TextAsset>("Content/Localization/English/notifications_missions");
