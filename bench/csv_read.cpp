@@ -14,8 +14,12 @@
 #include <random>
 #include <string>
 
+#include "content/CardModel.h"
 #include "content/CsvReader.h"
 #include "content/CsvRegexReference.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -102,10 +106,42 @@ void BM_SplitLine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
+// The whole shipped content as the game loads it at start-up: the six base
+// tables parsed into the catalog, then the English tables overlaid.
+void BM_ShippedContent(benchmark::State& state) {
+    engine::Assets::SetRoot(VELMORA_SOURCE_DIR "/assets");
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+    std::vector<std::pair<std::string, void (*)(std::string_view)>> translations;
+    for (auto [table, apply] : {std::pair{"cards_content", &velmora::CardModel::SetCardsTranslation},
+                                std::pair{"cards_plot", &velmora::CardModel::SetCardsTranslation},
+                                std::pair{"cards_advertising", &velmora::CardModel::SetCardsTranslation},
+                                std::pair{"missions", &velmora::CardModel::SetMissionsTranslation},
+                                std::pair{"kingdoms", &velmora::CardModel::SetKingdomsTranslation},
+                                std::pair{"characters", &velmora::CardModel::SetCharactersTranslation}}) {
+        auto asset = engine::Assets::Load<engine::TextAsset>(std::string("Content/Localization/English/") + table);
+        if (asset) translations.emplace_back(asset->text, apply);
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        engine::Engine engine;
+        auto& model = engine::CreateObject("CardModel").AddComponent<velmora::CardModel>();
+        benchmark::DoNotOptimize(model.Cards().size() + model.Missions().size() + model.Kingdoms().size() +
+                                 model.Characters().size());
+        for (const auto& [text, apply] : translations) apply(text);
+    }
+    for (const auto& table : velmora::ContentSource::TableNames) {
+        auto asset = engine::Assets::Load<engine::TextAsset>(std::string("Content/Tables/") + std::string(table));
+        if (asset) bytes += static_cast<std::int64_t>(asset->text.size());
+    }
+    for (const auto& translation : translations) bytes += static_cast<std::int64_t>(translation.first.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+}
+
 BENCHMARK(BM_CsvRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReadWarm)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReadRegex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitLine)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShippedContent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -99,7 +99,7 @@ public:
     static constexpr std::string_view SPLIT_RE = R"re(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))re";
     static constexpr std::string_view TRIM_CHARS = "\"";
 
-    // Never fails: any text gives a table (perhaps empty).
+    // Never fails on a text below 4 GiB: any such text gives a table (perhaps empty).
     static CsvTable Read(std::string_view text);
     // The same rules with another comma splitter (the regular-expression
     // reference in tests and benchmarks).

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "content/CsvReader.h"
@@ -62,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"odd_quotes_glue_cells", "a,b,c\nx,y\"z,w", R"([{"a":"x,y\"z","b":"w"}])"},
         ReadCase{"cyrillic_text", "a\n\"Проснись, повелитель!\"", R"([{"a":"Проснись, повелитель!"}])"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text cell views its text, so it must not be built from a temporary string.
+static_assert(!std::is_constructible_v<CsvValue, std::string&&>);
+static_assert(std::is_constructible_v<CsvValue, const char*>);
 
 TEST(CsvReader, RowOutlivesItsTable) {
     CsvRow row;
