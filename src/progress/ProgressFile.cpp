@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Closes the descriptor and removes the half-written file, then throws.
-[[noreturn]] void Abandon(int fd, const fs::path& temporary, const std::string& what, int error) {
+[[noreturn]] void Abandon(int fd, const fs::path& temporary, const fs::path& file, int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    throw SaveError(error, what);
+    throw SaveError(error, "Can't save " + file.string());
 }
 
 std::string UtcStamp() {
@@ -31,25 +31,24 @@ std::string UtcStamp() {
 void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
     fs::path temporary = file;
     temporary += ".tmp";
-    const std::string where = "Can't save " + file.string();
 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw SaveError(errno, where);
+    if (fd < 0) Abandon(-1, temporary, file, errno);
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            Abandon(fd, temporary, where, errno);
+            Abandon(fd, temporary, file, errno);
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
     // The data must be on the disk before the new name points at it.
-    if (::fdatasync(fd) != 0) Abandon(fd, temporary, where, errno);
-    if (::close(fd) != 0) Abandon(-1, temporary, where, errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) Abandon(-1, temporary, where, errno);
+    if (::fdatasync(fd) != 0) Abandon(fd, temporary, file, errno);
+    if (::close(fd) != 0) Abandon(-1, temporary, file, errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) Abandon(-1, temporary, file, errno);
 }
 
 std::optional<fs::path> KeepAside(const fs::path& file) {
