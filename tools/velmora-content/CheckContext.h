@@ -4,7 +4,6 @@
 // records the game's own parsers made of them.
 
 #include <array>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -109,7 +108,6 @@ struct CheckedContent {
     std::optional<nlohmann::ordered_json> game;  // config/game.json, when it parsed
     std::vector<DataSetFiles> dataSets;
 
-    const TableFile& CardTable(std::size_t index) const { return tables[index]; }
     const TableFile& MissionsTable() const { return tables[3]; }
     const TableFile& KingdomsTable() const { return tables[4]; }
     const TableFile& CharactersTable() const { return tables[5]; }
