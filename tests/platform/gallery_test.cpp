@@ -17,6 +17,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/Renderer.h"
 #include "platform/ScriptRunner.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using velmora::GalleryCard;
@@ -118,5 +119,37 @@ TEST_F(Gallery, SoftwareRendererDrawsTheCardAndCyrillicText) {
     }
     EXPECT_GT(lit, 500);
     EXPECT_GT(target.renderer().TextTextureCount(), 50u);
+    TextShaper::SetCurrent(nullptr);
+}
+
+TEST_F(Gallery, ShippedScreenshotScriptRunsHeadless) {
+    std::shared_ptr<velmora::FontLibrary> fonts;
+    try {
+        fonts = std::make_shared<velmora::FontLibrary>();
+    } catch (const velmora::FontError& error) {
+        GTEST_SKIP() << error.what();
+    }
+    TextShaper::SetCurrent(fonts);
+    testing_support::TempDir dir{"velmora-shots"};
+    auto text = ReadFile(VELMORA_SOURCE_DIR "/tests/platform/scripts/gallery_screenshots.txt");
+    ASSERT_TRUE(text);
+    // The script names files relative to where it runs.
+    std::string script = *text;
+    for (const char* name : {"gallery_rest.png", "gallery_drag.png"}) {
+        script.replace(script.find(name), std::string(name).size(), (dir.path() / name).string());
+    }
+    velmora::OffscreenTarget target(540, 960, fonts);
+    velmora::ScriptRunner runner(script, "gallery_screenshots.txt");
+    runner.SetScreenshot([&](const std::filesystem::path& file) {
+        target.Draw();
+        return target.SavePng(file);
+    });
+    velmora::ScriptedBackend backend(headless, runner, engine);
+    RunOptions options;
+    options.maxFrames = 1000;
+    EXPECT_EQ(RunLoop(engine, backend, options), 0) << runner.failure().value_or("");
+    for (const char* name : {"gallery_rest.png", "gallery_drag.png"}) {
+        EXPECT_GT(std::filesystem::file_size(dir.path() / name), 10000u) << name;
+    }
     TextShaper::SetCurrent(nullptr);
 }
