@@ -239,16 +239,16 @@ public:
         _flag = value;
         return Value(Token::Bool);
     }
-    bool number_integer(number_integer_t value) override { return Number(static_cast<double>(value), value); }
+    bool number_integer(number_integer_t value) override { return Number(value); }
     bool number_unsigned(number_unsigned_t value) override {
         return value > static_cast<number_unsigned_t>(std::numeric_limits<std::int32_t>::max())
                    ? Value(Token::Other)
-                   : Number(static_cast<double>(value), static_cast<std::int64_t>(value));
+                   : Number(static_cast<std::int64_t>(value));
     }
     bool number_float(number_float_t value, const string_t&) override {
         // Integral numbers written as 5.0 still count.
         if (std::isfinite(value) && std::floor(value) == value && value >= kMin && value <= kMax) {
-            return Number(value, static_cast<std::int64_t>(value));
+            return Number(static_cast<std::int64_t>(value));
         }
         return Value(Token::Other);
     }
@@ -283,7 +283,7 @@ private:
         std::string key;  // the member whose value comes next
     };
 
-    bool Number(double, std::int64_t value) {
+    bool Number(std::int64_t value) {
         if (value < kMin || value > kMax) return Value(Token::Other);
         _number = static_cast<std::int32_t>(value);
         return Value(Token::Int);
