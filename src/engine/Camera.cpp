@@ -1,19 +1,35 @@
 #include "engine/Camera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
 
 namespace engine {
 
+namespace {
+// Enabled cameras in the order they were enabled; asked every frame, so kept
+// here rather than searched for.
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+
 Camera* Camera::main() {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
     Camera* best = nullptr;
-    for (Camera* camera : engine->FindObjectsOfType<Camera>()) {
-        if (!camera->Enabled()) continue;
-        if (!best || camera->depth < best->depth) best = camera;
+    for (Camera* camera : EnabledCameras()) {
+        if (&camera->Owner().engine() != engine || !camera->IsActiveAndEnabled()) continue;
+        if (!best || camera->depth < best->depth ||
+            (camera->depth == best->depth && camera->InstanceId() < best->InstanceId())) {
+            best = camera;
+        }
     }
     return best;
 }

@@ -34,6 +34,10 @@ public:
     // The visible world rectangle.
     Rect WorldBounds() const;
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::optional<float> _aspect;
 };

@@ -1,5 +1,7 @@
 #include "engine/Gui.h"
 
+#include <algorithm>
+
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -14,6 +16,9 @@ struct GuiState {
     int nextControl = 0;
     int hotControl = -1;  // the control the pointer went down on
     bool inPass = false;
+    // Every GuiBehaviour alive, in construction order, and a copy to walk.
+    std::vector<GuiBehaviour*> behaviours;
+    std::vector<GuiBehaviour*> pass;
 };
 
 GuiState& State() {
@@ -22,6 +27,14 @@ GuiState& State() {
 }
 
 }  // namespace
+
+GuiBehaviour::GuiBehaviour() { State().behaviours.push_back(this); }
+
+GuiBehaviour::~GuiBehaviour() {
+    std::erase(State().behaviours, this);
+    // A pass may be walking the copy: leave a hole rather than shift it.
+    std::replace(State().pass.begin(), State().pass.end(), this, static_cast<GuiBehaviour*>(nullptr));
+}
 
 GUISkin& GUI::skin() { return State().skin; }
 
@@ -56,9 +69,14 @@ void GUI::RunPass(Engine& engine) {
     auto& s = State();
     s.items.clear();
     s.nextControl = 0;
-    for (GuiBehaviour* behaviour : engine.FindObjectsOfType<GuiBehaviour>()) {
-        auto* component = dynamic_cast<Component*>(behaviour);
-        if (component && !component->IsActiveAndEnabled()) continue;
+    s.pass = s.behaviours;
+    for (std::size_t i = 0; i < s.pass.size(); ++i) {
+        GuiBehaviour* behaviour = s.pass[i];
+        auto* component = behaviour ? dynamic_cast<Component*>(behaviour) : nullptr;
+        if (!component || !component->IsAlive() || !component->IsActiveAndEnabled() ||
+            &component->Owner().engine() != &engine) {
+            continue;
+        }
         try {
             behaviour->OnGUI();
         } catch (const std::exception& error) {

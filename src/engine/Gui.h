@@ -22,7 +22,10 @@ class Engine;
 
 class GuiBehaviour {
 public:
-    virtual ~GuiBehaviour() = default;
+    GuiBehaviour();
+    virtual ~GuiBehaviour();
+    GuiBehaviour(const GuiBehaviour&) = delete;
+    GuiBehaviour& operator=(const GuiBehaviour&) = delete;
     virtual void OnGUI() = 0;
 };
 

@@ -1,8 +1,33 @@
 #include "engine/SpriteRenderer.h"
 
+#include <algorithm>
+
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
+namespace {
+std::vector<SpriteRenderer*>& EnabledRenderers() {
+    static std::vector<SpriteRenderer*> renderers;
+    return renderers;
+}
+}  // namespace
+
+void SpriteRenderer::OnEnable() { EnabledRenderers().push_back(this); }
+void SpriteRenderer::OnDisable() { std::erase(EnabledRenderers(), this); }
+
+void SpriteRenderer::CollectInOrder(std::vector<SpriteRenderer*>& out) {
+    out.clear();
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return;
+    for (SpriteRenderer* sr : EnabledRenderers()) {
+        if (&sr->Owner().engine() == engine && sr->IsActiveAndEnabled()) out.push_back(sr);
+    }
+    std::sort(out.begin(), out.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->InstanceId() < b->InstanceId();
+    });
+}
 
 std::array<Vec2, 4> SpriteRenderer::WorldCorners(Vec2 drawnSize) const {
     Vec2 h = drawnSize / 2;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Component.h"
@@ -28,6 +29,14 @@ public:
     // bottom-right, as interface draw items have them) for a drawn size; the renderer passes the image's size when
     // `size` is zero.
     std::array<Vec2, 4> WorldCorners(Vec2 drawnSize) const;
+
+    // The running engine's active, enabled renderers in drawing order (the
+    // vector is reused: nothing is allocated once it has grown).
+    static void CollectInOrder(std::vector<SpriteRenderer*>& out);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -54,13 +54,9 @@ void Renderer::Draw() {
 }
 
 void Renderer::DrawSprites(const engine::Camera& camera) {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return;
-    _spriteOrder = engine->FindObjectsOfType<engine::SpriteRenderer>();
-    std::stable_sort(_spriteOrder.begin(), _spriteOrder.end(),
-                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    engine::SpriteRenderer::CollectInOrder(_spriteOrder);
     for (engine::SpriteRenderer* sr : _spriteOrder) {
-        if (!sr->Enabled() || !sr->sprite || sr->color.a <= 0) continue;
+        if (!sr->sprite || sr->color.a <= 0) continue;
         Vec2 size = sr->size;
         if (size.x == 0 || size.y == 0) {
             auto native = _sprites.NativeSize(*sr->sprite);

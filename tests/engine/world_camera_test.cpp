@@ -64,6 +64,21 @@ TEST(WorldCamera, MainIsTheActiveCameraWithTheLowestDepth) {
     EXPECT_EQ(Camera::main(), &b);
     b.Owner().SetActive(false);
     EXPECT_EQ(Camera::main(), &a);
+    a.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    a.SetEnabled(true);
+    DestroyNow(&a.Owner());
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(WorldCamera, CamerasOfAnotherEngineAreNotMain) {
+    {
+        Engine first;
+        CreateObject("cam").AddComponent<Camera>();
+        EXPECT_NE(Camera::main(), nullptr);
+    }
+    Engine second;
+    EXPECT_EQ(Camera::main(), nullptr);
 }
 
 TEST(WorldCollider, BoxAndPolygonHitsUnderScaleAndRotation) {
