@@ -52,9 +52,10 @@ double Decimal::ToDouble() const {
 std::string Decimal::ToString() const {
     std::string digits = std::to_string(units < 0 ? -units : units);
     if (scale > 0) {
-        if (static_cast<int>(digits.size()) <= scale)
-            digits.insert(0, static_cast<std::size_t>(scale + 1) - digits.size(), '0');
-        digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
+        const auto places = static_cast<std::size_t>(scale);
+        // At least one digit before the point: 5 with scale 2 is 0.05.
+        if (digits.size() <= places) digits = std::string(places + 1 - digits.size(), '0') + digits;
+        digits = digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
     }
     return units < 0 ? "-" + digits : digits;
 }
