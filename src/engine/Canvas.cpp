@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/CanvasGroup.h"
@@ -44,6 +45,49 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// What one object carries, found once per change of any interface component
+// instead of casting every component on every pass.
+struct UiNode {
+    std::uint64_t epoch = 0;
+    std::size_t count = 0;
+    const void* data = nullptr;
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    GraphicRaycaster* raycaster = nullptr;
+    RectMask2D* mask = nullptr;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+};
+
+const UiNode& NodeOf(const SceneObject& o) {
+    static std::unordered_map<const SceneObject*, UiNode> cache;
+    static std::uint64_t cacheEpoch = 0;
+    const std::uint64_t epoch = UiEpoch::Current();
+    if (epoch != cacheEpoch) {
+        cache.clear();  // entries may name freed objects
+        cacheEpoch = epoch;
+    }
+    UiNode& n = cache[&o];
+    const auto& components = o.Components();
+    if (n.epoch == epoch && n.count == components.size() && n.data == components.data()) return n;
+    n = UiNode{};
+    n.epoch = epoch;
+    n.count = components.size();
+    n.data = components.data();
+    for (auto& c : components) {
+        Component* p = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(p)) n.graphics.push_back(g);
+        else if (auto* r = dynamic_cast<RectTransform*>(p)) n.rect = n.rect ? n.rect : r;
+        else if (auto* cv = dynamic_cast<Canvas*>(p)) n.canvas = n.canvas ? n.canvas : cv;
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(p)) n.groups.push_back(cg);
+        else if (auto* gr = dynamic_cast<GraphicRaycaster*>(p)) n.raycaster = n.raycaster ? n.raycaster : gr;
+        else if (auto* m = dynamic_cast<RectMask2D*>(p)) n.mask = n.mask ? n.mask : m;
+    }
+    return n;
+}
+
+bool Usable(const Component* c) { return c && c->IsAlive() && c->Enabled(); }
+
 struct WalkState {
     DrawContext draw;
     bool blocksRaycasts = true;
@@ -55,30 +99,27 @@ struct WalkState {
 template <class F>
 void Walk(const SceneObject& o, WalkState state, const Canvas& root, F& onGraphic) {
     if (!o.IsAlive() || !o.ActiveSelf()) return;
-    for (auto& c : o.Components()) {
-        if (!c->IsAlive() || !c->Enabled()) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
-            if (canvas != &root && canvas->overrideSorting()) return;
-            state.raycaster = false;
-            if (auto* raycaster = o.GetComponent<GraphicRaycaster>()) state.raycaster = raycaster->Enabled();
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
-            if (group->ignoreParentGroups()) {
-                state.draw.alpha = group->alpha();
-                state.blocksRaycasts = group->blocksRaycasts();
-            } else {
-                state.draw.alpha *= group->alpha();
-                state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
-            }
-        } else if (dynamic_cast<RectMask2D*>(c.get())) {
-            if (auto* rect = o.GetComponent<RectTransform>()) {
-                Rect bounds = Bounds(rect->GetWorldCorners());
-                state.draw.clip = state.draw.clip ? Intersect(*state.draw.clip, bounds) : bounds;
-            }
+    const UiNode& node = NodeOf(o);
+    if (Usable(node.canvas)) {
+        if (node.canvas != &root && node.canvas->overrideSorting()) return;
+        state.raycaster = Usable(node.raycaster);
+    }
+    for (CanvasGroup* group : node.groups) {
+        if (!Usable(group)) continue;
+        if (group->ignoreParentGroups()) {
+            state.draw.alpha = group->alpha();
+            state.blocksRaycasts = group->blocksRaycasts();
+        } else {
+            state.draw.alpha *= group->alpha();
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
         }
     }
-    for (auto& c : o.Components()) {
-        if (!c->IsAlive() || !c->Enabled()) continue;
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) onGraphic(*graphic, state);
+    if (Usable(node.mask) && node.rect) {
+        Rect bounds = Bounds(node.rect->GetWorldCorners());
+        state.draw.clip = state.draw.clip ? Intersect(*state.draw.clip, bounds) : bounds;
+    }
+    for (Graphic* graphic : node.graphics) {
+        if (Usable(graphic)) onGraphic(*graphic, state);
     }
     for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), state, root, onGraphic);
 }
@@ -110,8 +151,18 @@ void WalkCanvas(const Canvas& canvas, F&& onGraphic) {
 }  // namespace
 
 void Canvas::OnCreate() { EventSystem::Ensure(); }
-void Canvas::OnEnable() { UiRegistry<Canvas>::Add(this); }
-void Canvas::OnDisable() { UiRegistry<Canvas>::Remove(this); }
+void Canvas::OnEnable() {
+    UiRegistry<Canvas>::Add(this);
+    UiEpoch::Bump();
+}
+void Canvas::OnDisable() {
+    UiRegistry<Canvas>::Remove(this);
+    UiEpoch::Bump();
+}
+void GraphicRaycaster::OnEnable() { UiEpoch::Bump(); }
+void GraphicRaycaster::OnDisable() { UiEpoch::Bump(); }
+void RectMask2D::OnEnable() { UiEpoch::Bump(); }
+void RectMask2D::OnDisable() { UiEpoch::Bump(); }
 
 float Canvas::scaleFactor() const {
     if (_renderMode == CanvasRenderMode::WorldSpace) return 1;
@@ -196,7 +247,7 @@ void Canvas::ForceUpdateCanvases() {
     struct Apply {
         static void Tree(SceneObject& o) {
             if (!o.IsAlive() || !o.ActiveSelf()) return;
-            if (auto* rect = o.GetComponent<RectTransform>()) rect->ApplyToTransform();
+            if (RectTransform* rect = NodeOf(o).rect; rect && rect->IsAlive()) rect->ApplyToTransform();
             for (std::size_t i = 0; i < o.ChildCount(); ++i) Tree(*o.Child(i));
         }
     };

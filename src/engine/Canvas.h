@@ -111,8 +111,8 @@ public:
     static void SetWorldProjection(Projection screenToWorld, Projection worldToScreen);
 
     // Places screen-space canvases, lays out groups and scroll views, and moves
-    // every element to its anchors. Runs before pointer events, after tweens
-    // and before drawing; call it after building to read final positions.
+    // every element to its anchors. Runs before pointer events and before
+    // drawing; call it to read final positions in between.
     static void ForceUpdateCanvases();
 
     // Every visible graphic of every canvas, in draw order (clears out first).
@@ -142,10 +142,18 @@ private:
 };
 
 // Lets the pointer reach the graphics of the canvas it sits on.
-class GraphicRaycaster : public Component {};
+class GraphicRaycaster : public Component {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 // Clips everything below it to its rectangle (axis-aligned bounds in root
 // space), for drawing and for the pointer. Scroll views put one on their viewport.
-class RectMask2D : public Component {};
+class RectMask2D : public Component {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 }  // namespace engine

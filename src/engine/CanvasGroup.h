@@ -30,6 +30,10 @@ public:
     };
     static Inherited For(const SceneObject& object);
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     float _alpha = 1;
     bool _blocksRaycasts = true;

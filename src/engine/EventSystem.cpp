@@ -53,12 +53,10 @@ void EventSystem::OnCreate() {
     _preHook = engine.AddFrameHook(FramePhase::PreUpdate, [this] {
         if (IsActiveAndEnabled()) Process();
     });
-    _postHook = engine.AddFrameHook(FramePhase::PostUpdate, [] { Canvas::ForceUpdateCanvases(); });
 }
 
 void EventSystem::OnDestroy() {
     if (_preHook) Owner().engine().RemoveFrameHook(_preHook);
-    if (_postHook) Owner().engine().RemoveFrameHook(_postHook);
     if (Instance().Get() == this) Instance().Reset();
 }
 

@@ -123,7 +123,7 @@ private:
     bool _pressed = false;
     bool _overUI = false;
     bool _hasPosition = false;
-    std::uint64_t _preHook = 0, _postHook = 0;
+    std::uint64_t _preHook = 0;
 };
 
 // Sends an event to the enabled handlers on one object; true when one took it.

@@ -1,6 +1,7 @@
 #include "engine/Graphic.h"
 
 #include "engine/Canvas.h"
+#include "engine/UiRegistry.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ Canvas* Graphic::canvas() const {
     }
     return nullptr;
 }
+
+void Graphic::OnEnable() { UiEpoch::Bump(); }
+void Graphic::OnDisable() { UiEpoch::Bump(); }
 
 bool Graphic::Raycast(Vec2 worldPoint) const { return rectTransform().ContainsWorldPoint(worldPoint); }
 

@@ -46,6 +46,8 @@ public:
 
 protected:
     Graphic() = default;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Color _color = Color::White();

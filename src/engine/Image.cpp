@@ -92,9 +92,9 @@ void Image::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) 
         item.uvMax.x = _fillAmount;
     }
     const SceneObject& o = Owner();
+    Affine2D m = Affine2D::Of(o);
     item.space = context.space;
-    item.corners = {o.LocalToWorld({r.x, r.y}), o.LocalToWorld({r.x, r.yMax()}), o.LocalToWorld({r.xMax(), r.yMax()}),
-                    o.LocalToWorld({r.xMax(), r.y})};
+    item.corners = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
     item.color = c;
     item.sprite = _sprite;
     item.silhouette = _material == ImageMaterial::Silhouette;

@@ -1,12 +1,18 @@
 #include "engine/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
+#include "engine/UiRegistry.h"
 
 namespace engine {
 namespace {
 
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 Vec2 LerpV(Vec2 a, Vec2 b, Vec2 t) { return {Lerp(a.x, b.x, t.x), Lerp(a.y, b.y, t.y)}; }
+
+// Bumped by every change of anchors, pivot or size: cached rectangles are stale.
+std::uint64_t g_rectStamp = 1;
 
 }  // namespace
 
@@ -15,18 +21,61 @@ RectTransform& RectTransform::Of(SceneObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
+Affine2D Affine2D::Of(const SceneObject& object) {
+    Affine2D m;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        const Transform& tr = o->transform();
+        float rad = tr.localRotation * kDegToRad;
+        float cs = tr.localRotation == 0 ? 1 : std::cos(rad), sn = tr.localRotation == 0 ? 0 : std::sin(rad);
+        float sx = tr.localScale.x, sy = tr.localScale.y;
+        // level(p) = R · S · p + position, applied after what is below it.
+        float r00 = cs * sx, r01 = -sn * sy, r10 = sn * sx, r11 = cs * sy;
+        Affine2D n;
+        n.a = r00 * m.a + r01 * m.c;
+        n.b = r00 * m.b + r01 * m.d;
+        n.c = r10 * m.a + r11 * m.c;
+        n.d = r10 * m.b + r11 * m.d;
+        n.t = {r00 * m.t.x + r01 * m.t.y + tr.localPosition.x, r10 * m.t.x + r11 * m.t.y + tr.localPosition.y};
+        m = n;
+    }
+    return m;
+}
+
+bool Affine2D::Invert(Vec2 world, Vec2& local) const {
+    float det = a * d - b * c;
+    if (std::abs(det) < 1e-12f) return false;
+    Vec2 p = world - t;
+    local = {(d * p.x - b * p.y) / det, (-c * p.x + a * p.y) / det};
+    return true;
+}
+
+void RectTransform::OnEnable() { UiEpoch::Bump(); }
+void RectTransform::OnDisable() { UiEpoch::Bump(); }
+
 RectTransform* RectTransform::ParentRect() const {
     SceneObject* parent = Owner().Parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!parent) return nullptr;
+    if (parent == _parentSeen) {
+        if (RectTransform* cached = _parentRect.Get()) return cached;
+    }
+    RectTransform* found = parent->GetComponent<RectTransform>();
+    _parentSeen = parent;
+    _parentRect = Ref<RectTransform>(found);
+    return found;
 }
 
 Rect RectTransform::rect() const {
+    const SceneObject* parentObject = Owner().Parent();
+    if (_rectStamp == g_rectStamp && _rectParent == parentObject) return _rectCache;
     Vec2 size = _sizeDelta;
     if (RectTransform* parent = ParentRect()) {
         Rect pr = parent->rect();
         size = size + Mul({pr.width, pr.height}, _anchorMax - _anchorMin);
     }
-    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    _rectCache = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    _rectStamp = g_rectStamp;
+    _rectParent = parentObject;
+    return _rectCache;
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -74,69 +123,54 @@ Vec2 RectTransform::anchoredPosition() const {
 Vec2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(_sizeDelta, _pivot); }
 Vec2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(_sizeDelta, Vec2{1, 1} - _pivot); }
 
-void RectTransform::SetAnchorMin(Vec2 value) {
+void RectTransform::SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta) {
     PullFromTransform();
-    _anchorMin = value;
+    if (anchorMin != _anchorMin || anchorMax != _anchorMax || pivot != _pivot || sizeDelta != _sizeDelta) {
+        _anchorMin = anchorMin;
+        _anchorMax = anchorMax;
+        _pivot = pivot;
+        _sizeDelta = sizeDelta;
+        ++g_rectStamp;
+    }
     PushToTransform();
 }
 
-void RectTransform::SetAnchorMax(Vec2 value) {
-    PullFromTransform();
-    _anchorMax = value;
-    PushToTransform();
-}
-
-void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-    PullFromTransform();
-    _anchorMin = min;
-    _anchorMax = max;
-    PushToTransform();
-}
-
-void RectTransform::SetPivot(Vec2 value) {
-    PullFromTransform();
-    _pivot = value;
-    PushToTransform();
-}
+void RectTransform::SetAnchorMin(Vec2 value) { SetShape(value, _anchorMax, _pivot, _sizeDelta); }
+void RectTransform::SetAnchorMax(Vec2 value) { SetShape(_anchorMin, value, _pivot, _sizeDelta); }
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) { SetShape(min, max, _pivot, _sizeDelta); }
+void RectTransform::SetPivot(Vec2 value) { SetShape(_anchorMin, _anchorMax, value, _sizeDelta); }
+void RectTransform::SetSizeDelta(Vec2 value) { SetShape(_anchorMin, _anchorMax, _pivot, value); }
 
 void RectTransform::SetAnchoredPosition(Vec2 value) {
     _anchoredPosition = value;
     PushToTransform();
 }
 
-void RectTransform::SetSizeDelta(Vec2 value) {
-    PullFromTransform();
-    _sizeDelta = value;
-    PushToTransform();
-}
-
 void RectTransform::SetOffsetMin(Vec2 value) {
     Vec2 offset = value - offsetMin();
-    _sizeDelta -= offset;
     _anchoredPosition += Mul(offset, Vec2{1, 1} - _pivot);
-    PushToTransform();
+    SetShape(_anchorMin, _anchorMax, _pivot, _sizeDelta - offset);
 }
 
 void RectTransform::SetOffsetMax(Vec2 value) {
     Vec2 offset = value - offsetMax();
-    _sizeDelta += offset;
     _anchoredPosition += Mul(offset, _pivot);
-    PushToTransform();
+    SetShape(_anchorMin, _anchorMax, _pivot, _sizeDelta + offset);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-    PullFromTransform();
     float parentSize = 0;
     if (RectTransform* parent = ParentRect()) {
         Rect pr = parent->rect();
         parentSize = axis == Axis::Horizontal ? pr.width : pr.height;
     }
+    Vec2 delta = _sizeDelta;
     if (axis == Axis::Horizontal) {
-        _sizeDelta.x = size - parentSize * (_anchorMax.x - _anchorMin.x);
+        delta.x = size - parentSize * (_anchorMax.x - _anchorMin.x);
     } else {
-        _sizeDelta.y = size - parentSize * (_anchorMax.y - _anchorMin.y);
+        delta.y = size - parentSize * (_anchorMax.y - _anchorMin.y);
     }
-    PushToTransform();
+    SetShape(_anchorMin, _anchorMax, _pivot, delta);
 }
 
 void RectTransform::SetSize(Vec2 size) {
@@ -155,16 +189,15 @@ void RectTransform::ApplyChain() const {
 std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
     ApplyChain();
     Rect r = rect();
-    const SceneObject& o = Owner();
-    return {o.LocalToWorld({r.x, r.y}), o.LocalToWorld({r.x, r.yMax()}), o.LocalToWorld({r.xMax(), r.yMax()}),
-            o.LocalToWorld({r.xMax(), r.y})};
+    Affine2D m = Affine2D::Of(Owner());
+    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 world) const {
-    Vec2 scale = Owner().WorldScale();
-    if (scale.x == 0 || scale.y == 0) return false;  // collapsed: nothing to hit
     ApplyChain();
-    return rect().Contains(Owner().WorldToLocal(world));
+    Vec2 local;
+    // A collapsed element (zero scale) takes no hits.
+    return Affine2D::Of(Owner()).Invert(world, local) && rect().Contains(local);
 }
 
 RectTransform& CreateUIObject(std::string name, SceneObject* parent) {

@@ -18,6 +18,7 @@
 // such moves up the next time it is read or laid out.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -27,6 +28,17 @@
 namespace engine {
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
+
+// An object's local-to-root mapping, computed in one walk up the tree:
+// root = m · local + t.
+struct Affine2D {
+    float a = 1, b = 0, c = 0, d = 1;  // columns (a, c) and (b, d)
+    Vec2 t{};
+    Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + t.x, c * p.x + d * p.y + t.y}; }
+    // None when the mapping collapses (a zero scale).
+    bool Invert(Vec2 world, Vec2& local) const;
+    static Affine2D Of(const SceneObject& object);
+};
 
 class RectTransform : public Component {
 public:
@@ -80,7 +92,13 @@ public:
     // changed (the layout pass calls it); picks up direct Transform moves first.
     void ApplyToTransform();
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    // Every change of the rectangle's shape goes through here.
+    void SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta);
     void ApplyChain() const;  // this and every parent, top down
     Vec2 AnchorReference() const;  // in the parent's space (origin at its pivot)
     void PullFromTransform() const;
@@ -93,6 +111,12 @@ private:
     Vec2 _sizeDelta{100, 100};
     mutable Vec2 _lastWritten{};  // what we last put into the Transform
     mutable bool _written = false;
+    // rect() is asked for all the time: kept until any rectangle anywhere changes.
+    mutable Rect _rectCache{};
+    mutable std::uint64_t _rectStamp = 0;
+    mutable const SceneObject* _rectParent = nullptr;
+    mutable const SceneObject* _parentSeen = nullptr;  // whose RectTransform _parentRect is
+    mutable Ref<RectTransform> _parentRect;
 };
 
 // A new object with a RectTransform, for building interfaces in code.

@@ -79,6 +79,7 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
     float lineHeight = LineHeight();
     const SceneObject& o = Owner();
     float scale = std::abs(o.WorldScale().y);
+    Affine2D m = Affine2D::Of(o);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].text.empty()) continue;
         Vec2 topLeft = LineOrigin(i);
@@ -86,8 +87,8 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
         DrawItem item;
         item.kind = DrawItem::Kind::Text;
         item.space = context.space;
-        item.corners = {o.LocalToWorld({box.x, box.y}), o.LocalToWorld({box.x, box.yMax()}),
-                        o.LocalToWorld({box.xMax(), box.yMax()}), o.LocalToWorld({box.xMax(), box.y})};
+        item.corners = {m.Apply({box.x, box.y}), m.Apply({box.x, box.yMax()}), m.Apply({box.xMax(), box.yMax()}),
+                        m.Apply({box.xMax(), box.y})};
         item.color = c;
         item.text = lines[i].text;
         item.fontSize = _fontSize * scale;

@@ -4,11 +4,26 @@
 // whole scene.
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Engine.h"
 
 namespace engine {
+
+// Changes whenever an interface component is enabled or disabled anywhere;
+// caches of what an object carries are rebuilt after a change.
+class UiEpoch {
+public:
+    static std::uint64_t Current() { return Value(); }
+    static void Bump() { ++Value(); }
+
+private:
+    static std::uint64_t& Value() {
+        static std::uint64_t value = 1;
+        return value;
+    }
+};
 
 template <class T>
 class UiRegistry {
