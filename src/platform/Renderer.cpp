@@ -131,6 +131,33 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
 
 void Renderer::DrawQuad(const std::array<Vec2, 4>& px, SDL_Texture* texture, Color color, Vec2 uvMin, Vec2 uvMax) {
     SDL_Color c = ToSdl(color);
+    // Upright rectangles (most of the interface) take the blit path, which the
+    // software renderer does much faster than triangles.
+    const bool upright = px[0].x == px[1].x && px[1].y == px[2].y && px[2].x == px[3].x && px[3].y == px[0].y &&
+                         px[1].y <= px[0].y && px[1].x <= px[2].x;
+    if (upright) {
+        SDL_FRect dst{px[1].x, px[1].y, px[2].x - px[1].x, px[0].y - px[1].y};
+        if (!texture) {
+            SDL_SetRenderDrawColor(_sdl, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(_sdl, &dst);
+            return;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        int flip = SDL_FLIP_NONE;
+        float u0 = uvMin.x, u1 = uvMax.x, v0 = uvMin.y, v1 = uvMax.y;
+        if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+        if (v0 > v1) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
+        SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - v1) * th)),
+                     static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+        if (src.w <= 0 || src.h <= 0) return;
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyExF(_sdl, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        return;
+    }
     // Texture y grows downwards; ours grows up.
     const SDL_FPoint uv[4] = {{uvMin.x, 1 - uvMin.y}, {uvMin.x, 1 - uvMax.y}, {uvMax.x, 1 - uvMax.y},
                               {uvMax.x, 1 - uvMin.y}};
