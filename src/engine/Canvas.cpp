@@ -103,6 +103,8 @@ void Walk(const SceneObject& o, WalkState state, const Canvas& root, F& onGraphi
     if (Usable(node.canvas)) {
         if (node.canvas != &root && node.canvas->overrideSorting()) return;
         state.raycaster = Usable(node.raycaster);
+    } else if (node.raycaster && node.raycaster->IsAlive()) {
+        state.raycaster = node.raycaster->Enabled();
     }
     for (CanvasGroup* group : node.groups) {
         if (!Usable(group)) continue;

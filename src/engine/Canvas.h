@@ -141,7 +141,9 @@ private:
     bool _overrideSorting = false;
 };
 
-// Lets the pointer reach the graphics of the canvas it sits on.
+// Lets the pointer reach the graphics of the canvas it sits on. On an object
+// without a canvas it switches the pointer on or off for that subtree (a
+// thrown card turns its own off).
 class GraphicRaycaster : public Component {
 protected:
     void OnEnable() override;

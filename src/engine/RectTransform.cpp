@@ -49,8 +49,15 @@ bool Affine2D::Invert(Vec2 world, Vec2& local) const {
     return true;
 }
 
-void RectTransform::OnEnable() { UiEpoch::Bump(); }
-void RectTransform::OnDisable() { UiEpoch::Bump(); }
+// Children measure against the nearest RectTransform above them.
+void RectTransform::OnEnable() {
+    UiEpoch::Bump();
+    ++g_rectStamp;
+}
+void RectTransform::OnDisable() {
+    UiEpoch::Bump();
+    ++g_rectStamp;
+}
 
 RectTransform* RectTransform::ParentRect() const {
     SceneObject* parent = Owner().Parent();

@@ -148,3 +148,23 @@ TEST_F(EventsTest, NonInteractableButtonsIgnoreClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, ARotatedCardIsHitWhereItIsDrawn) {
+    Button& card = MakeButton("Card", 400, 800, 400, 100);  // a wide bar around (600, 850)
+    auto& rect = RectTransform::Of(card.Owner());
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition({600, -850});
+    rect.SetLocalRotation(90);  // now tall: x 550..650, y 650..1050 on screen
+    Tap({780, 850});             // on the bar as it was, off the card as it is
+    Tap({600, 1000});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Card"}));
+
+    // A raycaster on the card itself switches its input off.
+    card.Owner().AddComponent<GraphicRaycaster>().SetEnabled(false);
+    Tap({600, 1000});
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+}  // namespace
