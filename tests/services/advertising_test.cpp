@@ -219,5 +219,37 @@ TEST_F(DesktopAdsTest, NoFillNeverReadiesAndAShowFailsOnTheBus) {
     EXPECT_FALSE(AdvertisingState::IsAdDisplaying());
 }
 
+TEST_F(DesktopAdsTest, FlakyFillIsSeededAndRetriedUntilAVideoLoads) {
+    auto run = [&] {
+        engine::Engine local;
+        auto& bus = local.CreateObject("Bus");
+        bus.AddComponent<EventManager>();
+        AdsConfig config;
+        config.behaviour = AdsBehaviour::Flaky;
+        config.seed = 11;
+        config.initDelaySeconds = 0.1;
+        config.loadDelaySeconds = 0.1;
+        AdsSdk::SetCurrent(std::make_shared<DesktopAdsSdk>(config));
+        local.Instantiate([&](engine::SceneObject* parent) -> engine::SceneObject& {
+            auto& object = engine::CreateObject("Advertising", parent);
+            auto& state = object.AddComponent<AdvertisingState>();
+            state.sdkKey = kKey;
+            state.adUnitId = kUnit;
+            return object;
+        });
+        AdvertisingState::EnsurePreloaded();
+        int frames = 0;
+        while (!AdvertisingState::IsAdReady() && frames < 60 * 300) {
+            local.Frame();
+            ++frames;
+        }
+        return frames;
+    };
+    int first = run();
+    EXPECT_GT(first, 60 * 6);  // this seed fails twice first: 2 s and 4 s of back-off
+    EXPECT_LT(first, 60 * 300);
+    EXPECT_EQ(run(), first);  // the same seed, the same fills
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/CardModel.h"
+#include "content/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -332,6 +333,19 @@ TEST_F(NotificationTest, ErrorsNeverEscapeAReschedule) {
     EXPECT_NO_THROW(NotificationManager::RescheduleNotifications());
     EXPECT_EQ(Reports("reportError").size(), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Exception, "cancel failed"));
+}
+
+TEST_F(NotificationTest, UnwiredFieldsComeFromTheNotificationsSettings) {
+    GameConfig::LoadText(R"({"Notifications": {"notificationChannelId": "realm", "notificationChannelName": "Realm",
+        "notificationChannelDescription": "d", "morningHour": 9, "eveningHour": 21,
+        "deliveryTimes": [{"day": 1, "time": "Morning"}, {"day": 2, "time": "Evening"}],
+        "showDebugMessages": true, "shortDeliveryTimes": false}})");
+    engine.CreateObject("Notifications").AddComponent<NotificationManager>();
+    auto& manager = *NotificationManager::Instance();
+    GameConfig::Reset();
+    EXPECT_EQ(notifications->channels.at(0).id, "realm");
+    EXPECT_TRUE(manager.showDebugMessages);
+    EXPECT_EQ(manager.GetDeliveryDateTimes(At(23, 9, 0)), (std::vector<LocalDateTime>{At(24, 9, 0), At(25, 21, 0)}));
 }
 
 TEST(NotificationIntent, StripIntentPrefix) {
