@@ -51,6 +51,17 @@ RectTransform& Box(const std::string& name, SceneObject* parent, float x, float 
     return rt;
 }
 
+// The same, measured from the bottom-left corner (the part of the screen
+// that grows on tall phones stays between the two).
+RectTransform& BottomBox(const std::string& name, SceneObject* parent, float x, float bottom, float w, float h) {
+    RectTransform& rt = CreateUIObject(name, parent);
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({x, bottom});
+    return rt;
+}
+
 RectTransform& Stretch(const std::string& name, SceneObject* parent, Padding inset = {}) {
     RectTransform& rt = CreateUIObject(name, parent);
     rt.SetAnchors({0, 0}, {1, 1});
@@ -107,10 +118,15 @@ void BuildWorld() {
     auto& cameraObject = CreateObject("Main Camera");
     cameraObject.transform().localPosition = {0, 0, -10};
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.orthographicSize = 960;  // the reference height of the interface, so units match
+    // The interface is 1080 units wide whatever the screen; the camera shows
+    // as many world units, so both scales match.
+    float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
+                                        : 0.5625f;
+    camera.orthographicSize = 540 / aspect;
     camera.backgroundColor = Color::FromRgba8(28, 22, 34);
 
-    const Vec3 rest{0, -610, 0};
+    // The card rests 350 units above the bottom of the screen.
+    const Vec3 rest{0, -camera.orthographicSize + 350, 0};
     auto anchor = [&](const char* name, Vec2 offset) -> RigidBody2D& {
         auto& o = CreateObject(name);
         o.transform().localPosition = rest + Vec3(offset);
@@ -274,9 +290,9 @@ void BuildInterface() {
 
     // An animator: a bool "isActive" switches a looping pulse on and off; the
     // pulse's clip event counts beats.
-    RectTransform& pulse = Box("PulseEmblem", root, 110, 1400, 160, 160);
+    RectTransform& pulse = BottomBox("PulseEmblem", root, 110, 360, 160, 160);
     pulse.SetPivot({0.5f, 0.5f});
-    pulse.SetAnchoredPosition({190, -1480});
+    pulse.SetAnchoredPosition({190, 440});
     pulse.Owner().AddComponent<Image>().SetSprite(png);
     auto idle = std::make_shared<AnimationClip>();
     idle->name = "Idle";
@@ -295,21 +311,25 @@ void BuildInterface() {
         .AddTransition({"Active", "Idle", {{"isActive", ConditionMode::IfNot}}});
     Animator& animator = pulse.Owner().AddComponent<Animator>();
     animator.SetController(controller);
-    Text& beats = Label(Box("AnimatorBeats", root, 40, 1580, 300, 40).Owner(), "Beats: 0", 26,
+    Text& beats = Label(BottomBox("AnimatorBeats", root, 40, 300, 300, 40).Owner(), "Beats: 0", 26,
                         TextAnchor::UpperCenter, kMuted);
     auto beatCount = std::make_shared<int>(0);
     Ref<Text> beatsRef(beats);
     animator.AddEventListener("OnBeat", [beatCount, beatsRef] {
         if (beatsRef) beatsRef->SetText("Beats: " + std::to_string(++*beatCount));
     });
-    Button& animate = MakeButton("AnimateButton", root, 40, 1630, 300, 90, "Pulse · Пульс");
+    Button& animate = MakeButton("AnimateButton", root, 40, 0, 300, 90, "Pulse · Пульс");
+    RectTransform& animateRect = *animate.GetComponent<RectTransform>();
+    animateRect.SetAnchors({0, 0}, {0, 0});
+    animateRect.SetPivot({0, 0});
+    animateRect.SetAnchoredPosition({40, 200});
     Ref<Animator> animatorRef(animator);
     animate.onClick.Add([animatorRef] {
         if (animatorRef) animatorRef->SetBool("isActive", !animatorRef->GetBool("isActive"));
     });
 
     // The card's state, under the world card.
-    Text& cardState = Label(Box("CardState", root, 40, 1850, 1000, 50).Owner(),
+    Text& cardState = Label(BottomBox("CardState", root, 40, 20, 1000, 50).Owner(),
                             "Card: drag it · Карта: потяните", 28, TextAnchor::UpperCenter, kMuted);
     if (auto* card = Engine::Current().FindObject("SwipeCard")) {
         auto* gc = card->GetComponent<GalleryCard>();
