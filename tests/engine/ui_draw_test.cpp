@@ -7,6 +7,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/ScrollRect.h"
 #include "engine/Text.h"
+#include "support/TempDir.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -84,6 +85,28 @@ TEST_F(DrawTest, ScrollViewportsClipTheirContent) {
     EXPECT_FLOAT_EQ(clip.y, 1920 - 400);
     EXPECT_FLOAT_EQ(clip.width, 400);
     EXPECT_FLOAT_EQ(clip.height, 300);
+}
+
+TEST_F(DrawTest, NativeSizeAndPreserveAspectUseTheSpritesOwnSize) {
+    testing_support::TempDir dir;
+    auto svg = dir.Write("crown.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" viewBox="0 0 12 6"></svg>)");
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x40", 24);
+    auto pngFile = dir.Write("icon.png", png);
+
+    Image& icon = Box("Icon", 0, 0, 10, 10);
+    icon.SetSprite(std::make_shared<Sprite>(Sprite{"Content/Icons/icon", pngFile, false}));
+    icon.SetNativeSize();
+    EXPECT_EQ(icon.rectTransform().size(), (Vec2{32, 64}));
+
+    Image& crown = Box("Crown", 0, 0, 200, 200);
+    crown.SetSprite(std::make_shared<Sprite>(Sprite{"Images/crown", svg, true}));
+    crown.SetPreserveAspect(true);
+    auto items = Draw();
+    ASSERT_EQ(items.size(), 2u);
+    // 2:1 art in a square: full width, half height, kept at the pivot's edge (the top here).
+    EXPECT_FLOAT_EQ(items[1].corners[2].x - items[1].corners[0].x, 200);
+    EXPECT_FLOAT_EQ(items[1].corners[2].y - items[1].corners[0].y, 100);
+    EXPECT_FLOAT_EQ(items[1].corners[1].y, 1920);
 }
 
 class TextTest : public DrawTest {
