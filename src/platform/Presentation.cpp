@@ -1,11 +1,15 @@
 #include "platform/Presentation.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <map>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Gui.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/TextShaper.h"
 #include "platform/HeadlessBackend.h"
@@ -29,6 +33,21 @@ void InstallWorldProjection() {
         });
 }
 
+void InstallSpriteSizes() {
+    // The decoder's own answer (SVG sizes from their view box too), once per file.
+    engine::Image::SetSpriteSizeProvider([](const engine::Sprite& sprite) -> std::optional<engine::Vec2> {
+        static std::map<std::filesystem::path, std::optional<engine::Vec2>> sizes;
+        auto [it, added] = sizes.try_emplace(sprite.file);
+        if (added) {
+            if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
+                it->second = engine::Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
+                SDL_FreeSurface(s);
+            }
+        }
+        return it->second;
+    });
+}
+
 Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options) : _engine(engine) {
     SDL_Init(0);
     if (options.script) _script = std::make_unique<ScriptRunner>(ScriptRunner::FromFile(*options.script));
@@ -50,6 +69,7 @@ Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options)
     _audioScope = std::make_unique<engine::ScopedAudioBackend>(*_audio);
     if (_fonts) engine::TextShaper::SetCurrent(_fonts);
     InstallWorldProjection();
+    InstallSpriteSizes();
     _guiHook = engine::GUI::Install(engine);
 
     if (_script) {
@@ -62,6 +82,7 @@ Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options)
 Presentation::~Presentation() {
     _engine.RemoveFrameHook(_guiHook);
     engine::TextShaper::SetCurrent(nullptr);
+    engine::Image::SetSpriteSizeProvider(nullptr);
     _offscreen.reset();
     _scripted.reset();
     _backend.reset();

@@ -53,5 +53,7 @@ private:
 
 // Lets world-space canvases meet the screen through the main camera.
 void InstallWorldProjection();
+// Image::SetNativeSize and friends ask the image decoder for sprite sizes.
+void InstallSpriteSizes();
 
 }  // namespace velmora

@@ -358,7 +358,7 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             return false;
         }
         if (!_screenshot(c.args[0])) {
-            Fail(c, "screenshot: can't write " + c.args[0]);
+            Fail(c, "screenshot " + c.args[0] + " failed");
             return false;
         }
         engine::Log::Info("Screenshot " + c.args[0]);
