@@ -28,6 +28,12 @@ protected:
         field->onValueChanged.Add([this](const std::string& v) { changes.push_back(v); });
         field->onEndEdit.Add([this](const std::string& v) { ended.push_back(v); });
     }
+    // The engine outlives these fields; a focused field ends its edit as it goes.
+    void TearDown() override {
+        field->onEndEdit.RemoveAll();
+        field->onValueChanged.RemoveAll();
+        UiTest::TearDown();
+    }
     void Type(const std::string& s) { Frame([&] { Input::FeedText(s); }); }
     void Key(engine::Key k) { Frame([&] { Input::FeedKeyDown(k); }); }
 
