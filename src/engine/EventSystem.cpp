@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
+#include "engine/Time.h"
 
 namespace engine {
 namespace {
@@ -40,6 +41,18 @@ EventSystem& EventSystem::Ensure() {
 bool EventSystem::IsPointerOverUI() {
     EventSystem* system = current();
     return system && system->IsPointerOverGameObject();
+}
+
+bool EventSystem::IsPointerOverGameObject() const {
+    Vec2 position = Input::pointerPosition();
+    if (_overFrame == Time::frameCount() && _overPosition == position) return _overUI;
+    Canvas::ForceUpdateCanvases();
+    std::vector<RaycastResult> hits;
+    RaycastAll(position, hits);
+    _overUI = !hits.empty() && hits.front().isUI;
+    _overFrame = Time::frameCount();
+    _overPosition = position;
+    return _overUI;
 }
 
 void EventSystem::OnCreate() {
@@ -108,6 +121,8 @@ void EventSystem::Process() {
     _pointer.pointerCurrentRaycast = _hits.empty() ? RaycastResult{} : _hits.front();
     SceneObject* hit = _pointer.pointerCurrentRaycast.object;
     _overUI = hit && _pointer.pointerCurrentRaycast.isUI;
+    _overFrame = Time::frameCount();
+    _overPosition = position;
 
     if (Input::pointerDown()) ProcessPress(hit);
     HandleEnterExit(hit);

@@ -88,7 +88,9 @@ public:
     // as of this frame's raycast (false without an event system).
     static bool IsPointerOverUI();
 
-    bool IsPointerOverGameObject() const { return _overUI; }
+    // Fresh for this frame's pointer position whenever it is asked (world
+    // pointer handlers may ask before the event system's own pass has run).
+    bool IsPointerOverGameObject() const;
     float pixelDragThreshold() const { return _dragThreshold; }
     void SetPixelDragThreshold(float pixels) { _dragThreshold = pixels; }
 
@@ -121,7 +123,9 @@ private:
     Ref<SceneObject> _selected;
     float _dragThreshold = 10;
     bool _pressed = false;
-    bool _overUI = false;
+    mutable bool _overUI = false;
+    mutable std::int64_t _overFrame = -1;
+    mutable Vec2 _overPosition{};
     bool _hasPosition = false;
     std::uint64_t _preHook = 0;
 };

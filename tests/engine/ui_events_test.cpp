@@ -168,3 +168,17 @@ TEST_F(EventsTest, ARotatedCardIsHitWhereItIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, PointerOverUiIsFreshForThisFrameWhoeverAsksFirst) {
+    Box("Panel", 0, 0, 500, 500);
+    Move({100, 100});
+    ASSERT_TRUE(EventSystem::IsPointerOverUI());
+    // A touch lands elsewhere; a world handler asks before the event system has run.
+    Input::BeginFrame();
+    Input::FeedPointerDown({800, 1500});
+    EXPECT_FALSE(EventSystem::IsPointerOverUI());
+}
+
+}  // namespace
