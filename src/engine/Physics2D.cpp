@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RigidBody2D.h"
@@ -44,6 +45,9 @@ namespace physics_detail {
 class World final : public b2DestructionListener {
 public:
     explicit World(Engine& engine) : _engine(engine), _world(ToMeters(g_gravity)) {
+        // The event system's hook must run first, so that pointer callbacks
+        // asking IsPointerOverUI get this frame's answer.
+        EventSystem::Ensure();
         _world.SetDestructionListener(this);
         b2BodyDef def;
         def.type = b2_staticBody;

@@ -3,8 +3,9 @@
 // pointer hits on world colliders.
 //
 // Scale: 100 world units are one metre. Each engine has one physics world,
-// made when the first body, joint or collider is created. Before the engine's
-// other PreUpdate work ends, the world (1) sends the pointer to world
+// made when the first body, joint or collider is created (after the event
+// system, which it creates if needed). In the PreUpdate phase, after the event
+// system has routed the pointer, the world (1) sends the pointer to world
 // colliders, (2) takes transforms that code moved into their bodies, (3) steps
 // in fixed steps covering the frame's game time, (4) writes the positions and
 // rotations of moving bodies back into their transforms. Transforms and bodies

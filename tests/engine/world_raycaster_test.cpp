@@ -62,3 +62,39 @@ TEST(WorldRaycaster, WorldObjectsTakeClicksUnlessTheInterfaceCoversThem) {
     Input::Reset();
     Screen::SetSize(540, 960);
 }
+
+namespace {
+struct PressUnderInterface : Component, PointerHandler2D {
+    std::vector<bool> overUI;
+    void OnMouseDown() override { overUI.push_back(EventSystem::IsPointerOverUI()); }
+};
+}  // namespace
+
+TEST(WorldRaycaster, ColliderCallbacksSeeThisFramesInterfaceHit) {
+    Screen::SetSize(200, 200);
+    Input::Reset();
+    Engine engine;
+    CreateObject("cam").AddComponent<Camera>().orthographicSize = 100;
+    // The world first, the interface after: the press still sees the panel.
+    auto& building = CreateObject("building");
+    building.AddComponent<BoxCollider2D>(Vec2{200, 200});
+    auto& press = building.AddComponent<PressUnderInterface>();
+    auto& canvasObject = CreateObject("canvas");
+    canvasObject.AddComponent<Canvas>().SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    canvasObject.AddComponent<GraphicRaycaster>();
+    auto& panel = CreateUIObject("panel", &canvasObject);
+    panel.SetAnchors({0, 0}, {0.5f, 1});
+    panel.SetSizeDelta({0, 0});
+    panel.Owner().AddComponent<Image>();
+    for (Vec2 p : {Vec2{150, 100}, Vec2{50, 100}, Vec2{150, 100}}) {
+        Input::BeginFrame();
+        Input::FeedPointerDown(p);
+        engine.Frame();
+        Input::BeginFrame();
+        Input::FeedPointerUp(p);
+        engine.Frame();
+    }
+    EXPECT_EQ(press.overUI, (std::vector<bool>{false, true, false}));
+    Input::Reset();
+    Screen::SetSize(540, 960);
+}
