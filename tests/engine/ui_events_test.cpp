@@ -182,3 +182,40 @@ TEST_F(EventsTest, PointerOverUiIsFreshForThisFrameWhoeverAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+class DragLog : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    std::vector<Vec2> positions;
+    void OnBeginDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData& e) override { positions.push_back(e.position); }
+    void OnEndDrag(PointerEventData&) override {}
+};
+
+TEST_F(EventsTest, WorldCanvasesMeetThePointerThroughTheProjection) {
+    // A camera centred on the origin, one world unit per pixel.
+    Canvas::SetWorldProjection([](Vec2 s) -> std::optional<Vec2> { return Vec2{s.x - 540, 960 - s.y}; },
+                               [](Vec2 w) -> std::optional<Vec2> { return Vec2{w.x + 540, 960 - w.y}; });
+    auto& world = CreateUIObject("MainCanvas", nullptr);
+    world.Owner().AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+    world.Owner().AddComponent<GraphicRaycaster>();
+    world.SetSizeDelta({1440, 2560});
+    auto& card = CreateUIObject("SwipeCard", &world.Owner());
+    card.SetSizeDelta({600, 800});
+    card.Owner().AddComponent<Image>();
+    auto& log = card.Owner().AddComponent<DragLog>();
+
+    Down({540, 960});  // world (0, 0): the card's centre
+    EXPECT_TRUE(EventSystem::IsPointerOverUI());
+    Move({600, 960});
+    Up({600, 960});
+    EXPECT_EQ(log.positions.size(), 1u);
+    Down({900, 960});  // world x 360: beside the card
+    Move({960, 960});
+    Up({960, 960});
+    EXPECT_EQ(log.positions.size(), 1u);
+    Canvas::SetWorldProjection(nullptr, nullptr);
+}
+
+}  // namespace
