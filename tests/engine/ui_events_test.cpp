@@ -219,3 +219,30 @@ TEST_F(EventsTest, WorldCanvasesMeetThePointerThroughTheProjection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, SpriteSwapShowsPressedAndDisabledLooksAndKeepsTheGamesSprite) {
+    auto sprite = [](const char* name) { return std::make_shared<Sprite>(Sprite{name, {}, false}); };
+    Button& button = MakeButton("Start", 0, 0, 300, 100);
+    Image& image = *button.targetGraphic();
+    auto normal = sprite("UI/start"), pressed = sprite("UI/start_pressed"), disabled = sprite("UI/start_off");
+    image.SetSprite(normal);
+    button.SetTransition(SelectableTransition::SpriteSwap);
+    button.SetSpriteState({nullptr, pressed, disabled});
+    Frame();
+
+    Down({50, 50});
+    EXPECT_EQ(image.sprite(), pressed);
+    Up({50, 50});
+    EXPECT_EQ(image.sprite(), normal);
+
+    auto again = sprite("UI/restart");  // a completed mission's button
+    image.SetSprite(again);
+    button.SetInteractable(false);
+    EXPECT_EQ(image.sprite(), disabled);
+    button.SetInteractable(true);
+    EXPECT_EQ(image.sprite(), again);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/LayoutGroup.h"
 #include "ui_fixture.h"
 
@@ -168,6 +170,29 @@ TEST_F(LayoutTest, VerticalGroupStacksActiveChildrenInSiblingOrder) {
     scaled.Owner().SetAsFirstSibling();
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(scaled.anchoredPosition().y, -(10 + 70));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayoutTest, HorizontalGroupCentresItsRowAcross) {
+    auto& panel = CreateUIObject("Panel", &canvasRect->Owner());
+    panel.SetSizeDelta({600, 100});
+    auto& group = panel.Owner().AddComponent<HorizontalLayoutGroup>();
+    group.SetPadding({20, 0, 0, 0});
+    group.SetSpacing(10);
+    group.SetChildAlignment(ChildAlignment::Center);
+    std::vector<RectTransform*> slots;
+    for (int i = 0; i < 3; ++i) {
+        auto& slot = CreateUIObject("Slot", &panel.Owner());
+        slot.SetSizeDelta({80, 60});
+        slots.push_back(&slot);
+    }
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(slots[0]->anchoredPosition().x, 20 + 40);
+    EXPECT_FLOAT_EQ(slots[2]->anchoredPosition().x, 20 + 2 * 90 + 40);
+    EXPECT_FLOAT_EQ(slots[1]->anchoredPosition().y, -50) << "centred in the 100 high row";
 }
 
 }  // namespace
