@@ -231,18 +231,37 @@ void Canvas::PlaceOnScreen() {
     rect.SetAnchoredPosition({w / 2, h / 2});
 }
 
-std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : UiRegistry<Canvas>::Current()) {
+namespace {
+void RootsInOrder(std::vector<Canvas*>& roots) {
+    static std::vector<Canvas*> all;
+    UiRegistry<Canvas>::Current(all);
+    roots.clear();
+    for (Canvas* c : all) {
         if (c->isRootCanvas() || c->overrideSorting()) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    // Equal orders keep creation order (std::sort: no scratch allocation).
+    std::sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+        return a->InstanceId() < b->InstanceId();
+    });
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
+    std::vector<Canvas*> roots;
+    RootsInOrder(roots);
     return roots;
 }
 
 void Canvas::ForceUpdateCanvases() {
-    auto canvases = UiRegistry<Canvas>::Current();
+    static bool running = false;
+    if (running) return;  // asked again from inside the pass: it is on its way
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+    static std::vector<Canvas*> canvases;
+    UiRegistry<Canvas>::Current(canvases);
     for (Canvas* c : canvases) c->PlaceOnScreen();
     LayoutGroup::LayOutAll();
     // Elements follow their anchors after any resize above them.
@@ -262,7 +281,9 @@ void Canvas::ForceUpdateCanvases() {
 void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
     out.clear();
     ForceUpdateCanvases();
-    for (Canvas* canvas : RootCanvasesInOrder()) {
+    static std::vector<Canvas*> roots;
+    RootsInOrder(roots);
+    for (Canvas* canvas : roots) {
         WalkCanvas(*canvas, [&](const Graphic& g, const WalkState& state) {
             if (state.draw.alpha <= 0) return;
             DrawContext context = state.draw;
@@ -274,7 +295,9 @@ void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
 
 void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
     int depth = 0;
-    for (Canvas* canvas : RootCanvasesInOrder()) {
+    static std::vector<Canvas*> roots;
+    RootsInOrder(roots);
+    for (Canvas* canvas : roots) {
         auto world = canvas->ScreenToWorld(screenPixel);
         if (!world) continue;
         int layer = canvas->space() == DrawSpace::Screen ? 2 : 1;

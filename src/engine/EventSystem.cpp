@@ -83,7 +83,7 @@ void EventSystem::RaycastAll(Vec2 screenPixel, std::vector<RaycastResult>& out) 
     out.clear();
     Canvas::Raycast(screenPixel, out);
     for (Raycaster* r : _raycasters) r->Raycast(screenPixel, out);
-    std::stable_sort(out.begin(), out.end(), Topmost);
+    std::sort(out.begin(), out.end(), Topmost);
 }
 
 void EventSystem::SetSelectedGameObject(SceneObject* object) {

@@ -59,13 +59,17 @@ void LayoutGroup::SetLayout() {
 }
 
 void LayoutGroup::LayOutAll() {
-    auto groups = UiRegistry<LayoutGroup>::Current();
+    static std::vector<LayoutGroup*> groups;
+    UiRegistry<LayoutGroup>::Current(groups);
     auto depth = [](LayoutGroup* g) {
         int d = 0;
         for (const SceneObject* o = &g->Owner(); o; o = o->Parent()) ++d;
         return d;
     };
-    std::stable_sort(groups.begin(), groups.end(), [&](LayoutGroup* a, LayoutGroup* b) { return depth(a) > depth(b); });
+    std::sort(groups.begin(), groups.end(), [&](LayoutGroup* a, LayoutGroup* b) {
+        int da = depth(a), db = depth(b);
+        return da != db ? da > db : a->InstanceId() < b->InstanceId();
+    });
     for (LayoutGroup* g : groups) g->SetLayout();
 }
 

@@ -200,6 +200,12 @@ std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
     return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
 }
 
+Vec2 RectTransform::WorldToLocal(Vec2 world) const {
+    Vec2 local{};
+    Affine2D::Of(Owner()).Invert(world, local);
+    return local;
+}
+
 bool RectTransform::ContainsWorldPoint(Vec2 world) const {
     ApplyChain();
     Vec2 local;

@@ -77,7 +77,7 @@ public:
     // Whether a root-space point is inside the (possibly rotated) rectangle.
     bool ContainsWorldPoint(Vec2 world) const;
     // Root space to the element's own space (origin at the pivot).
-    Vec2 WorldToLocal(Vec2 world) const { return Owner().WorldToLocal(world); }
+    Vec2 WorldToLocal(Vec2 world) const;
 
     Transform& transform() const { return Owner().transform(); }
     Vec3 localScale() const { return Owner().transform().localScale; }

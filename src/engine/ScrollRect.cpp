@@ -201,7 +201,9 @@ void ScrollRect::NotifyIfChanged() {
 }
 
 void ScrollRect::ClampAll() {
-    for (ScrollRect* s : UiRegistry<ScrollRect>::Current()) {
+    static std::vector<ScrollRect*> scrolls;
+    UiRegistry<ScrollRect>::Current(scrolls);
+    for (ScrollRect* s : scrolls) {
         if (s->_dragging || !s->content()) continue;
         Vec2 offset = s->CalculateOffset({});
         if (offset != Vec2{}) s->SetContentPosition(s->content()->anchoredPosition() + offset);

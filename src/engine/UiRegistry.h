@@ -28,16 +28,25 @@ private:
 template <class T>
 class UiRegistry {
 public:
-    static void Add(T* item) { Items().push_back(item); }
+    static void Add(T* item) {
+        auto& items = Items();
+        auto at = std::upper_bound(items.begin(), items.end(), item,
+                                   [](T* a, T* b) { return a->InstanceId() < b->InstanceId(); });
+        items.insert(at, item);
+    }
     static void Remove(T* item) { std::erase(Items(), item); }
-    // The current engine's entries, in creation order.
-    static std::vector<T*> Current() {
-        std::vector<T*> out;
+    // The current engine's living entries, in creation order, into a buffer
+    // the caller keeps (so that a steady frame allocates nothing).
+    static void Current(std::vector<T*>& out) {
+        out.clear();
         Engine* engine = Engine::TryCurrent();
         for (T* item : Items()) {
             if (item->IsAlive() && &item->Owner().engine() == engine) out.push_back(item);
         }
-        std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->InstanceId() < b->InstanceId(); });
+    }
+    static std::vector<T*> Current() {
+        std::vector<T*> out;
+        Current(out);
         return out;
     }
 
