@@ -1,5 +1,6 @@
 #include "engine/InputField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Canvas.h"
@@ -38,6 +39,7 @@ void InputField::SetTextComponent(Text* text) {
     _textComponent = text;
     if (text) {
         text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+        text->SetClipToRect(true);
         auto* caret = text->Owner().GetComponent<InputCaret>();
         if (!caret) caret = &text->Owner().AddComponent<InputCaret>();
         caret->SetField(this);
@@ -58,6 +60,26 @@ void InputField::SetCharacterLimit(int limit) {
 void InputField::SetCaretPosition(std::size_t position) {
     _caret = std::min(position, Utf8Length(_text));
     _blinkStart = Time::unscaledTime();
+    KeepCaretInView();
+}
+
+// Text longer than the field scrolls so that the caret stays inside it.
+void InputField::KeepCaretInView() {
+    Text* t = _textComponent.Get();
+    if (!t) return;
+    float width = t->rectTransform().rect().width;
+    float textWidth = t->Lines().empty() ? 0 : t->Lines()[0].width;
+    float scroll = t->scrollOffset();
+    // The caret's distance from the text's start.
+    float caret = TextShaper::Current().MeasureWidth(
+        std::string_view(_text).substr(0, Utf8Offset(_text, _caret)), t->fontSize());
+    if (textWidth <= width) {
+        scroll = 0;
+    } else {
+        scroll = std::clamp(scroll, caret - width + _caretWidth, caret);
+        scroll = std::clamp(scroll, 0.0f, textWidth - width + _caretWidth);
+    }
+    t->SetScrollOffset(scroll);
 }
 
 bool InputField::caretVisible() const {
@@ -94,7 +116,10 @@ void InputField::OnDisable() {
 }
 
 void InputField::Refresh() {
-    if (Text* t = _textComponent.Get()) t->SetText(_text);
+    if (Text* t = _textComponent.Get()) {
+        t->SetText(_text);
+        KeepCaretInView();
+    }
     if (Graphic* p = _placeholder.Get()) p->SetEnabled(_text.empty());
 }
 

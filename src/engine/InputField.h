@@ -62,6 +62,7 @@ protected:
 
 private:
     void Refresh();
+    void KeepCaretInView();
     void Insert(std::string_view typed);
 
     std::string _text;

@@ -61,7 +61,7 @@ Vec2 Text::LineOrigin(std::size_t line) const {
     float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total / 2 : r.y + total;
     float width = line < lines.size() ? lines[line].width : 0;
     float x = column == 0 ? r.x : column == 1 ? r.center().x - width / 2 : r.xMax() - width;
-    return {x, top - static_cast<float>(line) * lineHeight};
+    return {x - _scrollOffset, top - static_cast<float>(line) * lineHeight};
 }
 
 float Text::CaretX(std::size_t codePointIndex) const {
@@ -80,6 +80,23 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
     const SceneObject& o = Owner();
     float scale = std::abs(o.WorldScale().y);
     Affine2D m = Affine2D::Of(o);
+    std::optional<Rect> clip = context.clip;
+    if (_clipToRect) {
+        Rect r = rectTransform().rect();
+        Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (Vec2 p : c) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        Rect own{x0, y0, x1 - x0, y1 - y0};
+        if (clip) {
+            float ax = std::max(clip->x, own.x), ay = std::max(clip->y, own.y);
+            float bx = std::min(clip->xMax(), own.xMax()), by = std::min(clip->yMax(), own.yMax());
+            clip = Rect{ax, ay, std::max(0.0f, bx - ax), std::max(0.0f, by - ay)};
+        } else {
+            clip = own;
+        }
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].text.empty()) continue;
         Vec2 topLeft = LineOrigin(i);
@@ -92,7 +109,7 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
         item.color = c;
         item.text = lines[i].text;
         item.fontSize = _fontSize * scale;
-        item.clip = context.clip;
+        item.clip = clip;
         item.sortingOrder = context.sortingOrder;
         item.source = &o;
         out.push_back(std::move(item));

@@ -28,6 +28,13 @@ public:
     float lineSpacing() const { return _lineSpacing; }
     void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
 
+    // Shifts the lines left by this much (an input field keeps its caret in
+    // view); with clipping on, nothing is drawn outside the rectangle.
+    float scrollOffset() const { return _scrollOffset; }
+    void SetScrollOffset(float offset) { _scrollOffset = offset; }
+    bool clipToRect() const { return _clipToRect; }
+    void SetClipToRect(bool value) { _clipToRect = value; }
+
     // The laid-out lines for the current rectangle width.
     const std::vector<TextLine>& Lines() const;
     float LineHeight() const;
@@ -53,6 +60,8 @@ private:
     TextAnchor _alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode _wrap = HorizontalWrapMode::Wrap;
     float _lineSpacing = 1;
+    float _scrollOffset = 0;
+    bool _clipToRect = false;
 
     mutable std::vector<TextLine> _lines;
     mutable float _layoutWidth = 0;

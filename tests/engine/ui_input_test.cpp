@@ -114,3 +114,25 @@ TEST_F(InputFieldTest, EnterPressesTheSelectedButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputFieldTest, LongTextScrollsToKeepTheCaretInside) {
+    text->rectTransform().SetSizeDelta({100, 40});  // 20 code points wide at size 10
+    text->SetFontSize(10);
+    Tap({200, 140});
+    Type("abcdefghijklmnopqrstabcdefghijklmnopqrst");  // 100 units past the field
+    EXPECT_NEAR(text->scrollOffset(), 100 + field->caretWidth(), 1e-3f);
+    Key(engine::Key::Home);
+    EXPECT_FLOAT_EQ(text->scrollOffset(), 0);
+
+    std::vector<DrawItem> items;
+    Canvas::CollectDrawList(items);
+    bool clipped = false;
+    for (auto& i : items) {
+        if (i.kind == DrawItem::Kind::Text && i.source == &text->Owner()) clipped = i.clip && i.clip->width == 100;
+    }
+    EXPECT_TRUE(clipped) << "the overflow is clipped to the field";
+}
+
+}  // namespace
