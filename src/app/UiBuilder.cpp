@@ -18,37 +18,8 @@ Canvas& ScreenCanvas(const std::string& name, int sortingOrder) {
     return canvas;
 }
 
-RectTransform& Box(const std::string& name, SceneObject* parent, float x, float y, float width, float height) {
-    RectTransform& rt = CreateUIObject(name, parent);
-    rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({width, height});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
-
-RectTransform& Stretch(const std::string& name, SceneObject* parent, Padding inset) {
-    RectTransform& rt = CreateUIObject(name, parent);
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetOffsetMin({inset.left, inset.bottom});
-    rt.SetOffsetMax({-inset.right, -inset.top});
-    return rt;
-}
-
 Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment, Color color) {
-    Text& t = on.AddComponent<Text>();
-    t.SetText(std::move(text));
-    t.SetFontSize(size);
-    t.SetAlignment(alignment);
-    t.SetColor(color);
-    t.SetRaycastTarget(false);
-    return t;
-}
-
-Image& Panel(SceneObject& on, Color color) {
-    Image& image = on.AddComponent<Image>();
-    image.SetColor(color);
-    return image;
+    return engine::ui::Label(on, std::move(text), size, alignment, color);
 }
 
 Button& TextButton(const std::string& name, SceneObject* parent, float x, float y, float width, float height,

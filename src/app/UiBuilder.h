@@ -13,6 +13,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "engine/UiFactory.h"
 
 namespace velmora::ui {
 
@@ -26,14 +27,12 @@ inline constexpr engine::Color kError = engine::Color::FromRgba8(255, 150, 140);
 
 // A root screen-space canvas scaled from the reference size, with a raycaster.
 engine::Canvas& ScreenCanvas(const std::string& name, int sortingOrder = 0);
-// A rectangle placed from the top-left corner of its parent, in reference units.
-engine::RectTransform& Box(const std::string& name, engine::SceneObject* parent, float x, float y, float width,
-                           float height);
-// A rectangle filling its parent, less the inset.
-engine::RectTransform& Stretch(const std::string& name, engine::SceneObject* parent, engine::Padding inset = {});
+using engine::ui::Box;
+using engine::ui::Panel;
+using engine::ui::Stretch;
+// A label in the game's ink unless told otherwise.
 engine::Text& Label(engine::SceneObject& on, std::string text, float size,
                     engine::TextAnchor alignment = engine::TextAnchor::UpperLeft, engine::Color color = kInk);
-engine::Image& Panel(engine::SceneObject& on, engine::Color color);
 engine::Button& TextButton(const std::string& name, engine::SceneObject* parent, float x, float y, float width,
                            float height, const std::string& caption, std::function<void()> onClick);
 

@@ -21,6 +21,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "engine/UiFactory.h"
 #include "platform/GalleryCard.h"
 
 namespace velmora {
@@ -41,18 +42,10 @@ constexpr const char* kRussian =
     "Королевство ждёт вашего слова, повелитель. Смахните карту, чтобы ответить: каждый выбор меняет "
     "деньги, страх, магию и мощь — и каждое должно оставаться от 1 до 9.";
 
-// A rectangle from the top-left corner of its parent, in reference units.
-RectTransform& Box(const std::string& name, SceneObject* parent, float x, float y, float w, float h) {
-    RectTransform& rt = CreateUIObject(name, parent);
-    rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
+using ui::Box;
+using ui::Panel;
 
-// The same, measured from the bottom-left corner (the part of the screen
-// that grows on tall phones stays between the two).
+// A rectangle from the bottom-left corner of its parent.
 RectTransform& BottomBox(const std::string& name, SceneObject* parent, float x, float bottom, float w, float h) {
     RectTransform& rt = CreateUIObject(name, parent);
     rt.SetAnchors({0, 0}, {0, 0});
@@ -61,30 +54,11 @@ RectTransform& BottomBox(const std::string& name, SceneObject* parent, float x, 
     rt.SetAnchoredPosition({x, bottom});
     return rt;
 }
-
-RectTransform& Stretch(const std::string& name, SceneObject* parent, Padding inset = {}) {
-    RectTransform& rt = CreateUIObject(name, parent);
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetOffsetMin({inset.left, inset.bottom});
-    rt.SetOffsetMax({-inset.right, -inset.top});
-    return rt;
-}
+using ui::Stretch;
 
 Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment = TextAnchor::UpperLeft,
             Color color = kInk) {
-    Text& t = on.AddComponent<Text>();
-    t.SetText(std::move(text));
-    t.SetFontSize(size);
-    t.SetAlignment(alignment);
-    t.SetColor(color);
-    t.SetRaycastTarget(false);
-    return t;
-}
-
-Image& Panel(SceneObject& on, Color color) {
-    Image& image = on.AddComponent<Image>();
-    image.SetColor(color);
-    return image;
+    return ui::Label(on, std::move(text), size, alignment, color);
 }
 
 Button& MakeButton(const std::string& name, SceneObject* parent, float x, float y, float w, float h,

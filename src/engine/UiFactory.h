@@ -1,0 +1,24 @@
+#pragma once
+// Building interface trees in code: boxes placed from the parent's top-left
+// corner, stretched rectangles, labels and flat panels. Shared by every screen
+// that lays itself out in code.
+
+#include <string>
+
+#include "engine/Image.h"
+#include "engine/LayoutGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+namespace engine::ui {
+
+// A rectangle placed from the top-left corner of its parent, in its units.
+RectTransform& Box(const std::string& name, SceneObject* parent, float x, float y, float width, float height);
+// A rectangle filling its parent, less the inset.
+RectTransform& Stretch(const std::string& name, SceneObject* parent, Padding inset = {});
+// A text that does not take the pointer.
+Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment = TextAnchor::UpperLeft,
+            Color color = Color::White());
+Image& Panel(SceneObject& on, Color color);
+
+}  // namespace engine::ui
