@@ -15,7 +15,8 @@
 // distances from their anchors. The owner's Transform keeps the pivot position
 // (relative to the parent's pivot), the z rotation and the scale, so physics,
 // tweens and routines may move the Transform directly: the RectTransform picks
-// such moves up the next time it is read or laid out.
+// such moves up the next time it is read or laid out. (Before its first
+// placement, a Transform already away from the origin counts as placed.)
 
 #include <array>
 #include <cstdint>
