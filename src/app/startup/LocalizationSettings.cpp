@@ -31,6 +31,11 @@ std::shared_ptr<engine::TextAsset> Table(const std::string& folder, const nlohma
     return asset;
 }
 
+// A set built in code may leave a table out: it then translates nothing.
+std::string_view TextOf(const std::shared_ptr<engine::TextAsset>& asset) {
+    return asset ? std::string_view(asset->text) : std::string_view();
+}
+
 }  // namespace
 
 bool LocalizationSettings::IsLanguageAvailable(SystemLanguage language) const {
@@ -67,12 +72,12 @@ void LocalizationSettings::SetTranslation(SystemLanguage language) const {
         return;
     }
     NotificationManager::SetAssets(found->generalNotifications.get(), found->missionsNotifications.get());
-    CardModel::SetCardsTranslation(found->contentCards->text);
-    CardModel::SetCardsTranslation(found->plotCards->text);
-    CardModel::SetCardsTranslation(found->advertisingCards->text);
-    CardModel::SetCharactersTranslation(found->characters->text);
-    CardModel::SetMissionsTranslation(found->missions->text);
-    CardModel::SetKingdomsTranslation(found->kingdoms->text);
+    CardModel::SetCardsTranslation(TextOf(found->contentCards));
+    CardModel::SetCardsTranslation(TextOf(found->plotCards));
+    CardModel::SetCardsTranslation(TextOf(found->advertisingCards));
+    CardModel::SetCharactersTranslation(TextOf(found->characters));
+    CardModel::SetMissionsTranslation(TextOf(found->missions));
+    CardModel::SetKingdomsTranslation(TextOf(found->kingdoms));
     engine::Localization::SetCurrentLanguage(engine::SystemLanguageName(language));
 }
 
