@@ -71,8 +71,15 @@ void BuildPreloaderScene() {
     Canvas& canvas = ui::ScreenCanvas("PreloaderCanvas");
     SceneObject* root = &canvas.Owner();
     ui::Panel(ui::Stretch("Background", root).Owner(), ui::kNight);
+    if (auto picture = Assets::Load<Sprite>("Images/loading")) {
+        Image& image = ui::Panel(ui::Stretch("Picture", root).Owner(), Color::White());
+        image.SetSprite(std::move(picture));
+        image.SetPreserveAspect(true);
+        image.SetRaycastTarget(false);
+    }
     ui::Label(ui::Box("Title", root, 0, 700, 1080, 160).Owner(), "VELMORA", 120, TextAnchor::MiddleCenter);
-    ui::Label(ui::Box("Loading", root, 0, 880, 1080, 80).Owner(), "…", 56, TextAnchor::MiddleCenter, ui::kMuted);
+    Text& loading =
+        ui::Label(ui::Box("Loading", root, 0, 880, 1080, 80).Owner(), "…", 56, TextAnchor::MiddleCenter, ui::kMuted);
     RectTransform& errorBox = ui::Box("Error", root, 80, 1000, 920, 700);
     Text& errorText = ui::Label(errorBox.Owner(), "", 44, TextAnchor::UpperCenter, ui::kError);
     errorBox.Owner().SetActive(false);
@@ -80,6 +87,7 @@ void BuildPreloaderScene() {
     auto& preloaderObject = CreateObject("Preloader");
     auto& preloader = preloaderObject.AddComponent<Preloader>();
     preloader.errorText = Ref<Text>(&errorText);
+    preloader.loadingText = Ref<Text>(&loading);
     try {
         BuildServices();
         auto& localization = preloaderObject.AddComponent<LocalizationSettings>();

@@ -55,6 +55,7 @@ void Preloader::ShowError(const std::string& message) {
         text->SetText(message);
         text->Owner().SetActive(true);
     }
+    if (auto* loading = loadingText.Get()) loading->Owner().SetActive(false);
 }
 
 }  // namespace velmora

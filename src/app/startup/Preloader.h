@@ -31,6 +31,8 @@ public:
     engine::Ref<LocalizationSettings> localizationSettings;
     // Where a start-up error is written for the player; hidden until then.
     engine::Ref<engine::Text> errorText;
+    // The "loading" line, hidden when an error takes its place.
+    engine::Ref<engine::Text> loadingText;
 
     // The message of the error that stopped the sequence, if one did.
     const std::optional<std::string>& Error() const { return _error; }
