@@ -13,6 +13,13 @@
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Text.h"
+#include "platform/AdsSdk.h"
+#include "platform/AppMetricsSdk.h"
+#include "platform/AttributionSdk.h"
+#include "platform/CloudAnalyticsSdk.h"
+#include "platform/GameAnalyticsSdk.h"
+#include "platform/NotificationSdk.h"
+#include "platform/SocialEventsSdk.h"
 #include "progress/DataState.h"
 #include "progress/rules/GameManager.h"
 #include "support/TempDir.h"
@@ -21,6 +28,18 @@ namespace velmora {
 namespace {
 
 using engine::SystemLanguage;
+
+// The desktop stand-ins write into the data folder they were made for; each
+// launch gets fresh ones, and none outlives the test's folder.
+void ResetPlatformSdks() {
+    AdsSdk::SetCurrent(nullptr);
+    AppMetricsSdk::SetCurrent(nullptr);
+    AttributionSdk::SetCurrent(nullptr);
+    CloudAnalyticsSdk::SetCurrent(nullptr);
+    GameAnalyticsSdk::SetCurrent(nullptr);
+    NotificationSdk::SetCurrent(nullptr);
+    SocialEventsSdk::SetCurrent(nullptr);
+}
 
 // One start of the app with the shipped assets on a data folder.
 class Launch {
@@ -33,6 +52,7 @@ public:
         engine::Assets::SetRoot(assets ? assets : VELMORA_SOURCE_DIR "/assets");
         DataState::Reset();
         GameConfig::Reset();
+        ResetPlatformSdks();
         SceneChanger::currentScene = SceneType::preloader;
         engine = std::make_unique<engine::Engine>();
         RegisterGameScenes(*engine);
@@ -48,6 +68,7 @@ public:
 
 class StartupTest : public ::testing::Test {
 protected:
+    void TearDown() override { ResetPlatformSdks(); }
     testing_support::TempDir data{"velmora-startup"};
 };
 
