@@ -77,12 +77,15 @@ void BuildPreloaderScene() {
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
     }
-    ui::Label(ui::Box("Title", root, 0, 700, 1080, 160).Owner(), "VELMORA", 120, TextAnchor::MiddleCenter);
+    ui::Label(ui::Box("Title", root, 0, 600, 1080, 160).Owner(), "VELMORA", 120, TextAnchor::MiddleCenter);
     Text& loading =
-        ui::Label(ui::Box("Loading", root, 0, 880, 1080, 80).Owner(), "…", 56, TextAnchor::MiddleCenter, ui::kMuted);
-    RectTransform& errorBox = ui::Box("Error", root, 80, 1000, 920, 700);
-    Text& errorText = ui::Label(errorBox.Owner(), "", 44, TextAnchor::UpperCenter, ui::kError);
-    errorBox.Owner().SetActive(false);
+        ui::Label(ui::Box("Loading", root, 0, 770, 1080, 80).Owner(), "…", 56, TextAnchor::MiddleCenter, ui::kMuted);
+    // A dark panel keeps a long message readable over the picture.
+    RectTransform& errorPanel = ui::Box("ErrorPanel", root, 60, 1020, 960, 620);
+    ui::Panel(errorPanel.Owner(), ui::kPanel);
+    Text& errorText = ui::Label(ui::Stretch("Error", &errorPanel.Owner(), {36, 36, 36, 36}).Owner(), "", 44,
+                                TextAnchor::UpperCenter, ui::kError);
+    errorPanel.Owner().SetActive(false);
 
     auto& preloaderObject = CreateObject("Preloader");
     auto& preloader = preloaderObject.AddComponent<Preloader>();

@@ -53,7 +53,7 @@ void Preloader::ShowError(const std::string& message) {
     engine::Application::ReportFatalError(message);
     if (auto* text = errorText.Get()) {
         text->SetText(message);
-        text->Owner().SetActive(true);
+        for (engine::SceneObject* o = &text->Owner(); o; o = o->Parent()) o->SetActive(true);
     }
     if (auto* loading = loadingText.Get()) loading->Owner().SetActive(false);
 }
