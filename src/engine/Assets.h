@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Files.h"
+
 namespace engine {
 
 // A text file loaded whole (CSV tables, configuration).
@@ -66,8 +68,5 @@ template <>
 std::shared_ptr<Sprite> Assets::Load<Sprite>(std::string_view path);
 template <>
 std::shared_ptr<AudioClip> Assets::Load<AudioClip>(std::string_view path);
-
-// Reads a whole file; none when it cannot be opened.
-std::optional<std::string> ReadFile(const std::filesystem::path& file);
 
 }  // namespace engine

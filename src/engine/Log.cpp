@@ -1,12 +1,11 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+
+#include "engine/Files.h"
 
 namespace engine {
 namespace {
@@ -25,18 +24,6 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
-}
-
-std::string Timestamp() {
-    auto now = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(now);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buf;
 }
 
 }  // namespace
@@ -65,7 +52,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::cerr << "[" << LogLevelName(level) << "] " << text << '\n';
     }
     if (state.file.is_open()) {
-        state.file << Timestamp() << ' ' << LogLevelName(level) << ": " << text << '\n';
+        state.file << UtcTimestamp() << ' ' << LogLevelName(level) << ": " << text << '\n';
         state.file.flush();
     }
 }

@@ -1,12 +1,9 @@
 #include "platform/NotificationSdk.h"
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "platform/LaunchOptions.h"
@@ -25,12 +22,10 @@ DesktopNotificationSdk::DesktopNotificationSdk(fs::path file) : _file(std::move(
 }
 
 void DesktopNotificationSdk::Load() {
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
+    auto text = engine::ReadFile(_file);
+    if (!text) return;
     try {
-        auto root = Json::parse(text.str());
+        auto root = Json::parse(*text);
         for (const auto& item : root.value("scheduled", Json::array())) {
             ScheduledNotification s;
             s.id = item.value("id", 0);
@@ -47,13 +42,9 @@ void DesktopNotificationSdk::Load() {
         // Kept aside for a person to look at; the set starts over.
         _scheduled.clear();
         _lastId = 0;
-        fs::path aside = _file;
-        aside += ".corrupt-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                                  std::chrono::system_clock::now().time_since_epoch())
-                                                  .count());
-        std::error_code ec;
-        fs::rename(_file, aside, ec);
-        engine::Log::Warning("Unreadable " + _file.string() + " (" + error.what() + ") kept as " + aside.string());
+        auto aside = engine::KeepAside(_file);
+        engine::Log::Warning("Unreadable " + _file.string() + " (" + error.what() + ")" +
+                             (aside ? " kept as " + aside->string() : std::string(", and it could not be kept aside")));
     }
 }
 
@@ -79,14 +70,7 @@ void DesktopNotificationSdk::Write() const {
 
     std::error_code ec;
     fs::create_directories(_file.parent_path(), ec);
-    fs::path temporary = _file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << root.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
-        if (!out) throw std::runtime_error("Can't write " + temporary.string());
-    }
-    fs::rename(temporary, _file);
+    engine::WriteFileAtomically(_file, root.dump(2, ' ', false, Json::error_handler_t::replace) + '\n');
 }
 
 void DesktopNotificationSdk::RegisterChannel(const NotificationChannel& channel) {

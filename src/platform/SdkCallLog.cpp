@@ -1,31 +1,12 @@
 #include "platform/SdkCallLog.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <fstream>
 
 #include "engine/Application.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace velmora {
-
-namespace {
-
-std::string UtcTimestamp() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    auto seconds = system_clock::to_time_t(now);
-    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
-    return text;
-}
-
-}  // namespace
 
 JsonLinesLog::JsonLinesLog(std::filesystem::path file) : _file(std::move(file)) {}
 
@@ -35,7 +16,7 @@ std::shared_ptr<JsonLinesLog> JsonLinesLog::ForSdk(const std::string& sdk) {
 
 void JsonLinesLog::Append(const SdkCall& call) {
     nlohmann::ordered_json line;
-    line["time"] = UtcTimestamp();
+    line["time"] = engine::UtcTimestamp();
     line["call"] = call.call;
     if (!call.name.empty()) line["name"] = call.name;
     if (call.parameters) line["parameters"] = AnalyticsParamsWithKindsJson(*call.parameters);

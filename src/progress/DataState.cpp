@@ -34,13 +34,13 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 // Moves an unreadable file out of the way without losing a byte of it.
 std::optional<fs::path> KeepAsideCopy(const fs::path& file, const std::optional<std::string>& bytes) {
-    if (auto kept = KeepAside(file)) return kept;
+    if (auto kept = engine::KeepAside(file)) return kept;
     if (!bytes) return std::nullopt;
     // Renaming failed (an odd file system): leave the original and write a copy.
     fs::path copy = file;
     copy += ".corrupt-copy";
     try {
-        WriteFileAtomically(copy, *bytes);
+        engine::WriteFileAtomically(copy, *bytes);
         return copy;
     } catch (const SaveError&) {
         return std::nullopt;
@@ -99,7 +99,7 @@ void DataState::Save() {
     auto& state = State();
     state.buffer.clear();
     WriteProgressJson(state.data, state.buffer);
-    WriteFileAtomically(Path(), state.buffer);
+    engine::WriteFileAtomically(Path(), state.buffer);
 }
 
 ProgressMap<std::string, DataMission>& DataState::Missions() {

@@ -25,9 +25,12 @@
 #include "content/Records.h"
 #include "engine/Application.h"
 #include "progress/DataProgress.h"
-#include "progress/ProgressFile.h"
+#include "engine/Files.h"
 
 namespace velmora {
+
+// A save that did not reach the disk (the operating system's message in what()).
+using SaveError = engine::FileWriteError;
 
 class DataState {
 public:

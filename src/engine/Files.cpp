@@ -1,12 +1,16 @@
-#include "progress/ProgressFile.h"
+#include "engine/Files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace velmora {
+namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
@@ -14,10 +18,11 @@ namespace {
 [[noreturn]] void Abandon(int fd, const fs::path& temporary, const fs::path& file, int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    throw SaveError(error, "Can't save " + file.string());
+    throw FileWriteError(error, "Can't save " + file.string());
 }
 
-std::string UtcStamp() {
+// A stamp that is safe in a file name: "20261223T142051Z".
+std::string CompactUtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -27,6 +32,14 @@ std::string UtcStamp() {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return std::move(buffer).str();
+}
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
     fs::path temporary = file;
@@ -52,7 +65,7 @@ void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
 }
 
 std::optional<fs::path> KeepAside(const fs::path& file) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    const std::string base = file.string() + ".corrupt-" + CompactUtcStamp();
     std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
@@ -63,4 +76,17 @@ std::optional<fs::path> KeepAside(const fs::path& file) {
     return std::nullopt;
 }
 
-}  // namespace velmora
+std::string UtcTimestamp() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+}  // namespace engine
