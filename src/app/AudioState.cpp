@@ -1,6 +1,5 @@
 #include "app/AudioState.h"
 
-#include <array>
 #include <string>
 #include <utility>
 
@@ -8,25 +7,6 @@
 #include "engine/Log.h"
 
 namespace velmora {
-namespace {
-
-using SoundType = AudioState::SoundType;
-
-constexpr std::array<std::pair<SoundType, std::string_view>, 11> kSoundNames{{
-    {SoundType::WindowOpen, "WindowOpen"},
-    {SoundType::WindowClose, "WindowClose"},
-    {SoundType::CardMove, "CardMove"},
-    {SoundType::CardMoveBack, "CardMoveBack"},
-    {SoundType::CardRotate, "CardRotate"},
-    {SoundType::CardDistribute, "CardDistribute"},
-    {SoundType::MissionWin, "MissionWin"},
-    {SoundType::MissionFail, "MissionFail"},
-    {SoundType::BoosterUse, "BoosterUse"},
-    {SoundType::Purchase, "Purchase"},
-    {SoundType::Construction, "Construction"},
-}};
-
-}  // namespace
 
 engine::Ref<AudioState> AudioState::_instance;
 
@@ -44,23 +24,13 @@ void AudioState::PlaySound(SoundType type) {
     }
 }
 
-std::string_view SoundTypeName(SoundType type) {
-    for (auto& [value, name] : kSoundNames) {
-        if (value == type) return name;
-    }
-    return {};
-}
+std::string_view SoundTypeName(SoundType type) { return EnumValueName(type).value_or(std::string_view()); }
 
-std::optional<SoundType> ParseSoundType(std::string_view name) {
-    for (auto& [value, text] : kSoundNames) {
-        if (text == name) return value;
-    }
-    return std::nullopt;
-}
+std::optional<SoundType> ParseSoundType(std::string_view name) { return ParseEnum<SoundType>(name); }
 
 std::vector<AudioState::SoundDefinition> LoadGameSounds() {
     std::vector<AudioState::SoundDefinition> out;
-    for (auto& [type, name] : kSoundNames) {
+    for (const auto& [type, name] : EnumValues<SoundType>()) {
         auto clip = engine::Assets::Load<engine::AudioClip>("Sounds/" + std::string(name));
         if (!clip) {
             engine::Log::Warning("No sound for " + std::string(name) + " among the assets");

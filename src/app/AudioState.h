@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/Enums.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
@@ -17,21 +18,16 @@
 
 namespace velmora {
 
+// The game's sound effects; the names are also the effects' file names.
+#define VELMORA_SOUND_TYPES(X)                                                                       \
+    X(WindowOpen, 0) X(WindowClose, 1) X(CardMove, 2) X(CardMoveBack, 3) X(CardRotate, 4)            \
+    X(CardDistribute, 5) X(MissionWin, 6) X(MissionFail, 7) X(BoosterUse, 8) X(Purchase, 9)          \
+    X(Construction, 10)
+VELMORA_ENUM(SoundType, VELMORA_SOUND_TYPES)
+
 class AudioState : public engine::Component {
 public:
-    enum class SoundType : std::int32_t {
-        WindowOpen = 0,
-        WindowClose = 1,
-        CardMove = 2,
-        CardMoveBack = 3,
-        CardRotate = 4,
-        CardDistribute = 5,
-        MissionWin = 6,
-        MissionFail = 7,
-        BoosterUse = 8,
-        Purchase = 9,
-        Construction = 10,
-    };
+    using SoundType = velmora::SoundType;
 
     struct SoundDefinition {
         AudioState::SoundType SoundType = AudioState::SoundType::WindowOpen;
