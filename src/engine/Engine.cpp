@@ -298,27 +298,30 @@ void Engine::FreeGraveyard() {
 // ---- frame ------------------------------------------------------------------
 
 std::uint64_t Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-    _hooks.push_back({++_lastHookId, phase, std::move(hook)});
+    _hooks.push_back(std::make_unique<Hook>(Hook{++_lastHookId, phase, std::move(hook)}));
     return _lastHookId;
 }
 
 void Engine::RemoveFrameHook(std::uint64_t id) {
     for (auto& h : _hooks) {
-        if (h.id == id) h.run = nullptr;
+        if (h->id == id) h->removed = true;
     }
+    if (_hookDepth == 0) std::erase_if(_hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 void Engine::RunHooks(FramePhase phase) {
-    for (std::size_t i = 0; i < _hooks.size(); ++i) {
-        if (_hooks[i].phase != phase || !_hooks[i].run) continue;
-        auto run = _hooks[i].run;
+    ++_hookDepth;
+    const std::size_t count = _hooks.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Hook& hook = *_hooks[i];
+        if (hook.phase != phase || hook.removed) continue;
         try {
-            run();
+            hook.run();
         } catch (const std::exception& error) {
             Log::Exception(error);
         }
     }
-    std::erase_if(_hooks, [](const Hook& h) { return !h.run; });
+    if (--_hookDepth == 0) std::erase_if(_hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 void Engine::RunStarts() {

@@ -144,8 +144,11 @@ private:
         std::uint64_t id;
         FramePhase phase;
         std::function<void()> run;
+        bool removed = false;
     };
-    std::vector<Hook> _hooks;
+    // Hooks stay in place while they run (a hook may add or remove hooks).
+    std::vector<std::unique_ptr<Hook>> _hooks;
+    int _hookDepth = 0;
     std::uint64_t _lastHookId = 0;
     // Objects destroyed during the frame wait here, already dead, until the
     // frame ends, so a component destroying its own object never frees itself.

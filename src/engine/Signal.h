@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,16 +19,15 @@ public:
 
     Id Add(Handler handler) {
         Id id = ++_lastId;
-        _handlers.push_back({id, std::move(handler)});
+        _handlers.push_back(std::make_unique<Entry>(Entry{id, std::move(handler), false}));
         return id;
     }
 
     bool Remove(Id id) {
         for (auto& entry : _handlers) {
-            if (entry.id == id && entry.handler) {
-                entry.handler = nullptr;
-                _dirty = true;
-                if (_depth == 0) Compact();
+            if (entry->id == id && !entry->removed) {
+                entry->removed = true;
+                Compact();
                 return true;
             }
         }
@@ -35,29 +35,28 @@ public:
     }
 
     void RemoveAll() {
-        for (auto& entry : _handlers) entry.handler = nullptr;
-        _dirty = true;
-        if (_depth == 0) Compact();
+        for (auto& entry : _handlers) entry->removed = true;
+        Compact();
     }
 
     void Invoke(Args... args) {
         ++_depth;
-        // Handlers added during the call wait for the next one.
+        // Handlers added during the call wait for the next one. Entries stay
+        // where they are while a call runs, so each handler is called in place.
         const std::size_t count = _handlers.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (_handlers[i].handler) {
-                auto handler = _handlers[i].handler;  // the entry may move if a handler adds
-                handler(args...);
-            }
+            Entry& entry = *_handlers[i];
+            if (!entry.removed) entry.handler(args...);
         }
-        if (--_depth == 0 && _dirty) Compact();
+        --_depth;
+        Compact();
     }
 
     void operator()(Args... args) { Invoke(args...); }
 
     std::size_t Count() const {
         std::size_t n = 0;
-        for (auto& entry : _handlers) n += entry.handler ? 1 : 0;
+        for (auto& entry : _handlers) n += entry->removed ? 0 : 1;
         return n;
     }
 
@@ -65,17 +64,18 @@ private:
     struct Entry {
         Id id;
         Handler handler;
+        bool removed;
     };
 
+    // Removed handlers are destroyed only when no call is running, so a
+    // handler may remove itself.
     void Compact() {
-        std::erase_if(_handlers, [](const Entry& e) { return !e.handler; });
-        _dirty = false;
+        if (_depth == 0) std::erase_if(_handlers, [](const std::unique_ptr<Entry>& e) { return e->removed; });
     }
 
-    std::vector<Entry> _handlers;
+    std::vector<std::unique_ptr<Entry>> _handlers;
     Id _lastId = 0;
     int _depth = 0;
-    bool _dirty = false;
 };
 
 }  // namespace engine

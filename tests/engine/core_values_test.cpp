@@ -143,6 +143,36 @@ TEST(Signal, InvokesInOrderAndSurvivesRemovalDuringInvoke) {
     EXPECT_EQ(signal.Count(), 2u);
 }
 
+TEST(Signal, AHandlerMayRemoveItselfAndAddAnother) {
+    Signal<> signal;
+    int once = 0, added = 0;
+    Signal<>::Id self = 0;
+    // A capture too big for std::function's inline buffer: destroying it mid-call would be caught.
+    std::array<int, 16> payload{};
+    self = signal.Add([&, payload] {
+        once += 1 + payload[0];
+        signal.Remove(self);
+        signal.Add([&] { ++added; });
+    });
+    signal.Invoke();
+    signal.Invoke();
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(added, 1) << "a handler added during a call waits for the next one";
+}
+
+TEST(Engine, AFrameHookMayRemoveItself) {
+    Engine engine;
+    int runs = 0;
+    std::uint64_t id = 0;
+    id = engine.AddFrameHook(FramePhase::PostUpdate, [&] {
+        ++runs;
+        engine.RemoveFrameHook(id);
+    });
+    engine.Frame();
+    engine.Frame();
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(SceneObject, ChildOrderAndComponentSearch) {
     Engine engine;
     struct Marker : Component {};
