@@ -73,12 +73,7 @@ void SceneChanger::ApplySettings(const nlohmann::ordered_json& section) {
 void SceneChanger::BuildFadeOverlay(float fadeSeconds) {
     using namespace engine;
     auto& canvasObject = Owner();
-    Canvas& canvas = canvasObject.AddComponent<Canvas>();
-    canvas.SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
-    canvas.SetReferenceResolution(ui::kReferenceSize);
-    canvas.SetSortingOrder(10000);
-    canvasObject.AddComponent<GraphicRaycaster>();
-    RectTransform::Of(canvasObject);
+    ui::MakeScreenCanvas(canvasObject, 10000);  // above every other canvas
 
     RectTransform& cover = ui::Stretch("Fade", &canvasObject);
     ui::Panel(cover.Owner(), Color::Black());

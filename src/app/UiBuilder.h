@@ -1,13 +1,11 @@
 #pragma once
-// Small helpers for building interface trees in code: canvases, boxes placed
-// from the parent's top-left corner, stretched panels, labels and buttons.
+// The game's interface palette and canvas, over the engine's helpers for
+// building interface trees in code.
 // Layouts are authored for a 1080 × 1920 reference screen and scaled to the
 // window's width.
 
-#include <functional>
 #include <string>
 
-#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/LayoutGroup.h"
@@ -22,18 +20,18 @@ inline constexpr engine::Color kInk = engine::Color::FromRgba8(240, 232, 214);
 inline constexpr engine::Color kMuted = engine::Color::FromRgba8(180, 170, 160);
 inline constexpr engine::Color kNight = engine::Color::FromRgba8(24, 18, 32);
 inline constexpr engine::Color kPanel = engine::Color::FromRgba8(52, 40, 62, 235);
-inline constexpr engine::Color kButton = engine::Color::FromRgba8(120, 70, 140);
 inline constexpr engine::Color kError = engine::Color::FromRgba8(255, 150, 140);
 
-// A root screen-space canvas scaled from the reference size, with a raycaster.
+// A root screen-space canvas scaled from the reference size, with a raycaster:
+// on a new root object, or on one that exists.
 engine::Canvas& ScreenCanvas(const std::string& name, int sortingOrder = 0);
+engine::Canvas& MakeScreenCanvas(engine::SceneObject& root, int sortingOrder = 0);
+
 using engine::ui::Box;
 using engine::ui::Panel;
 using engine::ui::Stretch;
 // A label in the game's ink unless told otherwise.
 engine::Text& Label(engine::SceneObject& on, std::string text, float size,
                     engine::TextAnchor alignment = engine::TextAnchor::UpperLeft, engine::Color color = kInk);
-engine::Button& TextButton(const std::string& name, engine::SceneObject* parent, float x, float y, float width,
-                           float height, const std::string& caption, std::function<void()> onClick);
 
 }  // namespace velmora::ui
