@@ -290,6 +290,8 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::FreeGraveyard() {
+    // Components only ever die through the graveyard: nothing in it, nothing to sweep.
+    if (_graveyard.empty() && _componentGraveyard.empty()) return;
     _graveyard.clear();
     _componentGraveyard.clear();
     std::erase_if(_components, [](const Ref<Component>& r) { return !r.Get(); });
