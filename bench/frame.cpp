@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "debug/Gallery.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -21,7 +22,6 @@
 #include "engine/TextShaper.h"
 #include "engine/Tween.h"
 #include "platform/Fonts.h"
-#include "platform/Gallery.h"
 #include "platform/Presentation.h"
 #include "platform/Renderer.h"
 

@@ -7,7 +7,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/startup/GameScenes.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Backend.h"
@@ -16,6 +15,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
+#include "startup/GameScenes.h"
 
 namespace {
 

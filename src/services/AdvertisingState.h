@@ -10,7 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
-#include "platform/AdsSdk.h"
+#include "platform/standins/AdsSdk.h"
 
 namespace velmora {
 

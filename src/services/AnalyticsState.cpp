@@ -4,9 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "platform/AppMetricsSdk.h"
-#include "platform/AttributionSdk.h"
-#include "platform/GameAnalyticsSdk.h"
+#include "platform/standins/AppMetricsSdk.h"
+#include "platform/standins/AttributionSdk.h"
+#include "platform/standins/GameAnalyticsSdk.h"
 #include "services/AnalyticsText.h"
 #include "services/CloudAnalyticsState.h"
 #include "services/GameAnalyticsState.h"

@@ -12,8 +12,8 @@
 #include "content/Enums.h"
 #include "engine/Component.h"
 #include "engine/OrderedMap.h"
-#include "platform/AnalyticsValue.h"
-#include "platform/StoreCatalog.h"
+#include "platform/standins/AnalyticsValue.h"
+#include "platform/standins/StoreCatalog.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/AnalyticsValue.h"
+#include "platform/standins/AnalyticsValue.h"
 
 namespace velmora {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "platform/AnalyticsValue.h"
-#include "platform/CloudAnalyticsSdk.h"
+#include "platform/standins/AnalyticsValue.h"
+#include "platform/standins/CloudAnalyticsSdk.h"
 
 namespace velmora {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/AnalyticsValue.h"
-#include "platform/GameAnalyticsSdk.h"
+#include "platform/standins/AnalyticsValue.h"
+#include "platform/standins/GameAnalyticsSdk.h"
 
 namespace velmora {
 

@@ -8,8 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "platform/AppMetricsSdk.h"
-#include "platform/NotificationSdk.h"
+#include "platform/standins/AppMetricsSdk.h"
+#include "platform/standins/NotificationSdk.h"
 #include "progress/DataState.h"
 #include "services/AnalyticsState.h"
 

@@ -1,7 +1,7 @@
 #include "services/SocialEventsState.h"
 
 #include "engine/Engine.h"
-#include "platform/SocialEventsSdk.h"
+#include "platform/standins/SocialEventsSdk.h"
 
 namespace velmora {
 

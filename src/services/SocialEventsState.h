@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "platform/AnalyticsValue.h"
-#include "platform/Decimal.h"
-#include "platform/StoreCatalog.h"
+#include "platform/standins/AnalyticsValue.h"
+#include "platform/standins/Decimal.h"
+#include "platform/standins/StoreCatalog.h"
 
 namespace velmora {
 

@@ -19,9 +19,9 @@
 #include "content/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
-#include "platform/AdsSdk.h"
+#include "platform/standins/AdsSdk.h"
 #include "progress/DataState.h"
-#include "progress/rules/GameManager.h"
+#include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "platform/AttributionSdk.h"
+#include "platform/standins/AttributionSdk.h"
 #include "services/AdvertisingState.h"
 #include "services/AnalyticsState.h"
 #include "services/BusRecorder.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/startup/InterfaceTerms.h"
-#include "app/startup/LocalizationSettings.h"
 #include "content/CardModel.h"
 #include "content/ContentSource.h"
 #include "content/GameConfig.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "startup/InterfaceTerms.h"
+#include "startup/LocalizationSettings.h"
 
 namespace velmora {
 namespace {

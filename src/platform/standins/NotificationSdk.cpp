@@ -1,0 +1,130 @@
+#include "platform/standins/NotificationSdk.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Application.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "platform/LaunchOptions.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::shared_ptr<NotificationSdk> NotificationSdk::CreateDefault() {
+    return std::make_shared<DesktopNotificationSdk>(engine::Application::persistentDataPath() / "notifications.json");
+}
+
+DesktopNotificationSdk::DesktopNotificationSdk(fs::path file) : _file(std::move(file)) {
+    Load();
+}
+
+void DesktopNotificationSdk::Load() {
+    auto text = engine::ReadFile(_file);
+    if (!text) return;
+    try {
+        auto root = Json::parse(*text);
+        for (const auto& item : root.value("scheduled", Json::array())) {
+            ScheduledNotification s;
+            s.id = item.value("id", 0);
+            s.channel = item.value("channel", std::string());
+            s.notification.title = item.value("title", std::string());
+            s.notification.text = item.value("text", std::string());
+            s.notification.intentData = item.value("intentData", std::string());
+            s.notification.smallIcon = item.value("smallIcon", std::string());
+            if (auto fire = Device::ParseLocal(item.value("fireTime", std::string()))) s.notification.fireTime = *fire;
+            _lastId = std::max(_lastId, s.id);
+            _scheduled.push_back(std::move(s));
+        }
+    } catch (const std::exception& error) {
+        // Kept aside for a person to look at; the set starts over.
+        _scheduled.clear();
+        _lastId = 0;
+        auto aside = engine::KeepAside(_file);
+        engine::Log::Warning("Unreadable " + _file.string() + " (" + error.what() + ")" +
+                             (aside ? " kept as " + aside->string() : std::string(", and it could not be kept aside")));
+    }
+}
+
+void DesktopNotificationSdk::Write() const {
+    Json root;
+    auto channels = Json::array();
+    for (const auto& c : _channels) {
+        channels.push_back(
+            {{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
+    }
+    root["channels"] = std::move(channels);
+    auto scheduled = Json::array();
+    for (const auto& s : _scheduled) {
+        scheduled.push_back({{"id", s.id},
+                             {"channel", s.channel},
+                             {"title", s.notification.title},
+                             {"text", s.notification.text},
+                             {"fireTime", Device::FormatLocal(s.notification.fireTime)},
+                             {"intentData", s.notification.intentData},
+                             {"smallIcon", s.notification.smallIcon}});
+    }
+    root["scheduled"] = std::move(scheduled);
+
+    std::error_code ec;
+    fs::create_directories(_file.parent_path(), ec);
+    engine::WriteFileAtomically(_file, root.dump(2, ' ', false, Json::error_handler_t::replace) + '\n');
+}
+
+void DesktopNotificationSdk::RegisterChannel(const NotificationChannel& channel) {
+    std::erase_if(_channels, [&](const NotificationChannel& c) { return c.id == channel.id; });
+    _channels.push_back(channel);
+    Write();
+}
+
+std::int32_t DesktopNotificationSdk::SendNotification(const Notification& notification, const std::string& channelId) {
+    ScheduledNotification s{++_lastId, channelId, notification};
+    _scheduled.push_back(std::move(s));
+    Write();
+    return _lastId;
+}
+
+void DesktopNotificationSdk::CancelAllNotifications() {
+    _scheduled.clear();
+    Write();
+}
+
+void RecordingNotificationSdk::RegisterChannel(const NotificationChannel& channel) {
+    calls.push_back({"registerChannel", engine::Time::frameCount()});
+    channels.push_back(channel);
+}
+
+std::int32_t RecordingNotificationSdk::SendNotification(const Notification& notification,
+                                                        const std::string& channelId) {
+    calls.push_back({"send", engine::Time::frameCount()});
+    if (failNextSends > 0) {
+        --failNextSends;
+        throw std::runtime_error("notification service unavailable");
+    }
+    scheduled.push_back({++_lastId, channelId, notification});
+    return _lastId;
+}
+
+void RecordingNotificationSdk::CancelAllNotifications() {
+    calls.push_back({"cancelAll", engine::Time::frameCount()});
+    scheduled.clear();
+}
+
+std::shared_ptr<LaunchIntent> LaunchIntent::CreateDefault() {
+    const auto& options = LaunchOptions::Current();
+    return std::make_shared<FixedLaunchIntent>(options.intentId, options.intentData);
+}
+
+std::int32_t FixedLaunchIntent::GetIntExtra(const std::string& name, std::int32_t defaultValue) const {
+    if (name == "id" && id) return *id;
+    return defaultValue;
+}
+
+std::optional<std::string> FixedLaunchIntent::GetStringExtra(const std::string& name) const {
+    if (name == "data") return data;
+    return std::nullopt;
+}
+
+}  // namespace velmora

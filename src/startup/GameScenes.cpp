@@ -1,0 +1,135 @@
+#include "startup/GameScenes.h"
+
+#include "app/AudioState.h"
+#include "app/EventManager.h"
+#include "app/MusicState.h"
+#include "app/SceneChanger.h"
+#include "app/UiBuilder.h"
+#include "content/CardModel.h"
+#include "content/GameConfig.h"
+#include "debug/Gallery.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "rules/GameManager.h"
+#include "services/AdvertisingState.h"
+#include "services/AnalyticsState.h"
+#include "services/CloudAnalyticsState.h"
+#include "services/NotificationManager.h"
+#include "services/SocialEventsState.h"
+#include "startup/InterfaceTerms.h"
+#include "startup/LocalizationSettings.h"
+#include "startup/Preloader.h"
+
+namespace velmora {
+namespace {
+
+using namespace engine;
+
+// Every service of the app, each on a root object of its own that it keeps
+// across scenes; copies made by a later load of this scene remove themselves.
+void BuildServices() {
+    CreateObject("CardModel").AddComponent<CardModel>();
+    CreateObject("GameManager").AddComponent<GameManager>();
+
+    auto& analytics = CreateObject("Analytics");
+    analytics.AddComponent<AnalyticsState>();
+    analytics.AddComponent<CloudAnalyticsState>();
+    analytics.AddComponent<SocialEventsState>();
+
+    CreateObject("Advertising").AddComponent<AdvertisingState>();
+    CreateObject("Notifications").AddComponent<NotificationManager>();
+
+    auto& audio = CreateObject("AudioState");
+    auto& effects = audio.AddComponent<AudioSource>();
+    auto& sounds = audio.AddComponent<AudioState>();
+    sounds.soundsSource = Ref<AudioSource>(&effects);
+    sounds.sounds = LoadGameSounds();
+
+    auto& changerObject = CreateObject("SceneChanger");
+    auto& changer = changerObject.AddComponent<SceneChanger>();
+    changer.ApplySettings(GameConfig::Section("Scenes"));
+    changer.BuildFadeOverlay();
+    auto& musicObject = CreateObject("Music", &changerObject);
+    auto& musicSource = musicObject.AddComponent<AudioSource>();
+    musicSource.loop = true;
+    auto& music = musicObject.AddComponent<MusicState>();
+    music.audioSource = Ref<AudioSource>(&musicSource);
+    music.missionOst = LoadMissionOst();
+    music.castleOst = LoadCastleOst();
+    changer.musicState = Ref<MusicState>(&music);
+}
+
+// The bus of the loaded scene; every scene has its own.
+void BuildEventBus() { CreateObject("EventManager").AddComponent<EventManager>(); }
+
+void BuildPreloaderScene() {
+    BuildEventBus();
+    if (Localization::Terms().empty()) LoadInterfaceTermsAsset();
+
+    Canvas& canvas = ui::ScreenCanvas("PreloaderCanvas");
+    SceneObject* root = &canvas.Owner();
+    ui::Panel(ui::Stretch("Background", root).Owner(), ui::kNight);
+    if (auto picture = Assets::Load<Sprite>("Images/loading")) {
+        Image& image = ui::Panel(ui::Stretch("Picture", root).Owner(), Color::White());
+        image.SetSprite(std::move(picture));
+        image.SetPreserveAspect(true);
+        image.SetRaycastTarget(false);
+    }
+    ui::Label(ui::Box("Title", root, 0, 600, 1080, 160).Owner(), "VELMORA", 120, TextAnchor::MiddleCenter);
+    Text& loading =
+        ui::Label(ui::Box("Loading", root, 0, 770, 1080, 80).Owner(), "…", 56, TextAnchor::MiddleCenter, ui::kMuted);
+    // A dark panel keeps a long message readable over the picture.
+    RectTransform& errorPanel = ui::Box("ErrorPanel", root, 60, 1020, 960, 620);
+    ui::Panel(errorPanel.Owner(), ui::kPanel);
+    Text& errorText = ui::Label(ui::Stretch("Error", &errorPanel.Owner(), {36, 36, 36, 36}).Owner(), "", 44,
+                                TextAnchor::UpperCenter, ui::kError);
+    errorPanel.Owner().SetActive(false);
+
+    auto& preloaderObject = CreateObject("Preloader");
+    auto& preloader = preloaderObject.AddComponent<Preloader>();
+    preloader.errorText = Ref<Text>(&errorText);
+    preloader.loadingText = Ref<Text>(&loading);
+    try {
+        BuildServices();
+        auto& localization = preloaderObject.AddComponent<LocalizationSettings>();
+        localization.ApplySettings(GameConfig::Section("Localization"));
+        preloader.localizationSettings = Ref<LocalizationSettings>(&localization);
+        preloader.firstSessionMissionId =
+            GameConfig::Value("Preloader", "firstSessionMissionId", preloader.firstSessionMissionId);
+    } catch (const std::exception& error) {
+        // A broken settings file: the preloader shows it instead of starting.
+        Log::Exception(error);
+        preloader.Fail(error.what());
+    }
+}
+
+// Until the castle and the mission have their screens: the scene's name and,
+// for the mission, the mission's caption.
+void BuildPlaceholderScene(const std::string& name, const std::string& detail) {
+    BuildEventBus();
+    Canvas& canvas = ui::ScreenCanvas(name + "Canvas");
+    SceneObject* root = &canvas.Owner();
+    ui::Panel(ui::Stretch("Background", root).Owner(), ui::kNight);
+    ui::Label(ui::Box("SceneName", root, 0, 760, 1080, 120).Owner(), name, 80, TextAnchor::MiddleCenter);
+    ui::Label(ui::Box("Caption", root, 60, 900, 960, 200).Owner(), detail, 56, TextAnchor::UpperCenter,
+              ui::kMuted);
+}
+
+}  // namespace
+
+void RegisterGameScenes(Engine& engine) {
+    engine.RegisterScene("Prepreloader", [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
+    engine.RegisterScene("Preloader", [] { BuildPreloaderScene(); });
+    engine.RegisterScene("CastleScene", [] { BuildPlaceholderScene("CastleScene", ""); });
+    engine.RegisterScene("MissionScene", [] {
+        Mission* mission = GameManager::currentMission;
+        BuildPlaceholderScene("MissionScene", mission ? mission->missionName : std::string());
+    });
+    if (Application::isDevelopmentBuild()) RegisterGalleryScene(engine);
+}
+
+std::string FirstSceneName() { return "Prepreloader"; }
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+#include "startup/InterfaceTerms.h"
+
+#include "content/CsvReader.h"
+#include "engine/Assets.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+
+namespace velmora {
+
+std::size_t LoadInterfaceTerms(std::string_view csv) {
+    engine::Localization::TermTable terms;
+    for (const CsvRow& row : CSVReader::Read(csv)) {
+        const CsvValue* term = row.TryGet("Term");
+        if (!term) continue;
+        auto& texts = terms[ToText(*term)];
+        for (auto& [column, value] : row) {
+            if (column != "Term") texts[std::string(column)] = ToText(value);
+        }
+    }
+    std::size_t count = terms.size();
+    engine::Localization::SetTerms(std::move(terms));
+    return count;
+}
+
+bool LoadInterfaceTermsAsset() {
+    auto asset = engine::Assets::Load<engine::TextAsset>("Localization/terms");
+    if (!asset) {
+        engine::Log::Error("Can't find the interface terms Localization/terms.csv");
+        return false;
+    }
+    LoadInterfaceTerms(asset->text);
+    return true;
+}
+
+}  // namespace velmora
