@@ -19,6 +19,10 @@ struct StoreState {
     DataProgress data;
     std::string buffer;                               // the file text, kept between saves for its capacity
     std::unordered_set<std::string> reportedMissing;  // stored ids the catalog lacks, logged once
+    int batchDepth = 0;
+    bool savePending = false;  // a save was asked for inside the batch
+    bool savingEnabled = true;
+    std::uint64_t writes = 0;
 };
 
 StoreState& State() {
@@ -97,10 +101,29 @@ void DataState::Init() {
 
 void DataState::Save() {
     auto& state = State();
+    if (state.batchDepth > 0) {
+        state.savePending = true;
+        return;
+    }
+    if (!state.savingEnabled) return;
     state.buffer.clear();
     WriteProgressJson(state.data, state.buffer);
+    ++state.writes;
     engine::WriteFileAtomically(Path(), state.buffer);
 }
+
+void DataState::BeginBatch() { ++State().batchDepth; }
+
+void DataState::EndBatch() {
+    auto& state = State();
+    if (state.batchDepth == 0 || --state.batchDepth > 0 || !state.savePending) return;
+    state.savePending = false;
+    Save();
+}
+
+void DataState::SetSavingEnabled(bool enabled) { State().savingEnabled = enabled; }
+
+std::uint64_t DataState::WriteCount() { return State().writes; }
 
 ProgressMap<std::string, DataMission>& DataState::Missions() {
     return Data().missions;
@@ -291,6 +314,10 @@ void DataState::Reset() {
     state.data = DataProgress{};
     state.buffer.clear();
     state.reportedMissing.clear();
+    state.batchDepth = 0;
+    state.savePending = false;
+    state.savingEnabled = true;
+    state.writes = 0;
 }
 
 }  // namespace velmora

@@ -46,8 +46,20 @@ public:
     static void Load();
     // A fresh record holding the deck "start" (catalog order) as general deck; saves.
     static void Init();
-    // Writes the whole record to Path.
+    // Writes the whole record to Path (held back inside a batch; nothing while
+    // saving is off).
     static void Save();
+
+    // Saves asked for between BeginBatch and EndBatch are held back; the
+    // outermost EndBatch writes once when any was asked for, throwing SaveError
+    // when that fails (the record keeps every change; the next save retries).
+    static void BeginBatch();
+    static void EndBatch();
+    // Off, saves write nothing: benchmarks and simulations that only need the
+    // record in memory.
+    static void SetSavingEnabled(bool enabled);
+    // How many times the record was written to the file since the start (or Reset).
+    static std::uint64_t WriteCount();
 
     static ProgressMap<std::string, DataMission>& Missions();
     static ProgressMap<Characters, DataCharacter>& characters();
