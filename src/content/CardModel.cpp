@@ -92,10 +92,24 @@ const std::vector<Mission*>& CardModel::Missions() {
     return Load(_allMissions, [](const ContentSource& source) { return source.Missions(); });
 }
 
+const CardModel::CardIndex& CardModel::Index() {
+    const auto& cards = Cards();
+    if (!_cardIndex) {
+        CardIndex index;
+        index.byId.reserve(cards.size());
+        for (Card* card : cards) {
+            index.byId.emplace(card->name, card);  // the first of an id stays
+            index.byDeck[card->deckId].push_back(card);
+        }
+        _cardIndex = std::move(index);
+    }
+    return *_cardIndex;
+}
+
 Card* CardModel::GetCard(std::string_view cardId) {
-    const auto& cards = Live().Cards();
-    auto it = std::find_if(cards.begin(), cards.end(), [&](const Card* card) { return card->name == cardId; });
-    return it == cards.end() ? nullptr : *it;
+    const auto& byId = Live().Index().byId;
+    auto it = byId.find(cardId);
+    return it == byId.end() ? nullptr : it->second;
 }
 
 const std::vector<velmora::Character*>& CardModel::GetCharacters() { return Live().Characters(); }
@@ -110,11 +124,9 @@ Kingdom& CardModel::GetKingdomById(std::string_view kingdomId) {
 const std::vector<Kingdom*>& CardModel::GetKingdoms() { return Live().Kingdoms(); }
 
 std::vector<Card*> CardModel::GetCardsByDeckId(std::string_view deckId) {
-    std::vector<Card*> deck;
-    for (Card* card : Live().Cards()) {
-        if (card->deckId == deckId) deck.push_back(card);
-    }
-    return deck;
+    const auto& byDeck = Live().Index().byDeck;
+    auto it = byDeck.find(deckId);
+    return it == byDeck.end() ? std::vector<Card*>{} : it->second;
 }
 
 int CardModel::GetCountMissionByKingdomId(std::string_view kingdomId) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -93,6 +94,14 @@ private:
     static engine::Ref<CardModel> _instance;
 
     std::optional<List<Card>> _allCards;
+    // The first card of each id and each deck's cards in catalog order, built
+    // with the card list (ids and decks never change after loading).
+    struct CardIndex {
+        std::unordered_map<std::string_view, Card*> byId;
+        std::unordered_map<std::string_view, std::vector<Card*>> byDeck;
+    };
+    const CardIndex& Index();
+    std::optional<CardIndex> _cardIndex;
     std::optional<List<velmora::Character>> _allCharacters;
     std::optional<List<Kingdom>> _allKingdoms;
     std::optional<List<Mission>> _allMissions;

@@ -63,20 +63,22 @@ MissionRules::MissionRules(MissionServices& services, MissionScreen& screen) : _
     for (Modifiers parameter : {Modifiers::money, Modifiers::fear, Modifiers::magic, Modifiers::might}) {
         Parameters.Set(parameter, DefaultValue);
     }
+    std::string missing;
+    auto find = [&](std::string_view id) {
+        Card* card = _services.GetCard(id);
+        if (!card) missing += (missing.empty() ? "" : ", ") + std::string(id);
+        return card;
+    };
     for (const ParamCards& entry : kParamCards) {
         ParamProperty property;
         property.RelatedBooster = entry.booster;
-        property.LowerLimitCard = _services.GetCard(entry.lower);
-        property.UpperLimitCard = _services.GetCard(entry.upper);
-        property.SaveCard = _services.GetCard(entry.save);
-        for (auto [card, id] : {std::pair{property.LowerLimitCard, entry.lower}, std::pair{property.UpperLimitCard, entry.upper},
-                                std::pair{property.SaveCard, entry.save}}) {
-            if (!card) ContentError("the card " + std::string(id) + " (" + ToString(entry.parameter) + ") is missing");
-        }
+        property.LowerLimitCard = find(entry.lower);
+        property.UpperLimitCard = find(entry.upper);
+        property.SaveCard = find(entry.save);
         _paramProperties.Set(entry.parameter, property);
     }
-    _philosophicalStoneSave = _services.GetCard(PhilosophicalStoneSaveId);
-    if (!_philosophicalStoneSave) ContentError("the philosopher's stone card t13 is missing");
+    _philosophicalStoneSave = find(PhilosophicalStoneSaveId);
+    if (!missing.empty()) ContentError("the limit and save cards " + missing + " are missing");
     for (const auto& entry : EnumValues<BoosterType>()) {
         if (entry.value != BoosterType::Oracle) _usedBoosters.Set(entry.value, 0);
     }

@@ -138,27 +138,20 @@ std::vector<Card*> DataState::Cards() {
     const auto& stored = state.data.cards;
     if (stored.empty()) return CardModel::GetCardsByDeckId(StartDeckId);
 
-    // One pass over the catalog instead of a scan per stored card; the first
-    // card with an id wins, as in every catalog lookup.
-    CardModel* model = CardModel::Instance();
-    if (!model) throw std::logic_error("No CardModel is live");
-    std::unordered_map<std::string_view, Card*> byId;
-    byId.reserve(model->Cards().size());
-    for (Card* card : model->Cards()) byId.emplace(card->name, card);
-
+    if (!CardModel::Instance()) throw std::logic_error("No CardModel is live");
     std::vector<Card*> deck;
     deck.reserve(stored.size());
     for (const auto& [id, dataCard] : stored) {
-        auto it = byId.find(id);
-        if (it == byId.end()) {
+        Card* card = CardModel::GetCard(id);
+        if (!card) {
             if (state.reportedMissing.insert(id).second) {
                 engine::Log::Warning("The general deck holds card " + id +
                                      ", which the catalog does not have; skipped");
             }
             continue;
         }
-        it->second->percentAppearing = dataCard.percentAppearing;
-        deck.push_back(it->second);
+        card->percentAppearing = dataCard.percentAppearing;
+        deck.push_back(card);
     }
     return deck;
 }

@@ -1,0 +1,60 @@
+// The mission rules over the game's own services: the rules service, the
+// progress file, the bus.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "mission/LiveMissionServices.h"
+#include "mission/mission_rules_fixture.h"
+#include "rules/rules_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LiveMissionTest : public RulesTest {
+protected:
+    LiveMissionTest() {
+        screen.rules = &rules;
+        rules.BeginMission(MissionById("m1"));
+    }
+    LiveMissionServices services;
+    RecordingScreen screen;
+    MissionRules rules{services, screen};
+};
+
+TEST_F(LiveMissionTest, OneSwipeEndsInOneSave) {
+    ASSERT_NE(rules.CurrentCard(), nullptr);
+    for (int swipe = 1; swipe <= 3; ++swipe) {
+        std::uint64_t before = DataState::WriteCount();
+        rules.OnLeftChoice();
+        EXPECT_EQ(DataState::WriteCount() - before, 1u) << "swipe " << swipe;
+    }
+    DataProgress saved = ParseProgressJson(FileText());
+    EXPECT_EQ(saved.advertisingRewardSwipesCount, 3);
+    EXPECT_EQ(saved.advertisingSwipesSinceLastShow, 3);
+}
+
+TEST_F(LiveMissionTest, ASaveThatFailsMidSwipeLeavesTheSwipeWholeAndIsRetried) {
+    // The temporary file's name is taken by a folder: no save can start.
+    fs::create_directory(dir / "state.json.tmp");
+    Card* before = rules.CurrentCard();
+    rules.OnLeftChoice();
+    EXPECT_NE(rules.CurrentCard(), nullptr) << "the mission has its next card";
+    EXPECT_NE(rules.CurrentCard(), before);
+    EXPECT_EQ(rules.SwipesCount(), 1);
+    rules.OnLeftChoice();
+    ASSERT_EQ(screen.saveProblems.size(), 1u) << "told once";
+    EXPECT_NE(screen.saveProblems[0].find("Is a directory"), std::string::npos) << screen.saveProblems[0];
+    EXPECT_EQ(DataState::AdvertisingRewardSwipesCount(), 2);
+
+    fs::remove(dir / "state.json.tmp");
+    rules.OnLeftChoice();
+    EXPECT_EQ(ParseProgressJson(FileText()).advertisingRewardSwipesCount, 3) << "the next save carries it all";
+    EXPECT_EQ(screen.saveProblems.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::testing
