@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -519,6 +520,59 @@ TEST_F(MissionRulesTest, SessionDurationIsWholeSecondsSinceTheStart) {
         services.now = now;
         EXPECT_EQ(rules->SessionDuration(), seconds) << now;
     }
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// One long game: alternating answers until the mission ends or 500 swipes pass.
+std::vector<std::string> PlaySeededGame(std::uint64_t seed) {
+    class Seeded : public FakeMissionServices {
+    public:
+        engine::RandomGenerator generator;
+        int RandomRange(int min, int max) override { return generator.Range(min, max); }
+    } services;
+    services.generator.Seed(seed);
+    services.AddSpecialCards();
+    services.Add("win", CardTypes::win, "m1");
+    for (int i = 0; i < 12; ++i) {
+        ChoiceMap right = Side({{Modifiers::fear, i % 3 ? "2" : "-2"}});
+        if (i == 7) right.Set(Modifiers::remoteRedirect, Choice(Modifiers::remoteRedirect, "win"));
+        services.Add("g" + std::to_string(i), CardTypes::general, "m1", Side({{Modifiers::money, i % 2 ? "1" : "-1"}}),
+                     std::move(right), 10 * i);
+    }
+    NullMissionScreen screen;
+    MissionRules rules(services, screen);
+    screen.rules = &rules;
+    Mission mission;
+    mission.name = "m1";
+    mission.minRangeRedirect = 1;
+    mission.maxRangeRedirect = 5;
+    rules.BeginMission(mission);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 500 && rules.CurrentCard() && !rules.IsEnded(); ++i) {
+        shown.push_back(rules.CurrentCard()->name);
+        if (i % 2) {
+            rules.OnLeftChoice();
+        } else {
+            rules.OnRightChoice();
+        }
+    }
+    return shown;
+}
+
+TEST(MissionRulesThreads, MissionsOnSeveralThreadsShareNothing) {
+    std::vector<std::vector<std::string>> alone;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) alone.push_back(PlaySeededGame(seed));
+    std::vector<std::vector<std::string>> together(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < 4; ++i) threads.emplace_back([&, i] { together[i] = PlaySeededGame(i + 1); });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(together, alone) << "the same seed replays the same mission, whatever runs beside it";
+    EXPECT_GT(alone[0].size(), 10u);
 }
 
 }  // namespace
