@@ -547,16 +547,16 @@ Tween DoFillAmount(Image& image, float to, float duration) {
                        duration, &image, &image.Owner());
 }
 Tween DoLocalMove(SceneObject& o, Vec3 to, float duration) {
-    return Make<Vec3>([&o] { return o.transform().localPosition; }, [&o](Vec3 v) { o.transform().localPosition = v; },
-                      to, duration, &o, &o);
+    return Make<Vec3>([&o] { return o.transform().localPosition(); },
+                      [&o](Vec3 v) { o.transform().SetLocalPosition(v); }, to, duration, &o, &o);
 }
 Tween DoLocalMoveX(SceneObject& o, float to, float duration) {
-    return Make<float>([&o] { return o.transform().localPosition.x; },
-                       [&o](float v) { o.transform().localPosition.x = v; }, to, duration, &o, &o);
+    return Make<float>([&o] { return o.transform().localPosition().x; },
+                       [&o](float v) { o.transform().SetLocalPositionX(v); }, to, duration, &o, &o);
 }
 Tween DoLocalMoveY(SceneObject& o, float to, float duration) {
-    return Make<float>([&o] { return o.transform().localPosition.y; },
-                       [&o](float v) { o.transform().localPosition.y = v; }, to, duration, &o, &o);
+    return Make<float>([&o] { return o.transform().localPosition().y; },
+                       [&o](float v) { o.transform().SetLocalPositionY(v); }, to, duration, &o, &o);
 }
 Tween DoMove(SceneObject& o, Vec3 to, float duration) {
     return Make<Vec3>([&o] { return o.WorldPosition(); }, [&o](Vec3 v) { o.SetWorldPosition(v); }, to, duration, &o, &o);
@@ -578,13 +578,13 @@ Tween DoMoveY(SceneObject& o, float to, float duration) {
                        to, duration, &o, &o);
 }
 Tween DoScale(SceneObject& o, Vec3 to, float duration) {
-    return Make<Vec3>([&o] { return o.transform().localScale; }, [&o](Vec3 v) { o.transform().localScale = v; }, to,
-                      duration, &o, &o);
+    return Make<Vec3>([&o] { return o.transform().localScale(); }, [&o](Vec3 v) { o.transform().SetLocalScale(v); },
+                      to, duration, &o, &o);
 }
 Tween DoScale(SceneObject& o, float to, float duration) { return DoScale(o, Vec3{to, to, to}, duration); }
 Tween DoRotate(SceneObject& o, float degrees, float duration) {
-    return Make<float>([&o] { return o.transform().localRotation; }, [&o](float v) { o.transform().localRotation = v; },
-                       degrees, duration, &o, &o);
+    return Make<float>([&o] { return o.transform().localRotation(); },
+                       [&o](float v) { o.transform().SetLocalRotation(v); }, degrees, duration, &o, &o);
 }
 Tween DoAnchorPos(RectTransform& r, Vec2 to, float duration) {
     return Make<Vec2>([&r] { return r.anchoredPosition(); }, [&r](Vec2 v) { r.SetAnchoredPosition(v); }, to, duration,

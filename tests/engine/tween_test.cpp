@@ -72,9 +72,9 @@ TEST_F(TweenTest, AFadeRunsOnGameTimeAndCompletesOnce) {
 TEST_F(TweenTest, TheDefaultEaseIsOutQuadAndStartValuesAreTakenAtTheStart) {
     SceneObject& o = CreateObject("Card");
     DoLocalMoveX(o, 100, 1);
-    o.transform().localPosition.x = 20;  // before the first update: the tween starts from here
+    o.transform().SetLocalPositionX(20);  // before the first update: the tween starts from here
     Frames(30);
-    EXPECT_NEAR(o.transform().localPosition.x, 20 + 80 * 0.75f, 1e-3f);
+    EXPECT_NEAR(o.transform().localPosition().x, 20 + 80 * 0.75f, 1e-3f);
 }
 
 TEST_F(TweenTest, SnappingRoundsEveryStep) {
@@ -101,19 +101,19 @@ TEST_F(TweenTest, SequencesAppendJoinWaitAndCallBack) {
     EXPECT_FLOAT_EQ(s.Duration(), 2);
 
     Frames(30);
-    EXPECT_NEAR(o.transform().localPosition.x, 50, 1e-3f);
-    EXPECT_NEAR(o.transform().localPosition.y, 25, 1e-3f) << "joined: runs alongside";
+    EXPECT_NEAR(o.transform().localPosition().x, 50, 1e-3f);
+    EXPECT_NEAR(o.transform().localPosition().y, 25, 1e-3f) << "joined: runs alongside";
     Frames(30);
-    EXPECT_NEAR(o.transform().localPosition.x, 100, 1e-3f);
+    EXPECT_NEAR(o.transform().localPosition().x, 100, 1e-3f);
     Frames(29);
     EXPECT_TRUE(calledAt.empty());
     Frames(1);
     ASSERT_EQ(calledAt.size(), 1u);
     EXPECT_NEAR(calledAt[0], 1.5f, 1e-3f);
     Frames(15);
-    EXPECT_NEAR(o.transform().localPosition.x, 50, 1e-3f) << "the last move starts from where the first ended";
+    EXPECT_NEAR(o.transform().localPosition().x, 50, 1e-3f) << "the last move starts from where the first ended";
     Frames(15);
-    EXPECT_NEAR(o.transform().localPosition.x, 0, 1e-3f);
+    EXPECT_NEAR(o.transform().localPosition().x, 0, 1e-3f);
     EXPECT_FALSE(s.IsActive());
     EXPECT_EQ(calledAt.size(), 1u);
 }
@@ -124,7 +124,7 @@ TEST_F(TweenTest, ASequenceEaseBendsItsWholeTimeline) {
     s.Append(DoScale(badge, 1.2f, 0.5f).SetEase(Ease::Linear)).Append(DoScale(badge, 1, 0.5f).SetEase(Ease::Linear));
     s.SetEase(Ease::OutExpo);
     Frames(15);  // linear 0.25 → eased 0.82: well into the way back
-    EXPECT_NEAR(badge.transform().localScale.x, 1.2f - 0.2f * (EaseValue(Ease::OutExpo, 0.25f) - 0.5f) / 0.5f, 1e-3f);
+    EXPECT_NEAR(badge.transform().localScale().x, 1.2f - 0.2f * (EaseValue(Ease::OutExpo, 0.25f) - 0.5f) / 0.5f, 1e-3f);
 }
 
 TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweens) {
@@ -138,14 +138,14 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweens) {
     identified.AppendInterval(1).SetTarget(&other);
     Frames(10);
     EXPECT_EQ(Tweens::Kill(&title), 2) << "the object's own tweens and its components'";
-    float y = title.transform().localPosition.y;
+    float y = title.transform().localPosition().y;
     Frames(10);
-    EXPECT_EQ(title.transform().localPosition.y, y);
-    EXPECT_LT(other.transform().localPosition.y, -10);
+    EXPECT_EQ(title.transform().localPosition().y, y);
+    EXPECT_LT(other.transform().localPosition().y, -10);
     EXPECT_TRUE(Tweens::IsTweening(&other));
 
     EXPECT_EQ(Tweens::Kill(&other, true), 2);
-    EXPECT_FLOAT_EQ(other.transform().localPosition.y, -100) << "completed on the spot";
+    EXPECT_FLOAT_EQ(other.transform().localPosition().y, -100) << "completed on the spot";
     EXPECT_FALSE(identified.IsActive());
 }
 
@@ -167,11 +167,11 @@ TEST_F(TweenTest, UnscaledTweensAndYoyoLoops) {
     DoLocalMoveX(hand, 100, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).SetUpdate(true);
     Time::SetTimeScale(0);
     Frames(30);
-    EXPECT_NEAR(hand.transform().localPosition.x, 100, 1e-3f);
+    EXPECT_NEAR(hand.transform().localPosition().x, 100, 1e-3f);
     Frames(15);
-    EXPECT_NEAR(hand.transform().localPosition.x, 50, 1e-3f);
+    EXPECT_NEAR(hand.transform().localPosition().x, 50, 1e-3f);
     Frames(15);
-    EXPECT_NEAR(hand.transform().localPosition.x, 0, 1e-3f);
+    EXPECT_NEAR(hand.transform().localPosition().x, 0, 1e-3f);
     Time::SetTimeScale(1);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
@@ -326,7 +326,7 @@ TEST_F(TweenSceneTest, AKeptObjectsTweensSurviveASceneLoad) {
     engine.LoadScene("Second");
     Frames(45);
     EXPECT_EQ(engine.ActiveSceneName(), "Second");
-    EXPECT_NEAR(fader.transform().localPosition.x, 100, 1e-3f);
+    EXPECT_NEAR(fader.transform().localPosition().x, 100, 1e-3f);
     for (const Calls* calls : {&linked, &moved}) {
         EXPECT_EQ(calls->callback, 1);
         EXPECT_EQ(calls->completed, 1);
