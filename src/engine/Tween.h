@@ -17,9 +17,11 @@
 // components.
 //
 // Lifetime. A tween lives no longer than the engine objects it is linked to:
-//   - a DoX tween is linked to what it animates and to that component's scene
-//     object; SetLink(object) and SetTarget(object) link a tween or a sequence
-//     to an engine object (a scene object or a component) besides;
+//   - a DoX tween is linked to what it animates: the object, or the component
+//     and its scene object;
+//   - SetLink(object), or SetTarget with an engine object, links a tween or a
+//     sequence to a scene object or a component (one such link a tween, the
+//     last call wins; a DoX tween still dies with what it animates);
 //   - a sequence is also linked to everything its tweens are linked to: when a
 //     tween inside it loses its target, the whole sequence is killed, since its
 //     callbacks most likely belong to what it animated;
