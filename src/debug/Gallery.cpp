@@ -90,7 +90,7 @@ public:
 
 void BuildWorld() {
     auto& cameraObject = CreateObject("Main Camera");
-    cameraObject.transform().localPosition = {0, 0, -10};
+    cameraObject.transform().SetLocalPosition({0, 0, -10});
     Camera& camera = cameraObject.AddComponent<Camera>();
     // The interface is 1080 units wide whatever the screen; the camera shows
     // as many world units, so both scales match.
@@ -103,7 +103,7 @@ void BuildWorld() {
     const Vec3 rest{0, -camera.orthographicSize + 350, 0};
     auto anchor = [&](const char* name, Vec2 offset) -> RigidBody2D& {
         auto& o = CreateObject(name);
-        o.transform().localPosition = rest + Vec3(offset);
+        o.transform().SetLocalPosition(rest + Vec3(offset));
         return o.AddComponent<RigidBody2D>(RigidbodyType2D::Static);
     };
     RigidBody2D* anchors[6] = {&anchor("LeftSpring", {-400, 0}),     &anchor("RightSpring", {400, 0}),
@@ -111,7 +111,7 @@ void BuildWorld() {
                                &anchor("LeftSwipeSpring", {2400, 0}), &anchor("RightSwipeSpring", {-2400, 0})};
 
     auto& card = CreateObject("SwipeCard");
-    card.transform().localPosition = rest;
+    card.transform().SetLocalPosition(rest);
     auto& renderer = card.AddComponent<SpriteRenderer>();
     renderer.sprite = Assets::Load<Sprite>("UI/Gallery/card");
     renderer.size = {300, 420};
@@ -233,7 +233,7 @@ void BuildInterface() {
         SceneObject* crownObject = crownRef.Get();
         if (!crownObject || !tweenState) return;
         Tweens::Kill(crownObject);
-        crownObject->transform().localScale = {1, 1, 1};
+        crownObject->transform().SetLocalScale({1, 1, 1});
         tweenState->SetText("Sequence: running");
         Sequence s = Tweens::NewSequence();
         s.Append(DoScale(*crownObject, 1.3f, 0.25f).SetEase(Ease::OutExpo))

@@ -69,7 +69,7 @@ void GalleryCard::OnMouseUp() {
 void GalleryCard::OnUpdate() {
     float x = Owner().WorldPosition().x - restPosition.x;
     // Tilts one degree clockwise per 50 units to the right, as the mission card does.
-    Owner().transform().localRotation = x / -50;
+    Owner().transform().SetLocalRotation(x / -50);
     if (_state == State::Returning && std::fabs(x) < 0.5f && _body && _body->velocity().Length() < 1) {
         _state = State::Resting;
         onReturned.Invoke();

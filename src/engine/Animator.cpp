@@ -230,12 +230,12 @@ void Animator::Apply() {
         float v = curve.Evaluate(t);
         Transform& tr = target->transform();
         switch (curve.property) {
-            case AnimatedProperty::LocalPositionX: tr.localPosition.x = v; break;
-            case AnimatedProperty::LocalPositionY: tr.localPosition.y = v; break;
-            case AnimatedProperty::LocalScale: tr.localScale = {v, v, v}; break;
-            case AnimatedProperty::LocalScaleX: tr.localScale.x = v; break;
-            case AnimatedProperty::LocalScaleY: tr.localScale.y = v; break;
-            case AnimatedProperty::LocalRotation: tr.localRotation = v; break;
+            case AnimatedProperty::LocalPositionX: tr.SetLocalPositionX(v); break;
+            case AnimatedProperty::LocalPositionY: tr.SetLocalPositionY(v); break;
+            case AnimatedProperty::LocalScale: tr.SetLocalScale({v, v, v}); break;
+            case AnimatedProperty::LocalScaleX: tr.SetLocalScale({v, tr.localScale().y, tr.localScale().z}); break;
+            case AnimatedProperty::LocalScaleY: tr.SetLocalScale({tr.localScale().x, v, tr.localScale().z}); break;
+            case AnimatedProperty::LocalRotation: tr.SetLocalRotation(v); break;
             case AnimatedProperty::AnchoredPositionX:
                 if (auto* r = target->GetComponent<RectTransform>()) r->SetAnchoredPositionX(v);
                 break;

@@ -222,8 +222,8 @@ void Canvas::PlaceOnScreen() {
     float s = scaleFactor();
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     Transform& t = Owner().transform();
-    t.localScale = {s, s, 1};
-    t.localRotation = 0;
+    t.SetLocalScale({s, s, 1});
+    t.SetLocalRotation(0);
     RectTransform& rect = RectTransform::Of(Owner());
     rect.SetPivot({0.5f, 0.5f});
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

@@ -62,6 +62,7 @@ void Engine::LoadSceneNow(std::string_view name) {
         if (!root->_keepAcrossScenes) leaving.push_back(root.get());
     }
     for (auto* root : leaving) DestroyNow(root);
+    ++_sceneGeneration;
     _activeScene = it->first;
     BeginBuild();
     try {

@@ -66,6 +66,9 @@ public:
     void LoadSceneNow(std::string_view name);
     const std::string& ActiveSceneName() const { return _activeScene; }
     bool IsSceneLoadPending() const { return _pendingScene.has_value(); }
+    // Counts scene loads: it moves on once the old scene's objects are gone and
+    // before the new scene's builder runs (what belongs to "the scene" compares it).
+    std::uint64_t SceneGeneration() const { return _sceneGeneration; }
 
     // Objects.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -134,6 +137,7 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> _scenes;
     std::string _activeScene;
     std::optional<std::string> _pendingScene;
+    std::uint64_t _sceneGeneration = 0;
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<Ref<Component>> _components;  // creation order
     std::vector<Ref<Component>> _awaitingCreate;

@@ -175,7 +175,7 @@ private:
             if (!b->_freezeRotation) {
                 float r = b->_body->GetAngle() * kRadToDeg;
                 float parent = o.Parent() ? o.Parent()->WorldRotation() : 0;
-                if (r != b->_syncedRotation) o.transform().localRotation = r - parent;
+                if (r != b->_syncedRotation) o.transform().SetLocalRotation(r - parent);
             }
             // Remember what the transform now reads, so only real changes by code are pushed.
             b->_syncedPosition = o.WorldPosition();

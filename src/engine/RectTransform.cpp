@@ -25,9 +25,11 @@ Affine2D Affine2D::Of(const SceneObject& object) {
     Affine2D m;
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         const Transform& tr = o->transform();
-        float rad = tr.localRotation * kDegToRad;
-        float cs = tr.localRotation == 0 ? 1 : std::cos(rad), sn = tr.localRotation == 0 ? 0 : std::sin(rad);
-        float sx = tr.localScale.x, sy = tr.localScale.y;
+        const float rotation = tr.localRotation();
+        const Vec3 scale = tr.localScale(), position = tr.localPosition();
+        float rad = rotation * kDegToRad;
+        float cs = rotation == 0 ? 1 : std::cos(rad), sn = rotation == 0 ? 0 : std::sin(rad);
+        float sx = scale.x, sy = scale.y;
         // level(p) = R · S · p + position, applied after what is below it.
         float r00 = cs * sx, r01 = -sn * sy, r10 = sn * sx, r11 = cs * sy;
         Affine2D n;
@@ -35,7 +37,7 @@ Affine2D Affine2D::Of(const SceneObject& object) {
         n.b = r00 * m.b + r01 * m.d;
         n.c = r10 * m.a + r11 * m.c;
         n.d = r10 * m.b + r11 * m.d;
-        n.t = {r00 * m.t.x + r01 * m.t.y + tr.localPosition.x, r10 * m.t.x + r11 * m.t.y + tr.localPosition.y};
+        n.t = {r00 * m.t.x + r01 * m.t.y + position.x, r10 * m.t.x + r11 * m.t.y + position.y};
         m = n;
     }
     return m;
@@ -97,7 +99,7 @@ Vec2 RectTransform::AnchorReference() const {
 // since we last wrote it. Before our first write, a Transform already placed
 // away from the origin counts as deliberate too.
 void RectTransform::PullFromTransform() const {
-    Vec2 local = Owner().transform().localPosition.xy();
+    Vec2 local = Owner().transform().localPosition().xy();
     if (_written) {
         if (local == _lastWritten) return;
     } else if (local == Vec2{}) {
@@ -110,9 +112,8 @@ void RectTransform::PullFromTransform() const {
 
 void RectTransform::PushToTransform() {
     Vec2 local = AnchorReference() + _anchoredPosition;
-    Vec3& p = Owner().transform().localPosition;
-    p.x = local.x;
-    p.y = local.y;
+    Transform& t = Owner().transform();
+    t.SetLocalPosition({local.x, local.y, t.localPosition().z});
     _lastWritten = local;
     _written = true;
 }
@@ -138,6 +139,7 @@ void RectTransform::SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 si
         _pivot = pivot;
         _sizeDelta = sizeDelta;
         ++g_rectStamp;
+        Owner().transform().MarkChanged();
     }
     PushToTransform();
 }

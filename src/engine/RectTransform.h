@@ -81,10 +81,14 @@ public:
     Vec2 WorldToLocal(Vec2 world) const;
 
     Transform& transform() const { return Owner().transform(); }
-    Vec3 localScale() const { return Owner().transform().localScale; }
-    void SetLocalScale(Vec3 scale) { Owner().transform().localScale = scale; }
-    float localRotation() const { return Owner().transform().localRotation; }
-    void SetLocalRotation(float degrees) { Owner().transform().localRotation = degrees; }
+    Vec3 localScale() const { return Owner().transform().localScale(); }
+    void SetLocalScale(Vec3 scale) { Owner().transform().SetLocalScale(scale); }
+    float localRotation() const { return Owner().transform().localRotation(); }
+    void SetLocalRotation(float degrees) { Owner().transform().SetLocalRotation(degrees); }
+    // The owner's Transform flag; changes of anchors, pivot or size set it too,
+    // on this element and every element below it.
+    bool hasChanged() const { return Owner().transform().hasChanged(); }
+    void SetHasChanged(bool changed) { Owner().transform().SetHasChanged(changed); }
 
     // The parent's RectTransform, or null for a canvas root or a loose element.
     RectTransform* ParentRect() const;

@@ -8,7 +8,47 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : _engine(&engine), _name(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : _engine(&engine), _name(std::move(name)), _transform(*this) {}
+
+// ---- transform ----------------------------------------------------------------
+
+void Transform::SetLocalPosition(Vec3 position) {
+    if (position == _localPosition) return;
+    _localPosition = position;
+    MarkChanged();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    if (degrees == _localRotation) return;
+    _localRotation = degrees;
+    MarkChanged();
+}
+
+void Transform::SetLocalScale(Vec3 scale) {
+    if (scale == _localScale) return;
+    _localScale = scale;
+    MarkChanged();
+}
+
+void Transform::MarkChanged() {
+    if (_subtreeChanged) return;
+    _hasChanged = true;
+    for (auto& child : _owner->_children) child->_transform.MarkChanged();
+    _subtreeChanged = true;
+}
+
+void Transform::SetHasChanged(bool changed) {
+    _hasChanged = changed;
+    if (changed) return;
+    // Not every object of these subtrees is marked any more. Above an ancestor
+    // that is already unmarked, none is marked either.
+    for (SceneObject* o = _owner; o && o->_transform._subtreeChanged; o = o->_parent) {
+        o->_transform._subtreeChanged = false;
+    }
+}
+
+// ---- tree -----------------------------------------------------------------------
 
 SceneObject::~SceneObject() = default;
 
@@ -44,6 +84,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     _parent = parent;
     auto& to = parent ? parent->_children : _engine->_roots;
     to.push_back(std::move(self));
+    _transform.MarkChanged();  // placed by another parent now
     if (wasActive != ActiveInHierarchy()) _engine->OnActiveChanged(*this);
 }
 
@@ -131,10 +172,10 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 Vec2 SceneObject::LocalToWorld(Vec2 p) const {
     for (const SceneObject* o = this; o; o = o->_parent) {
         const Transform& t = o->_transform;
-        float sx = p.x * t.localScale.x, sy = p.y * t.localScale.y;
-        float rad = t.localRotation * kDegToRad;
+        float sx = p.x * t.localScale().x, sy = p.y * t.localScale().y;
+        float rad = t.localRotation() * kDegToRad;
         float c = std::cos(rad), s = std::sin(rad);
-        p = {sx * c - sy * s + t.localPosition.x, sx * s + sy * c + t.localPosition.y};
+        p = {sx * c - sy * s + t.localPosition().x, sx * s + sy * c + t.localPosition().y};
     }
     return p;
 }
@@ -144,40 +185,40 @@ Vec2 SceneObject::WorldToLocal(Vec2 p) const {
     for (const SceneObject* o = this; o; o = o->_parent) chain.push_back(o);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Transform& t = (*it)->_transform;
-        float dx = p.x - t.localPosition.x, dy = p.y - t.localPosition.y;
-        float rad = -t.localRotation * kDegToRad;
+        float dx = p.x - t.localPosition().x, dy = p.y - t.localPosition().y;
+        float rad = -t.localRotation() * kDegToRad;
         float c = std::cos(rad), s = std::sin(rad);
         float rx = dx * c - dy * s, ry = dx * s + dy * c;
-        p = {t.localScale.x != 0 ? rx / t.localScale.x : 0, t.localScale.y != 0 ? ry / t.localScale.y : 0};
+        p = {t.localScale().x != 0 ? rx / t.localScale().x : 0, t.localScale().y != 0 ? ry / t.localScale().y : 0};
     }
     return p;
 }
 
 Vec3 SceneObject::WorldPosition() const {
-    Vec2 p = _parent ? _parent->LocalToWorld(_transform.localPosition.xy()) : _transform.localPosition.xy();
-    float z = _transform.localPosition.z;
-    for (const SceneObject* o = _parent; o; o = o->_parent) z += o->_transform.localPosition.z;
+    Vec2 p = _parent ? _parent->LocalToWorld(_transform.localPosition().xy()) : _transform.localPosition().xy();
+    float z = _transform.localPosition().z;
+    for (const SceneObject* o = _parent; o; o = o->_parent) z += o->_transform.localPosition().z;
     return {p.x, p.y, z};
 }
 
 void SceneObject::SetWorldPosition(Vec3 position) {
     Vec2 local = _parent ? _parent->WorldToLocal(position.xy()) : position.xy();
     float z = position.z;
-    for (const SceneObject* o = _parent; o; o = o->_parent) z -= o->_transform.localPosition.z;
-    _transform.localPosition = {local.x, local.y, z};
+    for (const SceneObject* o = _parent; o; o = o->_parent) z -= o->_transform.localPosition().z;
+    _transform.SetLocalPosition({local.x, local.y, z});
 }
 
 float SceneObject::WorldRotation() const {
     float r = 0;
-    for (const SceneObject* o = this; o; o = o->_parent) r += o->_transform.localRotation;
+    for (const SceneObject* o = this; o; o = o->_parent) r += o->_transform.localRotation();
     return r;
 }
 
 Vec2 SceneObject::WorldScale() const {
     Vec2 s{1, 1};
     for (const SceneObject* o = this; o; o = o->_parent) {
-        s.x *= o->_transform.localScale.x;
-        s.y *= o->_transform.localScale.y;
+        s.x *= o->_transform.localScale().x;
+        s.y *= o->_transform.localScale().y;
     }
     return s;
 }

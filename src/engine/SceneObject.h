@@ -15,12 +15,57 @@ namespace engine {
 
 class Component;
 class Engine;
+class RectTransform;
+class SceneObject;
 
-// Position, z rotation (degrees) and scale relative to the parent.
-struct Transform {
-    Vec3 localPosition{};
-    float localRotation = 0;
-    Vec3 localScale{1, 1, 1};
+// Position, z rotation (degrees) and scale relative to the parent, and a flag
+// telling whether the object moved since whoever watches it last looked.
+//
+// hasChanged is true for a new object, and is set by every write that changes
+// the local position, rotation or scale (tweens, animators, physics bodies and
+// the layout all write through here), by re-parenting, and on all descendants
+// whenever an ancestor's transform changes; for a RectTransform, also by any
+// change of its anchors, pivot or size (its descendants' rectangles follow).
+// A write of the value already there sets nothing. The engine never clears
+// the flag: the watcher does, with SetHasChanged(false), and its own writes
+// count like anyone's. A component that clears it every frame and then writes
+// its rotation from its position therefore reacts on the frame after a move
+// once more (its own rotation write changed the transform), and then settles,
+// since the same rotation is written again. SetHasChanged(true) sets the flag
+// of this object only.
+class Transform {
+public:
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Vec3 localPosition() const { return _localPosition; }
+    void SetLocalPosition(Vec3 position);
+    void SetLocalPositionX(float x) { SetLocalPosition({x, _localPosition.y, _localPosition.z}); }
+    void SetLocalPositionY(float y) { SetLocalPosition({_localPosition.x, y, _localPosition.z}); }
+    float localRotation() const { return _localRotation; }
+    void SetLocalRotation(float degrees);
+    Vec3 localScale() const { return _localScale; }
+    void SetLocalScale(Vec3 scale);
+
+    bool hasChanged() const { return _hasChanged; }
+    void SetHasChanged(bool changed);
+
+private:
+    friend class SceneObject;
+    friend class RectTransform;
+    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    // Sets the flag on the owner and all its descendants.
+    void MarkChanged();
+
+    SceneObject* _owner;
+    Vec3 _localPosition{};
+    float _localRotation = 0;
+    Vec3 _localScale{1, 1, 1};
+    bool _hasChanged = true;
+    // The flag is set here and on every descendant: marking the subtree again
+    // costs nothing, so an object moved every frame walks its subtree only
+    // after someone below cleared a flag.
+    bool _subtreeChanged = true;
 };
 
 class SceneObject final : public Object {
@@ -84,6 +129,7 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    friend class Transform;
     SceneObject(Engine& engine, std::string name);
 
     Component& Attach(std::unique_ptr<Component> component);

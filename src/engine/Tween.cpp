@@ -85,6 +85,19 @@ struct SequenceItem {
     std::function<void()> callback;
 };
 
+// An engine object a tween must not outlive. The token tells whether the
+// object still exists; only then is it safe to ask whether it is alive.
+struct TweenLife {
+    const Object* object = nullptr;
+    std::weak_ptr<const int> token;
+
+    TweenLife() = default;
+    explicit TweenLife(const Object* o) : object(o) {
+        if (o) token = o->LifeToken();
+    }
+    bool Dead() const { return object && (token.expired() || !object->IsAlive()); }
+};
+
 struct TweenCore {
     bool isSequence = false;
     float duration = 0;
@@ -94,11 +107,13 @@ struct TweenCore {
     int loops = 1;
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
+    // Keys for Kill and IsTweening.
     const void* target = nullptr;
     const void* targetOwner = nullptr;
     const void* id = nullptr;
-    std::weak_ptr<const int> life;
-    bool hasLife = false;
+    // What the tween writes to, and the object it is linked to.
+    TweenLife written, link;
+    std::uint64_t scene = 0;  // the scene generation it was made in
     std::function<void()> onComplete, onUpdate, onKill;
 
     bool nested = false, started = false, complete = false, killed = false, playing = true;
@@ -113,7 +128,6 @@ struct TweenCore {
     float prevPosition = -1;
     int lastLoop = 0;
 
-    bool TargetDead() const { return hasLife && life.expired(); }
     bool Infinite() const { return loops < 0; }
     float Total() const {
         return Infinite() ? std::numeric_limits<float>::infinity() : duration * static_cast<float>(std::max(1, loops));
@@ -123,24 +137,58 @@ struct TweenCore {
 }  // namespace detail
 
 using detail::TweenCore;
+using detail::TweenLife;
 
 namespace {
 
 // Frame steps are floats; a tween must not miss its end by a rounding error.
 constexpr double kTimeEpsilon = 1e-5;
 
-void Render(TweenCore& core, float t);
+// Whether any object the tween (or a tween inside it) depends on is dead;
+// linked tells whether it depends on any object at all.
+bool AnyDead(const TweenCore& core, bool& linked) {
+    for (const TweenLife* life : {&core.written, &core.link}) {
+        if (!life->object) continue;
+        linked = true;
+        if (life->Dead()) return true;
+    }
+    for (const auto& item : core.items) {
+        if (item.tween && AnyDead(*item.tween, linked)) return true;
+    }
+    return false;
+}
 
-void Startup(TweenCore& core) {
+// True when the tween is killed, killing it quietly first if its link died
+// (or, linked to nothing, its scene was unloaded). Asked before any code of
+// the tween's runs, so no callback ever reaches a destroyed object.
+bool Expire(TweenCore& core) {
+    if (core.killed) return true;
+    bool linked = false;
+    bool dead = AnyDead(core, linked);
+    if (!dead && !linked && !core.nested) {
+        Engine* engine = Engine::TryCurrent();
+        dead = engine && engine->SceneGeneration() != core.scene;
+    }
+    if (!dead) return false;
+    core.killed = true;
+    core.playing = false;
+    return true;
+}
+
+void Render(TweenCore& core, float t, TweenCore& root);
+
+// root: the tween the runner updates (the outermost sequence); when its links
+// die, nothing of it runs any more.
+void Startup(TweenCore& core, TweenCore& root) {
     core.started = true;
-    if (core.startup && !core.TargetDead()) core.startup();
+    if (core.startup && !Expire(root)) core.startup();
 }
 
 // Moves a sequence's playhead to p, starting, rendering and finishing the
 // items on the way and firing the callbacks it passes.
-void RenderTimeline(TweenCore& seq, float p) {
+void RenderTimeline(TweenCore& seq, float p, TweenCore& root) {
     bool forward = p >= seq.prevPosition;
-    for (std::size_t i = 0; i < seq.items.size() && !seq.killed; ++i) {
+    for (std::size_t i = 0; i < seq.items.size() && !seq.killed && !Expire(root); ++i) {
         auto& item = seq.items[i];
         if (item.callback) {
             if (forward && seq.prevPosition < item.start && item.start <= p + kTimeEpsilon) item.callback();
@@ -149,22 +197,22 @@ void RenderTimeline(TweenCore& seq, float p) {
         TweenCore& n = *item.tween;
         float begin = item.start + n.delay;
         if (p >= begin - kTimeEpsilon) {
-            if (!n.started) Startup(n);
+            if (!n.started) Startup(n, root);
             float local = std::clamp(p - begin, 0.0f, n.Total());
             if (local >= n.Total() - kTimeEpsilon) local = n.Total();
-            Render(n, local);
-            if (!n.complete && local >= n.Total()) {
+            Render(n, local, root);
+            if (!n.complete && local >= n.Total() && !Expire(root)) {
                 n.complete = true;
                 if (n.onComplete) n.onComplete();
             }
         } else if (n.started) {
-            Render(n, 0);
+            Render(n, 0, root);
         }
     }
     seq.prevPosition = p;
 }
 
-void Render(TweenCore& core, float t) {
+void Render(TweenCore& core, float t, TweenCore& root) {
     int loop = 0;
     float local = 0;
     if (core.duration <= 0) {
@@ -183,34 +231,34 @@ void Render(TweenCore& core, float t) {
         return EaseValue(core.ease, f);
     };
     if (!core.isSequence) {
-        if (core.apply && !core.TargetDead()) core.apply(position(loop, local));
+        if (core.apply && !Expire(root)) core.apply(position(loop, local));
     } else {
         if (loop != core.lastLoop) {
             // Finish the pass that ended, then start the new one afresh.
-            RenderTimeline(core, position(core.lastLoop, core.duration) * core.duration);
-            if (core.killed) return;
+            RenderTimeline(core, position(core.lastLoop, core.duration) * core.duration, root);
+            if (core.killed || Expire(root)) return;
             core.lastLoop = loop;
             core.prevPosition = -1;
             for (auto& item : core.items) {
                 if (item.tween) item.tween->complete = false;
             }
         }
-        RenderTimeline(core, position(loop, local) * core.duration);
+        RenderTimeline(core, position(loop, local) * core.duration, root);
     }
-    if (core.onUpdate && !core.killed) core.onUpdate();
+    if (core.onUpdate && !core.killed && !Expire(root)) core.onUpdate();
 }
 
 void KillCore(TweenCore& core, bool complete) {
-    if (core.killed) return;
+    if (Expire(core)) return;
     if (complete && !core.complete) {
-        if (!core.started) Startup(core);
+        if (!core.started) Startup(core, core);
         float end = core.Infinite() ? core.duration * static_cast<float>(core.lastLoop + 1) : core.Total();
         core.elapsed = end;
-        Render(core, end);
-        if (core.killed) return;
+        Render(core, end, core);
+        if (Expire(core)) return;
         core.complete = true;
         if (core.onComplete) core.onComplete();
-        if (core.killed) return;
+        if (Expire(core)) return;
     }
     core.killed = true;
     core.playing = false;
@@ -218,28 +266,24 @@ void KillCore(TweenCore& core, bool complete) {
 }
 
 void UpdateCore(TweenCore& core, float dt) {
-    if (core.killed || !core.playing || core.nested) return;
-    if (core.TargetDead()) {
-        core.killed = true;
-        return;
-    }
+    if (core.nested || Expire(core) || !core.playing) return;
     double step = dt;
     if (core.delayElapsed < core.delay - kTimeEpsilon) {
         core.delayElapsed += step;
         if (core.delayElapsed < core.delay - kTimeEpsilon) return;
         step = std::max(0.0, core.delayElapsed - core.delay);
     }
-    if (!core.started) Startup(core);
+    if (!core.started) Startup(core, core);
     core.elapsed += step;
     if (!core.Infinite() && core.elapsed >= core.Total() - kTimeEpsilon) {
         core.elapsed = core.Total();
-        Render(core, core.Total());
-        if (core.killed) return;
+        Render(core, core.Total(), core);
+        if (Expire(core)) return;
         core.complete = true;
         if (core.onComplete) core.onComplete();
-        if (!core.killed) KillCore(core, false);
+        KillCore(core, false);
     } else {
-        Render(core, static_cast<float>(core.elapsed));
+        Render(core, static_cast<float>(core.elapsed), core);
     }
 }
 
@@ -287,14 +331,14 @@ private:
     std::uint64_t _hook = 0;
 };
 
-std::shared_ptr<TweenCore> NewCore(const Object* target, const void* owner) {
+// target: what the tween writes to; owner: its scene object, the link.
+std::shared_ptr<TweenCore> NewCore(const Object* target, const Object* owner) {
     auto core = std::make_shared<TweenCore>();
-    if (target) {
-        core->target = target;
-        core->life = target->LifeToken();
-        core->hasLife = true;
-    }
+    core->target = target;
     core->targetOwner = owner;
+    core->written = TweenLife(target);
+    core->link = TweenLife(owner);
+    if (Engine* engine = Engine::TryCurrent()) core->scene = engine->SceneGeneration();
     if (TweenRunner* runner = TweenRunner::Ensure()) runner->Add(core);
     return core;
 }
@@ -310,7 +354,7 @@ Color Snap(Color c) { return c; }
 
 template <class T>
 Tween Make(std::function<T()> get, std::function<void(T)> set, T to, float duration, const Object* target,
-           const void* owner) {
+           const Object* owner) {
     auto core = NewCore(target, owner);
     core->duration = std::max(0.0f, duration);
     auto from = std::make_shared<T>();
@@ -339,6 +383,14 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 Tween& Tween::SetUpdate(bool unscaledTime) { if (_core) _core->unscaled = unscaledTime; return *this; }
 Tween& Tween::SetTarget(const void* target) { if (_core) _core->target = target; return *this; }
+Tween& Tween::SetTarget(const Object* target) {
+    if (_core) {
+        _core->target = target;
+        _core->link = TweenLife(target);
+    }
+    return *this;
+}
+Tween& Tween::SetLink(const Object& object) { if (_core) _core->link = TweenLife(&object); return *this; }
 Tween& Tween::SetId(const void* id) { if (_core) _core->id = id; return *this; }
 Tween& Tween::OnComplete(std::function<void()> callback) { if (_core) _core->onComplete = std::move(callback); return *this; }
 Tween& Tween::OnUpdate(std::function<void()> callback) { if (_core) _core->onUpdate = std::move(callback); return *this; }
@@ -346,7 +398,7 @@ Tween& Tween::OnKill(std::function<void()> callback) { if (_core) _core->onKill 
 Tween& Tween::Pause() { if (_core) _core->playing = false; return *this; }
 Tween& Tween::Play() { if (_core && !_core->killed) _core->playing = true; return *this; }
 void Tween::Kill(bool complete) { if (_core) KillCore(*_core, complete); }
-bool Tween::IsActive() const { return _core && !_core->killed; }
+bool Tween::IsActive() const { return _core && !Expire(*_core); }
 bool Tween::IsPlaying() const { return IsActive() && _core->playing; }
 bool Tween::IsComplete() const { return _core && _core->complete; }
 float Tween::Duration() const { return _core ? _core->duration : 0; }
@@ -415,7 +467,7 @@ int ForMatching(const void* key, F&& action) {
     for (auto* list : {&runner->active, &runner->added}) {
         auto snapshot = *list;
         for (auto& core : snapshot) {
-            if (core->killed || core->nested) continue;
+            if (core->nested || Expire(*core)) continue;
             if (core->target == key || core->id == key || core->targetOwner == key) {
                 action(*core);
                 ++n;
@@ -437,7 +489,7 @@ int Tweens::KillAll(bool complete) {
     for (auto* list : {&runner->active, &runner->added}) {
         auto snapshot = *list;
         for (auto& core : snapshot) {
-            if (core->killed || core->nested) continue;
+            if (core->nested || Expire(*core)) continue;
             KillCore(*core, complete);
             ++n;
         }
@@ -454,7 +506,7 @@ int Tweens::ActiveCount() {
     if (!runner) return 0;
     int n = 0;
     for (auto* list : {&runner->active, &runner->added}) {
-        for (auto& core : *list) n += (!core->killed && !core->nested) ? 1 : 0;
+        for (auto& core : *list) n += (!core->nested && !Expire(*core)) ? 1 : 0;
     }
     return n;
 }
@@ -495,16 +547,16 @@ Tween DoFillAmount(Image& image, float to, float duration) {
                        duration, &image, &image.Owner());
 }
 Tween DoLocalMove(SceneObject& o, Vec3 to, float duration) {
-    return Make<Vec3>([&o] { return o.transform().localPosition; }, [&o](Vec3 v) { o.transform().localPosition = v; },
-                      to, duration, &o, &o);
+    return Make<Vec3>([&o] { return o.transform().localPosition(); },
+                      [&o](Vec3 v) { o.transform().SetLocalPosition(v); }, to, duration, &o, &o);
 }
 Tween DoLocalMoveX(SceneObject& o, float to, float duration) {
-    return Make<float>([&o] { return o.transform().localPosition.x; },
-                       [&o](float v) { o.transform().localPosition.x = v; }, to, duration, &o, &o);
+    return Make<float>([&o] { return o.transform().localPosition().x; },
+                       [&o](float v) { o.transform().SetLocalPositionX(v); }, to, duration, &o, &o);
 }
 Tween DoLocalMoveY(SceneObject& o, float to, float duration) {
-    return Make<float>([&o] { return o.transform().localPosition.y; },
-                       [&o](float v) { o.transform().localPosition.y = v; }, to, duration, &o, &o);
+    return Make<float>([&o] { return o.transform().localPosition().y; },
+                       [&o](float v) { o.transform().SetLocalPositionY(v); }, to, duration, &o, &o);
 }
 Tween DoMove(SceneObject& o, Vec3 to, float duration) {
     return Make<Vec3>([&o] { return o.WorldPosition(); }, [&o](Vec3 v) { o.SetWorldPosition(v); }, to, duration, &o, &o);
@@ -526,13 +578,13 @@ Tween DoMoveY(SceneObject& o, float to, float duration) {
                        to, duration, &o, &o);
 }
 Tween DoScale(SceneObject& o, Vec3 to, float duration) {
-    return Make<Vec3>([&o] { return o.transform().localScale; }, [&o](Vec3 v) { o.transform().localScale = v; }, to,
-                      duration, &o, &o);
+    return Make<Vec3>([&o] { return o.transform().localScale(); }, [&o](Vec3 v) { o.transform().SetLocalScale(v); },
+                      to, duration, &o, &o);
 }
 Tween DoScale(SceneObject& o, float to, float duration) { return DoScale(o, Vec3{to, to, to}, duration); }
 Tween DoRotate(SceneObject& o, float degrees, float duration) {
-    return Make<float>([&o] { return o.transform().localRotation; }, [&o](float v) { o.transform().localRotation = v; },
-                       degrees, duration, &o, &o);
+    return Make<float>([&o] { return o.transform().localRotation(); },
+                       [&o](float v) { o.transform().SetLocalRotation(v); }, degrees, duration, &o, &o);
 }
 Tween DoAnchorPos(RectTransform& r, Vec2 to, float duration) {
     return Make<Vec2>([&r] { return r.anchoredPosition(); }, [&r](Vec2 v) { r.SetAnchoredPosition(v); }, to, duration,

@@ -4,7 +4,7 @@
 //   Tween t = DoFade(group, 0, 0.3f).SetEase(Ease::InSine);
 //   Sequence s = Tweens::NewSequence();
 //   s.AppendInterval(0.3f).AppendCallback([&] { ... }).Append(DoFade(text, 1, 0.4f));
-//   s.Join(DoLocalMoveY(title, 0, 0.4f)).SetTarget(&title);
+//   s.Join(DoLocalMoveY(title, 0, 0.4f)).SetLink(title);
 //   Tweens::Kill(&title);
 //
 // Tweens advance once a frame in the PostUpdate phase by Time::deltaTime (or
@@ -12,10 +12,31 @@
 // it starts: on its first update, or, inside a sequence, when the sequence
 // reaches it. The default easing is OutQuad (sequences: Linear; a sequence's
 // easing bends its whole timeline). Snapping rounds every animated component
-// to whole units on every step. A tween whose target is destroyed stops
-// silently; a finished tween is killed. Kill(target) stops the tweens whose
-// target or id is that pointer, or, for a scene object, whose target is one
-// of its components.
+// to whole units on every step. Kill(target) stops the tweens whose target or
+// id is that pointer, or, for a scene object, whose target is one of its
+// components.
+//
+// Lifetime. A tween lives no longer than the engine objects it is linked to:
+//   - a DoX tween is linked to what it animates: the object, or the component
+//     and its scene object;
+//   - SetLink(object), or SetTarget with an engine object, links a tween or a
+//     sequence to a scene object or a component (one such link a tween, the
+//     last call wins; a DoX tween still dies with what it animates);
+//   - a sequence is also linked to everything its tweens are linked to: when a
+//     tween inside it loses its target, the whole sequence is killed, since its
+//     callbacks most likely belong to what it animated;
+//   - a tween linked to nothing belongs to the scene loaded when it was made and
+//     dies with that scene; link it to a kept object to let it cross scene loads.
+// A link dies when the object is given to Destroy (from that call on, not at
+// the end of the frame), to DestroyNow, or is unloaded with its scene.
+//
+// Callbacks. OnComplete runs once, when the tween reaches its end or is
+// completed by Complete() / Kill(true). OnKill runs when a live tween stops:
+// after it finished, or at Kill(). A tween whose link died is killed quietly:
+// none of its callbacks (nor those of the tweens and callbacks in a sequence)
+// run from then on, not even OnKill, because what they would touch may be
+// gone; a callback that destroys the tween's own link stops the rest of the
+// step the same way. Kill() without completing never runs OnComplete.
 //
 // Handles are cheap copies of one shared tween; a default handle does nothing.
 
@@ -64,7 +85,13 @@ public:
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     // true: unscaled time (ignores Time::timeScale).
     Tween& SetUpdate(bool unscaledTime);
+    // The key Tweens::Kill(target) and IsTweening look for.
     Tween& SetTarget(const void* target);
+    // The same for an engine object, which also links the tween to it.
+    Tween& SetTarget(const Object* target);
+    // Kills the tween (quietly) once the object is destroyed; one link a tween,
+    // a later call replaces it. What a DoX tween animates stays linked.
+    Tween& SetLink(const Object& object);
     Tween& SetId(const void* id);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
@@ -72,10 +99,12 @@ public:
     Tween& Pause();
     Tween& Play();
 
-    // Stops it; with complete, first jumps to the end (firing OnComplete).
+    // Stops it (firing OnKill); with complete, first jumps to the end (firing
+    // OnComplete). A tween whose link is dead is already killed: nothing fires.
     void Kill(bool complete = false);
     void Complete() { Kill(true); }
 
+    // False once killed, finished, or its link died.
     bool IsActive() const;
     bool IsPlaying() const;
     bool IsComplete() const;
@@ -119,7 +148,8 @@ public:
     static void Update(float deltaTime, float unscaledDeltaTime);
 };
 
-// Tweens of engine properties; the target is the object passed.
+// Tweens of engine properties; the target is the object passed, and the tween
+// is linked to it and to its scene object.
 Tween DoFade(CanvasGroup& group, float to, float duration);
 Tween DoFade(Graphic& graphic, float to, float duration);
 Tween DoColor(Graphic& graphic, Color to, float duration);

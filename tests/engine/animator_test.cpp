@@ -122,10 +122,10 @@ TEST_F(AnimatorTest, BoolParameterSwitchesTheFlaskHighlight) {
     EXPECT_TRUE(animator.IsInState("Active"));
     EXPECT_TRUE(glow.ActiveSelf());
     Frames(30);
-    EXPECT_NEAR(flask.transform().localScale.x, 1.2f, 0.01f);
+    EXPECT_NEAR(flask.transform().localScale().x, 1.2f, 0.01f);
     Frames(60);
     EXPECT_TRUE(animator.IsInState("Active")) << "the bool stays set: no re-entry, it loops";
-    EXPECT_NEAR(flask.transform().localScale.x, 1.2f, 0.01f);
+    EXPECT_NEAR(flask.transform().localScale().x, 1.2f, 0.01f);
 
     animator.SetBool(IsActive, false);
     Frames(1);
@@ -148,7 +148,7 @@ TEST_F(AnimatorTest, LoopingClipsFireTheirEventsEveryCycle) {
     std::vector<std::string> events;
     animator.onEvent.Add([&](const std::string& name) { events.push_back(name); });
     Frames(30);
-    EXPECT_NEAR(hand.transform().localPosition.x, 100, 0.5f);
+    EXPECT_NEAR(hand.transform().localPosition().x, 100, 0.5f);
     Frames(151);  // through 3 s in all, and one frame into the fourth cycle
     EXPECT_EQ(events, (std::vector<std::string>{"Press", "Release", "Press", "Release", "Press", "Release", "Press"}));
 }

@@ -199,17 +199,17 @@ TEST(SceneObject, ChildOrderAndComponentSearch) {
 TEST(SceneObject, TransformsComposeThroughParents) {
     Engine engine;
     auto& parent = CreateObject("parent");
-    parent.transform().localPosition = {100, 0, 0};
-    parent.transform().localRotation = 90;
-    parent.transform().localScale = {2, 2, 1};
+    parent.transform().SetLocalPosition({100, 0, 0});
+    parent.transform().SetLocalRotation(90);
+    parent.transform().SetLocalScale({2, 2, 1});
     auto& child = CreateObject("child", &parent);
-    child.transform().localPosition = {10, 0, 0};
+    child.transform().SetLocalPosition({10, 0, 0});
     Vec3 world = child.WorldPosition();
     EXPECT_NEAR(world.x, 100, 1e-4);
     EXPECT_NEAR(world.y, 20, 1e-4);
     child.SetWorldPosition({100, 40, 0});
-    EXPECT_NEAR(child.transform().localPosition.x, 20, 1e-4);
-    EXPECT_NEAR(child.transform().localPosition.y, 0, 1e-4);
+    EXPECT_NEAR(child.transform().localPosition().x, 20, 1e-4);
+    EXPECT_NEAR(child.transform().localPosition().y, 0, 1e-4);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void RunSeconds(Engine& engine, float seconds) {
 
 RigidBody2D& Anchor(const char* name, Vec2 at) {
     auto& o = CreateObject(name);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     return o.AddComponent<RigidBody2D>(RigidbodyType2D::Static);
 }
 
@@ -130,8 +130,8 @@ TEST(PhysicsSpring, GravityScaleAndDrag) {
 TEST(PhysicsSpring, TransformsAndBodiesStayInSyncBothWays) {
     Engine engine;
     auto& parent = CreateObject("canvas");
-    parent.transform().localPosition = {1000, 500, 0};
-    parent.transform().localScale = {2, 2, 1};
+    parent.transform().SetLocalPosition({1000, 500, 0});
+    parent.transform().SetLocalScale({2, 2, 1});
     auto& card = CreateObject("card", &parent);
     auto& body = card.AddComponent<RigidBody2D>();
     body.SetGravityScale(0);
@@ -139,8 +139,8 @@ TEST(PhysicsSpring, TransformsAndBodiesStayInSyncBothWays) {
     EXPECT_FLOAT_EQ(body.position().x, 1000);
 
     // Code moves the transform: the body follows at the next step.
-    card.transform().localPosition = {50, 0, 0};
-    card.transform().localRotation = 10;
+    card.transform().SetLocalPosition({50, 0, 0});
+    card.transform().SetLocalRotation(10);
     engine.Frame();
     EXPECT_NEAR(body.position().x, 1100, 1e-3);
     EXPECT_NEAR(body.rotation(), 10, 1e-3);
@@ -149,8 +149,8 @@ TEST(PhysicsSpring, TransformsAndBodiesStayInSyncBothWays) {
     body.SetVelocity({120, 0});
     engine.Frame();
     EXPECT_NEAR(card.WorldPosition().x, 1102, 1e-2);
-    EXPECT_NEAR(card.transform().localPosition.x, 51, 1e-2);
-    EXPECT_NEAR(card.transform().localRotation, 10, 1e-3);
+    EXPECT_NEAR(card.transform().localPosition().x, 51, 1e-2);
+    EXPECT_NEAR(card.transform().localRotation(), 10, 1e-3);
 }
 
 TEST(PhysicsSpring, DisabledSpringAndDestroyedAnchorDoNotPull) {
@@ -180,7 +180,7 @@ TEST(PhysicsSpring, DisabledSpringAndDestroyedAnchorDoNotPull) {
 TEST(PhysicsSpring, AutoConfiguredDistanceHoldsTheStartingLength) {
     Engine engine;
     auto& card = CreateObject("card");
-    card.transform().localPosition = {0, -300, 0};
+    card.transform().SetLocalPosition({0, -300, 0});
     auto& body = card.AddComponent<RigidBody2D>();
     body.SetDrag(5);
     auto& spring = card.AddComponent<SpringJoint2D>();

@@ -48,7 +48,7 @@ TEST_F(LayoutTest, AnchorsPivotSizeAndOffsetsPlaceTheRectangle) {
         rect.SetSizeDelta(c.sizeDelta);
         rect.SetAnchoredPosition(c.anchoredPosition);
         ExpectNear(rect.size(), c.size, c.name);
-        ExpectNear(rect.transform().localPosition.xy(), c.localPosition, c.name);
+        ExpectNear(rect.transform().localPosition().xy(), c.localPosition, c.name);
         ExpectNear(rect.offsetMin(), c.offsetMin, c.name);
         ExpectNear(rect.offsetMax(), c.offsetMax, c.name);
     }
@@ -73,10 +73,10 @@ TEST_F(LayoutTest, ChildrenFollowTheirAnchorsWhenTheParentResizes) {
     auto& top = CreateUIObject("Top", &parent.Owner());
     top.SetAnchors({0.5f, 1}, {0.5f, 1});
     top.SetAnchoredPosition({0, -10});
-    EXPECT_FLOAT_EQ(top.transform().localPosition.y, 90);
+    EXPECT_FLOAT_EQ(top.transform().localPosition().y, 90);
     parent.SetSizeDelta({400, 400});
     Canvas::ForceUpdateCanvases();
-    EXPECT_FLOAT_EQ(top.transform().localPosition.y, 190);
+    EXPECT_FLOAT_EQ(top.transform().localPosition().y, 190);
     EXPECT_FLOAT_EQ(top.anchoredPosition().y, -10);
 }
 
@@ -85,10 +85,10 @@ TEST_F(LayoutTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
     auto& card = CreateUIObject("Card", &parent.Owner());
     card.SetAnchors({0, 0}, {0, 0});
     card.SetAnchoredPosition({50, 50});  // local (-150, -50)
-    card.transform().localPosition.x = 0;  // as physics or a tween would
+    card.transform().SetLocalPositionX(0);  // as physics or a tween would
     EXPECT_FLOAT_EQ(card.anchoredPosition().x, 200);
     Canvas::ForceUpdateCanvases();
-    EXPECT_FLOAT_EQ(card.transform().localPosition.x, 0);
+    EXPECT_FLOAT_EQ(card.transform().localPosition().x, 0);
 }
 
 TEST_F(LayoutTest, ScreenCanvasScalesUniformlyToTheScreen) {
@@ -120,9 +120,9 @@ TEST_F(LayoutTest, WorldCornersAndHitsFollowScaleAndRotation) {
     auto& world = CreateUIObject("CardCanvas", nullptr);
     world.Owner().AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
     world.SetSizeDelta({40, 20});
-    world.transform().localPosition = {100, 50, 0};
-    world.transform().localRotation = 90;
-    world.transform().localScale = {2, 2, 1};
+    world.transform().SetLocalPosition({100, 50, 0});
+    world.transform().SetLocalRotation(90);
+    world.transform().SetLocalScale({2, 2, 1});
     auto corners = world.GetWorldCorners();
     ExpectNear(corners[0], {120, 10}, "bottom-left");
     ExpectNear(corners[1], {80, 10}, "top-left");
@@ -132,7 +132,7 @@ TEST_F(LayoutTest, WorldCornersAndHitsFollowScaleAndRotation) {
     EXPECT_FALSE(world.ContainsWorldPoint({130, 50}));  // inside if it were not rotated
     EXPECT_FALSE(world.ContainsWorldPoint({100, 95}));
 
-    world.transform().localScale = {0, 0, 1};
+    world.transform().SetLocalScale({0, 0, 1});
     EXPECT_FALSE(world.ContainsWorldPoint({100, 50})) << "a collapsed element takes no hits";
 }
 

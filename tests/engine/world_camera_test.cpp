@@ -31,7 +31,7 @@ TEST(WorldCamera, ScreenAndWorldPointsMapThroughSizePositionAndAspect) {
     ScreenSize screen(1080, 1920);
     Engine engine;
     auto& o = CreateObject("Main Camera");
-    o.transform().localPosition = {100, 50, -10};
+    o.transform().SetLocalPosition({100, 50, -10});
     auto& camera = o.AddComponent<Camera>();
     camera.orthographicSize = 960;  // one unit per pixel
     EXPECT_EQ(Camera::main(), &camera);
@@ -84,10 +84,10 @@ TEST(WorldCamera, CamerasOfAnotherEngineAreNotMain) {
 TEST(WorldCollider, BoxAndPolygonHitsUnderScaleAndRotation) {
     Engine engine;
     auto& parent = CreateObject("castle");
-    parent.transform().localScale = {2, 2, 1};
+    parent.transform().SetLocalScale({2, 2, 1});
     auto& o = CreateObject("tower", &parent);
-    o.transform().localPosition = {100, 0, 0};
-    o.transform().localRotation = 90;
+    o.transform().SetLocalPosition({100, 0, 0});
+    o.transform().SetLocalRotation(90);
     auto& box = o.AddComponent<BoxCollider2D>(Vec2{40, 10});
     // Tower centre at world (200, 0); its 40×10 box, rotated and doubled, is 20 wide and 80 tall.
     EXPECT_TRUE(box.OverlapPoint({200, 0}));
@@ -129,7 +129,7 @@ TEST(WorldCollider, PointerGoesToTheTopmostColliderUntilReleased) {
     auto& back = Building("back", 0);
     auto& front = Building("front", 5);
     auto& later = Building("later", 0);  // same order as back, created later
-    later.transform().localPosition = {-300, 0, 0};
+    later.transform().SetLocalPosition({-300, 0, 0});
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), front.GetComponent<Collider2D>());
 
     auto frame = [&](auto feed) {

@@ -60,12 +60,12 @@ TEST(Renderer, WorldSpritesGoThroughTheCameraAndInterfaceQuadsOnTop) {
     Screen::SetSize(200, 100);
     Engine engine;
     auto& cam = CreateObject("cam");
-    cam.transform().localPosition = {1000, 0, 0};
+    cam.transform().SetLocalPosition({1000, 0, 0});
     auto& camera = cam.AddComponent<Camera>();
     camera.orthographicSize = 50;  // one unit per pixel
     camera.backgroundColor = Color::Black();
     auto& sprite = CreateObject("sprite");
-    sprite.transform().localPosition = {1000 - 50, 0, 0};  // 50 px left of the centre
+    sprite.transform().SetLocalPosition({1000 - 50, 0, 0});  // 50 px left of the centre
     auto& sr = sprite.AddComponent<SpriteRenderer>();
     sr.sprite = Assets::Load<Sprite>("UI/red");
     sr.size = {40, 40};

@@ -1,6 +1,7 @@
 // What the mission rules need of the story: the limit and save cards, the decks
 // every mission draws from, redirects that land on a card the mission holds,
-// and a win that the mission's own cards can reach.
+// a win that the mission's own cards can reach, and general cards that cannot
+// all run out.
 
 #include <algorithm>
 #include <deque>
@@ -57,6 +58,11 @@ bool IsKeptAside(CardTypes type) {
 
 bool Ends(CardTypes type) {
     return type == CardTypes::failure || type == CardTypes::win;
+}
+
+// A side of the card takes it out of the player's general deck for good.
+bool CanRemoveItself(const Card& card) {
+    return card.leftChoices.TryGet(Modifiers::removeSelf) || card.rightChoices.TryGet(Modifiers::removeSelf);
 }
 
 std::string Quote(std::string_view text) {
@@ -237,7 +243,32 @@ private:
                               "bonus deck " + Quote(mission.bonusDeckId) + " has no cards");
             }
             CheckWinPath(entry);
+            CheckGeneralDeck(entry);
         }
+    }
+
+    // With the queue empty a mission draws a general card, and with none left
+    // it fails on a content error. Its own general cards and the advertisement
+    // decks' never leave; the player's deck (deck 'start' and every bonus deck
+    // the player may have won) loses each card that removes itself.
+    void CheckGeneralDeck(const Located<Mission>& entry) {
+        const Mission& mission = entry.record;
+        if (!_cardsComplete) return;
+        bool playerCards = false;
+        for (const auto& card : _content.cards) {
+            if (card.record.cardType != CardTypes::general) continue;
+            const auto& deck = card.record.deckId;
+            if (deck == mission.name || deck == AdLoseDeck || deck == AdRewardDeck) return;
+            // A refused mission row may name a bonus deck: its cards count as the player's.
+            if (deck != StartDeck && !_bonusDecks.contains(deck) && !_content.unreadableDecks.contains(deck)) continue;
+            if (!CanRemoveItself(card.record)) return;
+            playerCards = true;
+        }
+        _sink.Error(entry.file->table, entry.line, "missionName",
+                    std::string("the mission can run out of cards: it has no general card of its own or in the "
+                                "advertisement decks, and ") +
+                        (playerCards ? "every general card of deck 'start' and the bonus decks can remove itself"
+                                     : "deck 'start' and the bonus decks hold no general card"));
     }
 
     // A search over redirects from the cards the mission opens with; answering a
