@@ -8,6 +8,7 @@
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "debug/Gallery.h"
+#include "debug/SwipeCardScene.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Localization.h"
@@ -127,7 +128,10 @@ void RegisterGameScenes(Engine& engine) {
         Mission* mission = GameManager::currentMission;
         BuildPlaceholderScene("MissionScene", mission ? mission->missionName : std::string());
     });
-    if (Application::isDevelopmentBuild()) RegisterGalleryScene(engine);
+    if (Application::isDevelopmentBuild()) {
+        RegisterGalleryScene(engine);
+        RegisterSwipeCardScene(engine);
+    }
 }
 
 std::string FirstSceneName() { return "Prepreloader"; }
