@@ -9,10 +9,14 @@
 #include "content/GameConfig.h"
 #include "debug/Gallery.h"
 #include "debug/SwipeCardScene.h"
+#include "debug/MissionPartsScene.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/Files.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "progress/DataProgress.h"
+#include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
 #include "services/AnalyticsState.h"
@@ -118,6 +122,37 @@ void BuildPlaceholderScene(const std::string& name, const std::string& detail) {
               ui::kMuted);
 }
 
+// The stored language, read from the progress file without loading the progress.
+std::optional<SystemLanguage> StoredLanguage() {
+    auto text = ReadFile(Application::persistentDataPath() / DataState::FileName);
+    if (!text) return std::nullopt;
+    try {
+        DataProgress progress = ParseProgressJson(*text);
+        if (progress.language && !progress.language->empty()) return ParseSystemLanguage(*progress.language);
+    } catch (const std::exception& error) {
+        Log::Warning(std::string("Can't read the stored language: ") + error.what());
+    }
+    return std::nullopt;
+}
+
+// A development scene started directly has had no preloader: it gets the
+// interface terms and the language the preloader would have chosen (the
+// stored one, else the device's). Nothing is written.
+void PrepareInterfaceTexts() {
+    if (!Localization::Terms().empty() || !LoadInterfaceTermsAsset()) return;
+    std::optional<SystemLanguage> language = StoredLanguage();
+    if (!language) {
+        try {
+            auto& settings = CreateObject("LocalizationSettings").AddComponent<LocalizationSettings>();
+            settings.ApplySettings(GameConfig::Section("Localization"));
+            language = settings.GetPreferredLanguage();
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
+    if (language) Localization::SetCurrentLanguage(SystemLanguageName(*language));
+}
+
 }  // namespace
 
 void RegisterGameScenes(Engine& engine) {
@@ -131,6 +166,7 @@ void RegisterGameScenes(Engine& engine) {
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);
         RegisterSwipeCardScene(engine);
+        RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
     }
 }
 

@@ -1,0 +1,239 @@
+#include "debug/MissionPartsScene.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/EventManager.h"
+#include "app/UiBuilder.h"
+#include "engine/Animator.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "mission/HelperBalloon.h"
+#include "mission/HudBars.h"
+#include "mission/HudTemplates.h"
+#include "mission/RewardTemplates.h"
+#include "mission/RewardWindow.h"
+#include "mission/StatusPanel.h"
+#include "progress/DataState.h"
+#include "rules/GameManager.h"
+
+namespace velmora {
+namespace {
+
+using namespace engine;
+
+constexpr std::array<Modifiers, 4> kParameters{Modifiers::money, Modifiers::fear, Modifiers::magic, Modifiers::might};
+constexpr std::array<ChoiceChanges, 4> kChanges{ChoiceChanges::More, ChoiceChanges::bitLess, ChoiceChanges::bitMore,
+                                                ChoiceChanges::Less};
+
+enum class RewardFilling { TwoBoosters, OneBooster, Cards, TwoCharacters };
+
+class MissionPartsDriver : public Component, public GuiBehaviour {
+public:
+    std::array<Ref<SceneObject>, 4> flasks;
+    Ref<MissionProgress> score;
+    Ref<StatusPanel> statusPanel;
+
+protected:
+    void OnCreate() override {
+        _savedStock = DataState::Data().boosters;
+        auto& stock = DataState::Data().boosters;
+        stock.clear();
+        stock.Set(BoosterType::Oracle, 1);
+        stock.Set(BoosterType::MagicStone, 2);
+        stock.Set(BoosterType::MoneyStone, 1);
+    }
+    void OnDestroy() override { DataState::Data().boosters = _savedStock; }
+
+    void OnStart() override {
+        DealValues();
+        Highlight();
+        // One tooltip shown, as while the first stocked booster is held.
+        if (StatusPanel* panel = statusPanel.Get(); panel && panel->itemContainer) {
+            for (SceneObject* cell : panel->itemContainer->Children()) {
+                if (auto* balloon = cell->GetComponent<HelperBalloon>(); balloon && balloon->balloon) {
+                    balloon->balloon->SetActive(true);
+                    break;
+                }
+            }
+        }
+        OpenReward();
+    }
+
+    void OnUpdate() override {
+        if (Input::GetKeyDown(Key::Tab)) OpenReward();
+        if (Input::GetKeyDown(Key::Up)) ChangeStock(BoosterType::MagicStone, +1);
+        if (Input::GetKeyDown(Key::Down)) ChangeStock(BoosterType::MagicStone, -1);
+        if (Input::GetKeyDown(Key::Right)) NextHighlight(+1);
+        if (Input::GetKeyDown(Key::Left)) NextHighlight(-1);
+        if (Input::GetKeyDown(Key::F1)) DealValues();
+    }
+
+    void OnGUI() override {
+        GUIStyle style = GUI::skin().button;
+        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        style.fontSize = std::max(12.0f, w / 36);
+        const float gap = w / 90, bw = (w - gap * 6) / 5, bh = std::max(28.0f, w / 14);
+        const float y = h - bh - gap;
+        const char* labels[] = {"Reward", "Stone +", "Stone -", "Oracle", "Values"};
+        for (int i = 0; i < 5; ++i) {
+            if (!GUI::Button({gap + static_cast<float>(i) * (bw + gap), y, bw, bh}, labels[i], style)) continue;
+            switch (i) {
+                case 0:
+                    OpenReward();
+                    break;
+                case 1:
+                    ChangeStock(BoosterType::MagicStone, +1);
+                    break;
+                case 2:
+                    ChangeStock(BoosterType::MagicStone, -1);
+                    break;
+                case 3:
+                    ChangeStock(BoosterType::Oracle, GameManager::BoosterCount(BoosterType::Oracle) > 0 ? -1 : 1);
+                    Highlight();
+                    break;
+                default:
+                    DealValues();
+                    break;
+            }
+        }
+    }
+
+private:
+    void DealValues() {
+        static constexpr std::array<std::array<int, 4>, 3> values{{{7, 2, 5, 9}, {3, 8, 1, 6}, {10, 5, 0, 4}}};
+        const auto& set = values[static_cast<std::size_t>(_valueSet++ % values.size())];
+        for (std::size_t i = 0; i < flasks.size(); ++i) {
+            if (SceneObject* flask = flasks[i].Get()) flask->GetComponent<FlaskProgressbar>()->SetValue(set[i]);
+        }
+        static constexpr std::array<float, 3> scores{620, 250, 1000};
+        if (MissionProgress* bar = score.Get()) bar->SetProgress(scores[static_cast<std::size_t>(_valueSet - 1) % 3]);
+    }
+
+    // The money flask lights up with one change size and the magic flask with
+    // the next, as while a card is dragged towards a side.
+    void Highlight() {
+        EventManager::TriggerEvent(Events::OnHideHighlight);
+        const std::size_t lit[] = {0, 2};
+        for (std::size_t i = 0; i < flasks.size(); ++i) {
+            if (SceneObject* flask = flasks[i].Get()) flask->GetComponent<Animator>()->SetBool("isActive", false);
+        }
+        for (std::size_t n = 0; n < 2; ++n) {
+            std::size_t i = lit[n];
+            ChoiceChanges change = kChanges[static_cast<std::size_t>(_change + static_cast<int>(n)) % kChanges.size()];
+            EventManager::TriggerEvent(ui::HighlightEvent(kParameters[i]), EventPayload{{"changes", ToString(change)}});
+            if (SceneObject* flask = flasks[i].Get()) flask->GetComponent<Animator>()->SetBool("isActive", true);
+        }
+    }
+    void NextHighlight(int step) {
+        _change = (_change + step + static_cast<int>(kChanges.size())) % static_cast<int>(kChanges.size());
+        Highlight();
+    }
+
+    // In memory only: the player's file is left as it is.
+    void ChangeStock(BoosterType type, int delta) {
+        auto& stock = DataState::Data().boosters;
+        int count = std::max(0, GameManager::BoosterCount(type) + delta);
+        if (count > 0) {
+            stock.Set(type, count);
+        } else {
+            stock.erase(type);
+        }
+        EventManager::TriggerEvent(Events::OnBoosterCountChanged,
+                                   EventPayload{{ToString(type), std::to_string(count)}});
+    }
+
+    void OpenReward() {
+        if (RewardWindow* open = _window.Get()) open->Close();
+        SceneObject& object = Instantiate(ui::RewardWindowTemplate());
+        RewardWindow& window = *object.GetComponent<RewardWindow>();
+        switch (_filling) {
+            case RewardFilling::TwoBoosters:
+                window.SetRewardBooster({"Oracle", "MagicStone"}, 2);
+                break;
+            case RewardFilling::OneBooster:
+                window.SetRewardBooster({"MoneyStone"}, 1);
+                break;
+            case RewardFilling::Cards:
+                window.SetRewardDeck(12);
+                break;
+            case RewardFilling::TwoCharacters:
+                window.SetRewardTwoCard(Characters::witch, Characters::goblin);
+                break;
+        }
+        _filling = static_cast<RewardFilling>((static_cast<int>(_filling) + 1) % 4);
+        window.OnClose.Add([] { Log::Info("MissionParts: reward window closed"); });
+        _window = Ref<RewardWindow>(&window);
+    }
+
+    ProgressMap<BoosterType, std::int32_t> _savedStock;
+    Ref<RewardWindow> _window;
+    RewardFilling _filling = RewardFilling::TwoBoosters;
+    int _valueSet = 0;
+    int _change = 0;
+};
+
+// A rectangle hanging from the top centre (y down) or standing on the bottom centre (y up).
+void PlaceTop(SceneObject& object, float x, float y) {
+    RectTransform& rt = RectTransform::Of(object);
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetPivot({0.5f, 1});
+    rt.SetAnchoredPosition({x, -y});
+}
+void PlaceBottom(SceneObject& object, float y) {
+    RectTransform& rt = RectTransform::Of(object);
+    rt.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt.SetPivot({0.5f, 0});
+    rt.SetAnchoredPosition({0, y});
+}
+
+}  // namespace
+
+void BuildMissionPartsScene() {
+    CreateObject("EventManager").AddComponent<EventManager>();
+    auto& cameraObject = CreateObject("Main Camera");
+    cameraObject.transform().SetLocalPosition({0, 0, -10});
+    cameraObject.AddComponent<Camera>().backgroundColor = ui::kNight;
+
+    Canvas& canvas = ui::ScreenCanvas("MissionPartsCanvas");
+    SceneObject* root = &canvas.Owner();
+    // The background covers the screen whatever its shape.
+    const float width = static_cast<float>(std::max(1, Screen::width()));
+    const float canvasHeight = ui::kReferenceSize.x * static_cast<float>(Screen::height()) / width;
+    const float cover = std::max(1.0f, canvasHeight / ui::kReferenceSize.y);
+    RectTransform& background = CreateUIObject("Background", root);
+    background.SetSizeDelta({ui::kReferenceSize.x * cover, ui::kReferenceSize.y * cover});
+    Image& picture = background.Owner().AddComponent<Image>();
+    picture.SetSprite(Assets::Load<Sprite>("Content/Backgrounds/k1_background"));
+    picture.SetRaycastTarget(false);
+
+    std::array<Ref<SceneObject>, 4> flasks;
+    for (std::size_t i = 0; i < kParameters.size(); ++i) {
+        SceneObject& flask = Instantiate(ui::FlaskTemplate(kParameters[i]), root);
+        PlaceTop(flask, -405 + 270 * static_cast<float>(i), 24);
+        flasks[i] = Ref<SceneObject>(&flask);
+    }
+    SceneObject& scoreBar = Instantiate(ui::ScoreBarTemplate(), root);
+    PlaceTop(scoreBar, 0, 350);
+    SceneObject& statusPanel = Instantiate(ui::StatusPanelTemplate(), root);
+    PlaceBottom(statusPanel, 130);
+
+    // Last, so that it starts after the pieces it drives.
+    auto& driver = CreateObject("MissionParts").AddComponent<MissionPartsDriver>();
+    driver.flasks = flasks;
+    driver.score = Ref<MissionProgress>(scoreBar.GetComponentInChildren<MissionProgress>());
+    driver.statusPanel = Ref<StatusPanel>(statusPanel.GetComponent<StatusPanel>());
+}
+
+void RegisterMissionPartsScene(engine::Engine& engine, std::function<void()> prepare) {
+    engine.RegisterScene(kMissionPartsSceneName, [prepare] {
+        if (prepare) prepare();
+        BuildMissionPartsScene();
+    });
+}
+
+}  // namespace velmora

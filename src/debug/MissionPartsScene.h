@@ -1,0 +1,27 @@
+#pragma once
+// The development scene "MissionParts" ("velmora --dev --scene MissionParts"):
+// the pieces of the mission screen on a mission background — the four
+// flasks, the score bar, the status panel, the oracle arrows, a tooltip
+// balloon and the reward window — with the middle of the screen left free for
+// the swipe card. The stock it shows is set in memory only (the progress file
+// is never written) and put back when the scene goes.
+//
+// Keys: Tab opens the next reward window (two boosters, one booster, cards,
+// two characters); Up/Down add or take a magic stone; Left/Right change the
+// highlighted change sizes; F1 deals new flask values and score. The debug
+// buttons at the bottom do the same, and switch the Oracle on and off.
+
+#include <functional>
+
+#include "engine/Engine.h"
+
+namespace velmora {
+
+inline constexpr const char* kMissionPartsSceneName = "MissionParts";
+
+void BuildMissionPartsScene();
+// Registers the scene; `prepare` runs before each build (the interface texts
+// and language when the scene is started directly).
+void RegisterMissionPartsScene(engine::Engine& engine, std::function<void()> prepare = {});
+
+}  // namespace velmora

@@ -1,0 +1,54 @@
+#include "mission/RewardWindow.h"
+
+#include "engine/RectTransform.h"
+#include "mission/RewardContents.h"
+
+namespace velmora {
+
+using namespace engine;
+
+SceneObject* RewardWindow::AddContent(const Template& contentTemplate) {
+    SceneObject* container = rewardContainer.Get();
+    if (!container || !contentTemplate) return nullptr;
+    return &Instantiate(contentTemplate, container);
+}
+
+void RewardWindow::SetRewardDeck(int count) {
+    if (SceneObject* content = AddContent(deckTemplate)) {
+        if (auto* deck = content->GetComponentInChildren<SetDeckCount>(true)) deck->SetCount(count);
+    }
+}
+
+void RewardWindow::SetRewardTwoCard(Characters firstCharacter, Characters secondCharacter) {
+    if (SceneObject* content = AddContent(twoCardTemplate)) {
+        if (auto* cards = content->GetComponentInChildren<SetTwoCardReward>(true)) {
+            cards->SetReward(firstCharacter, secondCharacter);
+        }
+    }
+}
+
+void RewardWindow::SetRewardBooster(const std::vector<std::string>& items, int count) {
+    if (SceneObject* content = AddContent(boosterTemplate)) {
+        if (auto* boosters = content->GetComponentInChildren<BoosterReward>(true)) boosters->SetBoosters(items, count);
+    }
+}
+
+void RewardWindow::OnStart() {
+    SceneObject* chain = chainDecoration.Get();
+    if (!chain) return;
+    float chainWidth = RectTransform::Of(*chain).rect().width;
+    if (chainWidth == 0) return;
+    scaleFactor = RectTransform::Of(Owner()).rect().width / chainWidth;
+    const Vec3 scale{scaleFactor, scaleFactor, scaleFactor};
+    for (const Ref<SceneObject>& part : {chainDecoration, rewardContainer, rewardButton}) {
+        if (SceneObject* object = part.Get()) object->transform().SetLocalScale(scale);
+    }
+}
+
+void RewardWindow::Close() {
+    if (!IsAlive()) return;
+    if (OnClose.Count() > 0) OnClose.Invoke();
+    DestroyNow(&Owner());
+}
+
+}  // namespace velmora
