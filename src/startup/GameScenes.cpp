@@ -15,6 +15,7 @@
 #include "engine/Files.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "mission/MissionScene.h"
 #include "progress/DataProgress.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
@@ -160,8 +161,8 @@ void RegisterGameScenes(Engine& engine) {
     engine.RegisterScene("Preloader", [] { BuildPreloaderScene(); });
     engine.RegisterScene("CastleScene", [] { BuildPlaceholderScene("CastleScene", ""); });
     engine.RegisterScene("MissionScene", [] {
-        Mission* mission = GameManager::currentMission;
-        BuildPlaceholderScene("MissionScene", mission ? mission->missionName : std::string());
+        BuildEventBus();
+        BuildMissionScene();
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);

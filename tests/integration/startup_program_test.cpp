@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(StartupProgramTest, RussianFirstLaunchStartsTheTutorialMission) {
-    auto run = Run("wait 2\nexpect-scene MissionScene\nexpect-text Caption \"Первый день тьмы\"\nquit\n",
+    auto run = Run("wait 2.5\nexpect-scene MissionScene\nexpect-text MissionTitle \"Первый день тьмы\"\nquit\n",
                    {"LANG=ru_RU.UTF-8"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto state = State();
@@ -43,10 +43,23 @@ TEST_F(StartupProgramTest, RussianFirstLaunchStartsTheTutorialMission) {
 }
 
 TEST_F(StartupProgramTest, GermanDeviceGetsTheDefaultEnglish) {
-    auto run = Run("wait 2\nexpect-scene MissionScene\nexpect-text Caption \"The First Day of Darkness\"\nquit\n",
+    auto run = Run("wait 2.5\nexpect-scene MissionScene\nexpect-text MissionTitle \"The First Day of Darkness\"\nquit\n",
                    {"LANG=de_DE.UTF-8"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(State()["language"], "English");
+}
+
+TEST_F(StartupProgramTest, TheFirstMissionPlaysToAWinWithTheKeyboard) {
+    // Each card: lean it right, throw it, wait for the next one.
+    std::string script = "wait 2\nexpect-scene MissionScene\n";
+    for (int i = 0; i < 14; ++i) script += "key right\nframes 15\nkey enter\nwait 1.4\n";
+    script += "expect-text RewardCaption \"Your reward\"\nclick ClaimButton\nwait 2\nexpect-scene CastleScene\nquit\n";
+    auto run = Run(script, {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto state = State();
+    EXPECT_TRUE(state["missions"]["k1m0p"]["isCompleted"]);
+    EXPECT_EQ(state["advertisingRewardSwipesCount"], 13) << "every swipe counted and saved";
+    EXPECT_TRUE(state["characters"].contains("castle")) << "the speaker joined the collection";
 }
 
 TEST_F(StartupProgramTest, AFinishedTutorialOpensTheCastleWithoutAFade) {

@@ -1,0 +1,195 @@
+#include "mission/MissionScene.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "app/UiBuilder.h"
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
+#include "mission/HudBars.h"
+#include "mission/HudTemplates.h"
+#include "mission/MissionController.h"
+#include "mission/RewardTemplates.h"
+#include "mission/StatusPanel.h"
+#include "mission/SwipeCardStage.h"
+#include "mission/SwipeCardTemplate.h"
+
+namespace velmora {
+namespace {
+
+using namespace engine;
+
+constexpr Color kGold = Color::FromRgba8(232, 185, 49);
+// Where the card rests in the world: low enough for the title and the speech above it.
+constexpr float kCardRestY = -250;
+constexpr int kFakeCards = 3;
+
+// A rectangle hanging from the top centre, y counted downwards.
+RectTransform& Top(const std::string& name, SceneObject* parent, float y, float width, float height) {
+    RectTransform& rt = CreateUIObject(name, parent);
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetPivot({0.5f, 1});
+    rt.SetSizeDelta({width, height});
+    rt.SetAnchoredPosition({0, -y});
+    return rt;
+}
+
+void PlaceTop(SceneObject& object, float x, float y) {
+    RectTransform& rt = RectTransform::Of(object);
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetPivot({0.5f, 1});
+    rt.SetAnchoredPosition({x, -y});
+}
+
+void PlaceBottom(SceneObject& object, float y) {
+    RectTransform& rt = RectTransform::Of(object);
+    rt.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt.SetPivot({0.5f, 0});
+    rt.SetAnchoredPosition({0, y});
+}
+
+Image& Picture(const std::string& name, SceneObject* parent, const std::string& sprite, Vec2 size) {
+    RectTransform& rt = CreateUIObject(name, parent);
+    rt.SetSizeDelta(size);
+    Image& image = rt.Owner().AddComponent<Image>();
+    image.SetSprite(Assets::Load<Sprite>(sprite));
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// A world-space canvas over the card's rest point, above the card canvas.
+Canvas& WorldCanvasAtRest(const std::string& name, int sortingOrder) {
+    RectTransform& rect = CreateUIObject(name, nullptr);
+    Canvas& canvas = rect.Owner().AddComponent<Canvas>();
+    canvas.SetRenderMode(CanvasRenderMode::WorldSpace);
+    canvas.SetSortingOrder(sortingOrder);
+    rect.SetSizeDelta({1440, 2560});
+    rect.Owner().transform().SetLocalPosition({0, kCardRestY, 0});
+    return canvas;
+}
+
+// The hand shows the swipe: the card, glued to the wrapper, leans right, back,
+// left and back, over and over.
+SceneObject& BuildTutorialHand() {
+    Canvas& canvas = WorldCanvasAtRest("TutorialCanvas", 1);
+    RectTransform& wrapper = CreateUIObject("TutorialHand", &canvas.Owner());
+    wrapper.SetSizeDelta({10, 10});
+    Image& hand = Picture("Hand", &wrapper.Owner(), "UI/Card/tutorial_hand", {220, 260});
+    // The fingertip rests on the card's lower middle.
+    RectTransform::Of(hand.Owner()).SetAnchoredPosition({20, -300});
+    Sequence swipe = Tweens::NewSequence();
+    swipe.Append(DoLocalMoveX(wrapper.Owner(), 140, 0.9f).SetEase(Ease::InOutSine))
+        .Append(DoLocalMoveX(wrapper.Owner(), 0, 0.6f).SetEase(Ease::InOutSine))
+        .AppendInterval(0.3f)
+        .Append(DoLocalMoveX(wrapper.Owner(), -140, 0.9f).SetEase(Ease::InOutSine))
+        .Append(DoLocalMoveX(wrapper.Owner(), 0, 0.6f).SetEase(Ease::InOutSine))
+        .AppendInterval(0.3f);
+    swipe.SetLoops(-1).SetLink(wrapper.Owner());
+    wrapper.Owner().SetActive(false);
+    return wrapper.Owner();
+}
+
+}  // namespace
+
+void BuildMissionScene() {
+    // Behind everything: the kingdom's background, covering the screen whatever its shape.
+    Canvas& back = ui::ScreenCanvas("BackgroundCanvas", -1);
+    const float width = static_cast<float>(std::max(1, Screen::width()));
+    const float canvasHeight = ui::kReferenceSize.x * static_cast<float>(Screen::height()) / width;
+    const float cover = std::max(1.0f, canvasHeight / ui::kReferenceSize.y);
+    RectTransform& background = CreateUIObject("Background", &back.Owner());
+    background.SetSizeDelta({ui::kReferenceSize.x * cover, ui::kReferenceSize.y * cover});
+    Image& backgroundImage = background.Owner().AddComponent<Image>();
+    backgroundImage.SetRaycastTarget(false);
+
+    SwipeCardStageSettings settings;
+    settings.restY = kCardRestY;
+    SwipeCardStage stage = BuildSwipeCardStage(settings);
+
+    // The deck under the card: the card backs fly in from the upper left and land on it.
+    SceneObject* cards = &stage.mainCanvas->Owner();
+    RectTransform& deck = CreateUIObject("Deck", cards);
+    deck.SetSizeDelta(SwipeCardSize);
+    Image& stub = Picture("StubCard", &deck.Owner(), "UI/Card/card_back", SwipeCardSize);
+    stub.SetEnabled(false);
+    std::vector<Ref<Image>> fakeCards;
+    for (int i = 0; i < kFakeCards; ++i) {
+        Image& card = Picture("FakeCard" + std::to_string(i), &deck.Owner(), "UI/Card/card_back", SwipeCardSize);
+        fakeCards.emplace_back(&card);
+    }
+    SceneObject& hand = BuildTutorialHand();
+
+    // In front: the HUD, the title and the speech.
+    Canvas& hud = ui::ScreenCanvas("HudCanvas", 2);
+    SceneObject* root = &hud.Owner();
+    constexpr std::array<Modifiers, 4> kFlasks{Modifiers::money, Modifiers::fear, Modifiers::magic, Modifiers::might};
+    std::array<Ref<SceneObject>, 4> flasks;
+    for (std::size_t i = 0; i < kFlasks.size(); ++i) {
+        SceneObject& flask = Instantiate(ui::FlaskTemplate(kFlasks[i]), root);
+        PlaceTop(flask, -405 + 270 * static_cast<float>(i), 24);
+        flasks[i] = Ref<SceneObject>(&flask);
+    }
+    SceneObject& scoreBar = Instantiate(ui::ScoreBarTemplate(), root);
+    PlaceTop(scoreBar, 0, 350);
+
+    RectTransform& titles = Top("Titles", root, 476, 1000, 60);
+    Text& oldTitle = ui::Label(ui::Stretch("OldMissionTitle", &titles.Owner()).Owner(), "", 46,
+                               TextAnchor::MiddleCenter, kGold);
+    Text& title =
+        ui::Label(ui::Stretch("MissionTitle", &titles.Owner()).Owner(), "", 46, TextAnchor::MiddleCenter, kGold);
+    oldTitle.SetAlpha(0);
+    Text& speech = ui::Label(Top("CardDescription", root, 542, 1000, 192).Owner(), "", 38, TextAnchor::MiddleCenter);
+    speech.SetAlpha(0);
+
+    SceneObject& statusPanel = Instantiate(ui::StatusPanelTemplate(), root);
+    PlaceBottom(statusPanel, 110);
+    RectTransform& saveLine = CreateUIObject("SaveProblem", root);
+    saveLine.SetAnchors({0.5f, 0}, {0.5f, 0});
+    saveLine.SetPivot({0.5f, 0});
+    saveLine.SetSizeDelta({1000, 90});
+    saveLine.SetAnchoredPosition({0, 12});
+    Text& saveProblem = ui::Label(saveLine.Owner(), "", 34, TextAnchor::MiddleCenter, ui::kError);
+    saveProblem.SetAlpha(0);
+
+    // Windows opened from the mission go here, above the HUD.
+    Canvas& windows = ui::ScreenCanvas("WindowsCanvas", 10);
+    windows.Owner().SetActive(false);
+
+    // Last, so that it starts after everything it drives.
+    auto& controller = CreateObject("MissionController").AddComponent<MissionController>();
+    controller.cardTemplate = SwipeCardTemplate();
+    controller.rewardWindowTemplate = ui::RewardWindowTemplate();
+    controller.moneyFlask = flasks[0];
+    controller.fearFlask = flasks[1];
+    controller.magicFlask = flasks[2];
+    controller.mightFlask = flasks[3];
+    controller.missionProgressBar = Ref<MissionProgress>(scoreBar.GetComponentInChildren<MissionProgress>());
+    controller.statusPanel = Ref<StatusPanel>(statusPanel.GetComponent<StatusPanel>());
+    controller.mainCanvas = stage.mainCanvas;
+    controller.windowsCanvas = Ref<Canvas>(&windows);
+    controller.leftSpring = stage.leftSpring;
+    controller.rightSpring = stage.rightSpring;
+    controller.topSpring = stage.topSpring;
+    controller.bottomSpring = stage.bottomSpring;
+    controller.leftSwipeSpring = stage.leftSwipeSpring;
+    controller.rightSwipeSpring = stage.rightSwipeSpring;
+    controller.cardDescription = Ref<Text>(&speech);
+    controller.missionTitle = Ref<Text>(&title);
+    controller.oldMissionTitle = Ref<Text>(&oldTitle);
+    controller.tutorialWrapperTransform = Ref<SceneObject>(&hand);
+    controller.backgroundImage = Ref<Image>(&backgroundImage);
+    controller.targetSceneWidth = settings.targetSceneWidth;
+    controller.fakeCards = std::move(fakeCards);
+    controller.stubCard = Ref<Image>(&stub);
+    controller.saveProblemText = Ref<Text>(&saveProblem);
+}
+
+}  // namespace velmora
