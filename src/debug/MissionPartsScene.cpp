@@ -18,6 +18,10 @@
 #include "mission/RewardTemplates.h"
 #include "mission/RewardWindow.h"
 #include "mission/StatusPanel.h"
+#include "mission/SwipeCard.h"
+#include "mission/SwipeCardStage.h"
+#include "mission/SwipeCardTemplate.h"
+#include "engine/Localization.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 
@@ -46,8 +50,17 @@ protected:
         stock.Set(BoosterType::Oracle, 1);
         stock.Set(BoosterType::MagicStone, 2);
         stock.Set(BoosterType::MoneyStone, 1);
+        EventManager::StartListening(Events::OnHideHighlight, this, &MissionPartsDriver::OnHideHighlight);
     }
-    void OnDestroy() override { DataState::Data().boosters = _savedStock; }
+    void OnDestroy() override {
+        DataState::Data().boosters = _savedStock;
+        EventManager::StopListening(Events::OnHideHighlight, this, &MissionPartsDriver::OnHideHighlight);
+    }
+    // The card hides every highlight while it rests or springs back; the
+    // scene's own come back once it is let go.
+    void OnHideHighlight() {
+        if (!_raising) _reapply = true;
+    }
 
     void OnStart() override {
         DealValues();
@@ -65,6 +78,10 @@ protected:
     }
 
     void OnUpdate() override {
+        if (_reapply && !Input::pointerHeld()) {
+            _reapply = false;
+            Highlight();
+        }
         if (Input::GetKeyDown(Key::Tab)) OpenReward();
         if (Input::GetKeyDown(Key::Up)) ChangeStock(BoosterType::MagicStone, +1);
         if (Input::GetKeyDown(Key::Down)) ChangeStock(BoosterType::MagicStone, -1);
@@ -117,7 +134,9 @@ private:
     // The money flask lights up with one change size and the magic flask with
     // the next, as while a card is dragged towards a side.
     void Highlight() {
+        _raising = true;
         EventManager::TriggerEvent(Events::OnHideHighlight);
+        _raising = false;
         const std::size_t lit[] = {0, 2};
         for (std::size_t i = 0; i < flasks.size(); ++i) {
             if (SceneObject* flask = flasks[i].Get()) flask->GetComponent<Animator>()->SetBool("isActive", false);
@@ -175,7 +194,28 @@ private:
     RewardFilling _filling = RewardFilling::TwoBoosters;
     int _valueSet = 0;
     int _change = 0;
+    bool _raising = false;
+    bool _reapply = false;
 };
+
+// The card shown: money +2 and might −3 on its left answer, fear 0 on its right.
+Card& PartsCard() {
+    static Card card;
+    bool russian = Localization::CurrentLanguage() == "Russian";
+    card.name = "parts_card";
+    card.cardType = CardTypes::general;
+    card.character = Characters::goblin;
+    card.characterName = russian ? "Гоблин-казначей" : "The Goblin Treasurer";
+    card.description = russian ? "Повелитель, налоги собраны. Раздать войску?" : "Master, the taxes are in. Pay the army?";
+    card.leftChoicesDescription = russian ? "Оставить себе" : "Keep them";
+    card.rightChoicesDescription = russian ? "Раздать" : "Pay out";
+    card.leftChoices = {};
+    card.leftChoices.Set(Modifiers::money, {Modifiers::money, "2"});
+    card.leftChoices.Set(Modifiers::might, {Modifiers::might, "-3"});
+    card.rightChoices = {};
+    card.rightChoices.Set(Modifiers::fear, {Modifiers::fear, "0"});
+    return card;
+}
 
 // A rectangle hanging from the top centre (y down) or standing on the bottom centre (y up).
 void PlaceTop(SceneObject& object, float x, float y) {
@@ -195,17 +235,23 @@ void PlaceBottom(SceneObject& object, float y) {
 
 void BuildMissionPartsScene() {
     CreateObject("EventManager").AddComponent<EventManager>();
-    auto& cameraObject = CreateObject("Main Camera");
-    cameraObject.transform().SetLocalPosition({0, 0, -10});
-    cameraObject.AddComponent<Camera>().backgroundColor = ui::kNight;
+    // The card in the middle, on the stage the mission uses (it makes the camera).
+    SwipeCardStageSettings stageSettings;
+    stageSettings.restY = -250;
+    SwipeCardStage stage = BuildSwipeCardStage(stageSettings);
+    SwipeCard& card = InstantiateSwipeCard(stage.mainCanvas->Owner());
+    ConnectSwipeCardSprings(card, stage);
+    card.SetCardData(&PartsCard());
+    card.acceptKeys = [] { return false; };  // the scene's keys are its own
 
-    Canvas& canvas = ui::ScreenCanvas("MissionPartsCanvas");
+    Canvas& canvas = ui::ScreenCanvas("MissionPartsCanvas", 2);
     SceneObject* root = &canvas.Owner();
     // The background covers the screen whatever its shape.
     const float width = static_cast<float>(std::max(1, Screen::width()));
     const float canvasHeight = ui::kReferenceSize.x * static_cast<float>(Screen::height()) / width;
     const float cover = std::max(1.0f, canvasHeight / ui::kReferenceSize.y);
-    RectTransform& background = CreateUIObject("Background", root);
+    Canvas& backCanvas = ui::ScreenCanvas("BackgroundCanvas", -1);
+    RectTransform& background = CreateUIObject("Background", &backCanvas.Owner());
     background.SetSizeDelta({ui::kReferenceSize.x * cover, ui::kReferenceSize.y * cover});
     Image& picture = background.Owner().AddComponent<Image>();
     picture.SetSprite(Assets::Load<Sprite>("Content/Backgrounds/k1_background"));
