@@ -25,6 +25,8 @@ using EventPayload = std::map<std::string, std::string>;
 
 // "OnLeftChoice" … "OnParameterChanged"; empty for a number that names no event.
 std::string_view EventName(Events event);
+// The highlight event of a realm parameter (money, fear, magic, might); none for other modifiers.
+std::optional<Events> HighlightEventOf(Modifiers parameter);
 // Exact, case-sensitive name; none for anything else.
 std::optional<Events> ParseEvents(std::string_view name);
 

@@ -1,5 +1,8 @@
 #include "app/UiBuilder.h"
 
+#include <algorithm>
+
+#include "engine/Application.h"
 #include "engine/Engine.h"
 
 namespace velmora::ui {
@@ -19,6 +22,31 @@ Canvas& MakeScreenCanvas(SceneObject& object, int sortingOrder) {
     object.AddComponent<GraphicRaycaster>();
     RectTransform::Of(object);
     return canvas;
+}
+
+void PlaceTop(SceneObject& object, float x, float y) {
+    RectTransform& rt = RectTransform::Of(object);
+    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt.SetPivot({0.5f, 1});
+    rt.SetAnchoredPosition({x, -y});
+}
+
+void PlaceBottom(SceneObject& object, float y) {
+    RectTransform& rt = RectTransform::Of(object);
+    rt.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt.SetPivot({0.5f, 0});
+    rt.SetAnchoredPosition({0, y});
+}
+
+Image& CoverPicture(const std::string& name, SceneObject* parent) {
+    const float width = static_cast<float>(std::max(1, Screen::width()));
+    const float canvasHeight = kReferenceSize.x * static_cast<float>(Screen::height()) / width;
+    const float cover = std::max(1.0f, canvasHeight / kReferenceSize.y);
+    RectTransform& rt = CreateUIObject(name, parent);
+    rt.SetSizeDelta({kReferenceSize.x * cover, kReferenceSize.y * cover});
+    Image& image = rt.Owner().AddComponent<Image>();
+    image.SetRaycastTarget(false);
+    return image;
 }
 
 Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment, Color color) {

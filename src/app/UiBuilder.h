@@ -27,6 +27,14 @@ inline constexpr engine::Color kError = engine::Color::FromRgba8(255, 150, 140);
 engine::Canvas& ScreenCanvas(const std::string& name, int sortingOrder = 0);
 engine::Canvas& MakeScreenCanvas(engine::SceneObject& root, int sortingOrder = 0);
 
+// Places an element hanging from its parent's top centre, y counted downwards,
+// or standing on the bottom centre, y counted upwards.
+void PlaceTop(engine::SceneObject& object, float x, float y);
+void PlaceBottom(engine::SceneObject& object, float y);
+// A full-screen picture under a screen canvas that covers the screen whatever
+// its shape (the reference picture scaled up, never squeezed); no raycasts.
+engine::Image& CoverPicture(const std::string& name, engine::SceneObject* parent);
+
 using engine::ui::Box;
 using engine::ui::Panel;
 using engine::ui::Stretch;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ struct Choice {
 
     bool operator==(const Choice&) const = default;
 };
+
+// The number of a score or parameter effect as the tables write it ("2", "-3",
+// "+1", " 0 "); none when it is not a whole number.
+std::optional<int> EffectValue(std::string_view parameter);
 
 // The effects of one answer, at most one per modifier, in the order they apply.
 using ChoiceMap = engine::OrderedMap<Modifiers, Choice>;

@@ -217,20 +217,6 @@ Card& PartsCard() {
     return card;
 }
 
-// A rectangle hanging from the top centre (y down) or standing on the bottom centre (y up).
-void PlaceTop(SceneObject& object, float x, float y) {
-    RectTransform& rt = RectTransform::Of(object);
-    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
-    rt.SetPivot({0.5f, 1});
-    rt.SetAnchoredPosition({x, -y});
-}
-void PlaceBottom(SceneObject& object, float y) {
-    RectTransform& rt = RectTransform::Of(object);
-    rt.SetAnchors({0.5f, 0}, {0.5f, 0});
-    rt.SetPivot({0.5f, 0});
-    rt.SetAnchoredPosition({0, y});
-}
-
 }  // namespace
 
 void BuildMissionPartsScene() {
@@ -246,27 +232,20 @@ void BuildMissionPartsScene() {
 
     Canvas& canvas = ui::ScreenCanvas("MissionPartsCanvas", 2);
     SceneObject* root = &canvas.Owner();
-    // The background covers the screen whatever its shape.
-    const float width = static_cast<float>(std::max(1, Screen::width()));
-    const float canvasHeight = ui::kReferenceSize.x * static_cast<float>(Screen::height()) / width;
-    const float cover = std::max(1.0f, canvasHeight / ui::kReferenceSize.y);
     Canvas& backCanvas = ui::ScreenCanvas("BackgroundCanvas", -1);
-    RectTransform& background = CreateUIObject("Background", &backCanvas.Owner());
-    background.SetSizeDelta({ui::kReferenceSize.x * cover, ui::kReferenceSize.y * cover});
-    Image& picture = background.Owner().AddComponent<Image>();
+    Image& picture = ui::CoverPicture("Background", &backCanvas.Owner());
     picture.SetSprite(Assets::Load<Sprite>("Content/Backgrounds/k1_background"));
-    picture.SetRaycastTarget(false);
 
     std::array<Ref<SceneObject>, 4> flasks;
     for (std::size_t i = 0; i < kParameters.size(); ++i) {
         SceneObject& flask = Instantiate(ui::FlaskTemplate(kParameters[i]), root);
-        PlaceTop(flask, -405 + 270 * static_cast<float>(i), 24);
+        ui::PlaceTop(flask, -405 + 270 * static_cast<float>(i), 24);
         flasks[i] = Ref<SceneObject>(&flask);
     }
     SceneObject& scoreBar = Instantiate(ui::ScoreBarTemplate(), root);
-    PlaceTop(scoreBar, 0, 350);
+    ui::PlaceTop(scoreBar, 0, 350);
     SceneObject& statusPanel = Instantiate(ui::StatusPanelTemplate(), root);
-    PlaceBottom(statusPanel, 130);
+    ui::PlaceBottom(statusPanel, 130);
 
     // Last, so that it starts after the pieces it drives.
     auto& driver = CreateObject("MissionParts").AddComponent<MissionPartsDriver>();

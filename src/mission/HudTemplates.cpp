@@ -134,18 +134,7 @@ Color ParameterColor(Modifiers parameter) {
     }
 }
 
-Events HighlightEvent(Modifiers parameter) {
-    switch (parameter) {
-        case Modifiers::fear:
-            return Events::OnHighlightFear;
-        case Modifiers::magic:
-            return Events::OnHighlightMagic;
-        case Modifiers::might:
-            return Events::OnHighlightMight;
-        default:
-            return Events::OnHighlightMoney;
-    }
-}
+Events HighlightEvent(Modifiers parameter) { return HighlightEventOf(parameter).value_or(Events::OnHighlightMoney); }
 
 Template FlaskTemplate(Modifiers parameter) {
     return [parameter](SceneObject* parent) -> SceneObject& {

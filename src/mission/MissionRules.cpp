@@ -1,7 +1,6 @@
 #include "mission/MissionRules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -269,14 +268,10 @@ void MissionRules::ShowNextCardUnlessEnded(bool hasRemoteRedirect) {
 }
 
 std::optional<int> MissionRules::EffectValue(const Choice& choice) const {
-    std::string_view text = choice.parameter;
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+    std::optional<int> value = velmora::EffectValue(choice.parameter);
+    if (!value) {
         ContentError("the " + ToString(choice.modifier) + " effect's value \"" + choice.parameter +
                      "\" is not a whole number; counted as 0");
-        return std::nullopt;
     }
     return value;
 }

@@ -42,20 +42,6 @@ RectTransform& Top(const std::string& name, SceneObject* parent, float y, float 
     return rt;
 }
 
-void PlaceTop(SceneObject& object, float x, float y) {
-    RectTransform& rt = RectTransform::Of(object);
-    rt.SetAnchors({0.5f, 1}, {0.5f, 1});
-    rt.SetPivot({0.5f, 1});
-    rt.SetAnchoredPosition({x, -y});
-}
-
-void PlaceBottom(SceneObject& object, float y) {
-    RectTransform& rt = RectTransform::Of(object);
-    rt.SetAnchors({0.5f, 0}, {0.5f, 0});
-    rt.SetPivot({0.5f, 0});
-    rt.SetAnchoredPosition({0, y});
-}
-
 Image& Picture(const std::string& name, SceneObject* parent, const std::string& sprite, Vec2 size) {
     RectTransform& rt = CreateUIObject(name, parent);
     rt.SetSizeDelta(size);
@@ -102,13 +88,7 @@ SceneObject& BuildTutorialHand() {
 void BuildMissionScene() {
     // Behind everything: the kingdom's background, covering the screen whatever its shape.
     Canvas& back = ui::ScreenCanvas("BackgroundCanvas", -1);
-    const float width = static_cast<float>(std::max(1, Screen::width()));
-    const float canvasHeight = ui::kReferenceSize.x * static_cast<float>(Screen::height()) / width;
-    const float cover = std::max(1.0f, canvasHeight / ui::kReferenceSize.y);
-    RectTransform& background = CreateUIObject("Background", &back.Owner());
-    background.SetSizeDelta({ui::kReferenceSize.x * cover, ui::kReferenceSize.y * cover});
-    Image& backgroundImage = background.Owner().AddComponent<Image>();
-    backgroundImage.SetRaycastTarget(false);
+    Image& backgroundImage = ui::CoverPicture("Background", &back.Owner());
 
     SwipeCardStageSettings settings;
     settings.restY = kCardRestY;
@@ -134,11 +114,11 @@ void BuildMissionScene() {
     std::array<Ref<SceneObject>, 4> flasks;
     for (std::size_t i = 0; i < kFlasks.size(); ++i) {
         SceneObject& flask = Instantiate(ui::FlaskTemplate(kFlasks[i]), root);
-        PlaceTop(flask, -405 + 270 * static_cast<float>(i), 24);
+        ui::PlaceTop(flask, -405 + 270 * static_cast<float>(i), 24);
         flasks[i] = Ref<SceneObject>(&flask);
     }
     SceneObject& scoreBar = Instantiate(ui::ScoreBarTemplate(), root);
-    PlaceTop(scoreBar, 0, 350);
+    ui::PlaceTop(scoreBar, 0, 350);
 
     RectTransform& titles = Top("Titles", root, 476, 1000, 60);
     Text& oldTitle = ui::Label(ui::Stretch("OldMissionTitle", &titles.Owner()).Owner(), "", 46,
@@ -150,7 +130,7 @@ void BuildMissionScene() {
     speech.SetAlpha(0);
 
     SceneObject& statusPanel = Instantiate(ui::StatusPanelTemplate(), root);
-    PlaceBottom(statusPanel, 110);
+    ui::PlaceBottom(statusPanel, 110);
     RectTransform& saveLine = CreateUIObject("SaveProblem", root);
     saveLine.SetAnchors({0.5f, 0}, {0.5f, 0});
     saveLine.SetPivot({0.5f, 0});

@@ -24,36 +24,11 @@ namespace {
 using engine::Key;
 using engine::RigidbodyType2D;
 
-// A parameter effect's number as the tables write it ("2", "-3", "+1", " 0 ").
-std::optional<int> ParseChange(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::optional<Events> HighlightEventOf(Modifiers modifier) {
-    switch (modifier) {
-        case Modifiers::money:
-            return Events::OnHighlightMoney;
-        case Modifiers::fear:
-            return Events::OnHighlightFear;
-        case Modifiers::magic:
-            return Events::OnHighlightMagic;
-        case Modifiers::might:
-            return Events::OnHighlightMight;
-        default:
-            return std::nullopt;
-    }
-}
 
 void RaiseHighlight(const Choice& choice) {
     auto event = HighlightEventOf(choice.modifier);
     if (!event) return;
-    auto value = ParseChange(choice.parameter);
+    auto value = EffectValue(choice.parameter);
     if (!value) {
         // A broken table must not stop the card: this effect simply does not light up.
         engine::Log::Warning("Can't read the " + std::string(ToString(choice.modifier)) + " change '" +

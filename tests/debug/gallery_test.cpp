@@ -17,6 +17,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/Renderer.h"
 #include "platform/ScriptRunner.h"
+#include "support/Fonts.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -96,13 +97,7 @@ TEST_F(Gallery, ScriptSwipeThrowsTheCard) {
 }
 
 TEST_F(Gallery, SoftwareRendererDrawsTheCardAndCyrillicText) {
-    std::shared_ptr<velmora::FontLibrary> fonts;
-    try {
-        fonts = std::make_shared<velmora::FontLibrary>();
-    } catch (const velmora::FontError& error) {
-        GTEST_SKIP() << error.what();
-    }
-    TextShaper::SetCurrent(fonts);
+    VELMORA_FONTS_OR_SKIP(fonts);
     Play("frames 3\n");
     velmora::OffscreenTarget target(540, 960, fonts);
     target.Draw();
@@ -123,13 +118,7 @@ TEST_F(Gallery, SoftwareRendererDrawsTheCardAndCyrillicText) {
 }
 
 TEST_F(Gallery, ShippedScreenshotScriptRunsHeadless) {
-    std::shared_ptr<velmora::FontLibrary> fonts;
-    try {
-        fonts = std::make_shared<velmora::FontLibrary>();
-    } catch (const velmora::FontError& error) {
-        GTEST_SKIP() << error.what();
-    }
-    TextShaper::SetCurrent(fonts);
+    VELMORA_FONTS_OR_SKIP(fonts);
     testing_support::TempDir dir{"velmora-shots"};
     auto text = ReadFile(VELMORA_SOURCE_DIR "/tests/debug/scripts/gallery_screenshots.txt");
     ASSERT_TRUE(text);

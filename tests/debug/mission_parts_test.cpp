@@ -25,6 +25,7 @@
 #include "platform/Renderer.h"
 #include "platform/ScriptRunner.h"
 #include "progress/DataState.h"
+#include "support/Fonts.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -127,13 +128,7 @@ TEST_F(MissionParts, ItsStockStaysInMemoryAndGoesWithTheScene) {
 // A misspelt art path gives an image without a sprite, drawn as a blank
 // rectangle; a file the renderer can't read is logged when it is drawn.
 TEST_F(MissionParts, EveryPictureIsFoundAndDecodes) {
-    std::shared_ptr<FontLibrary> fonts;
-    try {
-        fonts = std::make_shared<FontLibrary>();
-    } catch (const FontError& error) {
-        GTEST_SKIP() << error.what();
-    }
-    TextShaper::SetCurrent(fonts);
+    VELMORA_FONTS_OR_SKIP(fonts);
     OffscreenTarget target(540, 960, fonts);
     Log::Capture log;
     for (int filling = 0; filling < 4; ++filling) {

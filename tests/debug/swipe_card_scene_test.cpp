@@ -19,6 +19,7 @@
 #include "platform/Presentation.h"
 #include "platform/Renderer.h"
 #include "platform/ScriptRunner.h"
+#include "support/Fonts.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -87,13 +88,7 @@ TEST_F(SwipeCardScene, HighlightsOfTheGeneralsCardShowWhileLeaning) {
 }
 
 TEST_F(SwipeCardScene, ShippedScreenshotScriptRunsHeadless) {
-    std::shared_ptr<velmora::FontLibrary> fonts;
-    try {
-        fonts = std::make_shared<velmora::FontLibrary>();
-    } catch (const velmora::FontError& error) {
-        GTEST_SKIP() << error.what();
-    }
-    TextShaper::SetCurrent(fonts);
+    VELMORA_FONTS_OR_SKIP(fonts);
     testing_support::TempDir dir{"velmora-card-shots"};
     auto text = ReadFile(VELMORA_SOURCE_DIR "/tests/debug/scripts/swipe_card_screenshots.txt");
     ASSERT_TRUE(text);

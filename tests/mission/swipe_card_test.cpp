@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Fonts.h"
+
 #include "app/EventManager.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -468,13 +470,7 @@ TEST_F(SwipeCardTest, TheCardFollowsTheTutorialHandUntilGrabbed) {
 // What the software renderer draws of a card: its answer in bone over the
 // dark band at the top of the portrait while held, nothing there at rest.
 TEST_F(SwipeCardTest, HeldCardShowsItsAnswerReadably) {
-    std::shared_ptr<FontLibrary> fonts;
-    try {
-        fonts = std::make_shared<FontLibrary>();
-    } catch (const FontError& error) {
-        GTEST_SKIP() << error.what();
-    }
-    TextShaper::SetCurrent(fonts);
+    VELMORA_FONTS_OR_SKIP(fonts);
     record.characterName = "Murkelius the Dark Magician";
     record.character = Characters::dark_magician;
     record.leftChoicesDescription = "Send him back with a letter and a very long apology";
