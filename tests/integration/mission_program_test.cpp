@@ -1,0 +1,84 @@
+// The first mission played by the real program from a first launch, headless,
+// through the pointer and the keyboard as a player would.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "integration/program.h"
+#include "support/TempDir.h"
+
+namespace velmora::testing {
+namespace {
+
+using testing_support::ReadText;
+using testing_support::TempDir;
+
+class MissionProgramTest : public ::testing::Test {
+protected:
+    ProgramRun Run(const std::string& script) {
+        auto scriptFile = data.Write("script.txt", script);
+        return RunVelmora({"--headless", "--seed", "3", "--window", "540x960", "--data-dir", (data / "data").string(),
+                           "--assets", VELMORA_SOURCE_DIR "/assets", "--script", scriptFile.string()},
+                          {"LANG=en_US.UTF-8"});
+    }
+    nlohmann::json State() { return nlohmann::json::parse(ReadText(data / "data/state.json")); }
+    // The events the app-metrics stand-in received, by name.
+    std::vector<nlohmann::json> Events(const std::string& name) {
+        std::vector<nlohmann::json> events;
+        std::istringstream lines(ReadText(data / "data/analytics/app_metrics.jsonl"));
+        for (std::string line; std::getline(lines, line);) {
+            auto event = nlohmann::json::parse(line);
+            if (event.value("name", "") == name) events.push_back(event);
+        }
+        return events;
+    }
+
+    TempDir data{"velmora-mission"};
+};
+
+// At 540 × 960 the card rests at (270, 574): 1 pixel is 8/3 world units.
+TEST_F(MissionProgramTest, ADragBelowTheThrowDistanceSpringsBackAndAThrowAnswers) {
+    auto run = Run(
+        "wait 2\n"
+        "expect-text MissionTitle \"The First Day of Darkness\"\n"
+        "drag 270 574 320 574 0.3\n"  // 133 units: back to the middle
+        "wait 1.5\n"
+        "drag 270 574 360 580 0.3\n"  // 240 units to the right: the left answer
+        "wait 1.5\n"
+        "drag 270 574 170 570 0.3\n"  // to the left: the right answer
+        "wait 1.5\n"
+        "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto swipes = Events("card_swipe");
+    ASSERT_EQ(swipes.size(), 2u) << run.output;
+    EXPECT_EQ(swipes[0]["parameters"]["cardId"]["text"], "k1m0p_01");
+    EXPECT_EQ(swipes[0]["parameters"]["swipeSide"]["text"], "left");
+    EXPECT_EQ(swipes[1]["parameters"]["cardId"]["text"], "k1m0p_02") << "the mission's cards come in order";
+    EXPECT_EQ(swipes[1]["parameters"]["swipeSide"]["text"], "right");
+    ASSERT_EQ(Events("mission_start").size(), 1u);
+    EXPECT_EQ(Events("mission_start")[0]["parameters"]["missionId"]["text"], "k1m0p");
+    EXPECT_EQ(Events("tutorial_start").size(), 1u) << "the hand shows with the first card only";
+    EXPECT_EQ(State()["advertisingRewardSwipesCount"], 2);
+}
+
+TEST_F(MissionProgramTest, TheWrongAnswersLoseTheFirstMissionAndGoStraightToTheCastle) {
+    std::string script = "wait 2\n";
+    for (int i = 0; i < 16; ++i) script += "key left\nframes 15\nkey enter\nwait 1.4\n";
+    script += "expect-scene CastleScene\nquit\n";
+    auto run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto state = State();
+    EXPECT_EQ(state["missions"]["k1m0p"]["failCount"], 1);
+    EXPECT_FALSE(state["missions"]["k1m0p"]["isCompleted"]);
+    auto fails = Events("mission_fail");
+    ASSERT_EQ(fails.size(), 1u);
+    EXPECT_EQ(fails[0]["parameters"]["missionId"]["text"], "k1m0p");
+    EXPECT_EQ(Events("mission_win").size(), 0u);
+    EXPECT_EQ(Events("card_swipe").size(), static_cast<std::size_t>(state["advertisingRewardSwipesCount"]));
+}
+
+}  // namespace
+}  // namespace velmora::testing
