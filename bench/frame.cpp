@@ -2,6 +2,11 @@
 // animator, the spring card's physics), headless and with the software
 // renderer at 540 × 960: the median, 90th percentile and worst of 1 000
 // frames after a warm-up, in microseconds of CPU time on this thread.
+//
+// The mission scene too: the first mission's first card held and dragged to
+// and fro (captions, flask highlights and arrows on every frame), with the
+// heap allocations counted in the measured frames, and a 10 000-frame run
+// whose resident memory after the first card is compared with its end.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +17,17 @@
 #include <vector>
 
 #include "debug/Gallery.h"
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "app/EventManager.h"
+#include "app/SceneChanger.h"
+#include "content/CardModel.h"
+#include "content/GameConfig.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -24,6 +40,20 @@
 #include "platform/Fonts.h"
 #include "platform/Presentation.h"
 #include "platform/Renderer.h"
+#include "mission/MissionScene.h"
+#include "progress/DataState.h"
+#include "rules/GameManager.h"
+
+// Every heap allocation of the program, counted.
+std::atomic<std::uint64_t> gAllocations{0};
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -100,8 +130,127 @@ void BM_GalleryFrameSoftwareRenderer(benchmark::State& state) {
     RunFrames(state, run, [&] { target.Draw(); });
 }
 
+// The mission scene over the game's services (saving off), the first mission begun.
+struct MissionRun {
+    engine::Engine engine;
+    std::shared_ptr<velmora::FontLibrary> fonts;
+
+    MissionRun() {
+        engine::Screen::SetSize(540, 960);
+        engine::Assets::SetRoot(engine::Assets::FindDefaultRoot(VELMORA_BENCH_SOURCE "/bench"));
+        try {
+            fonts = std::make_shared<velmora::FontLibrary>();
+            engine::TextShaper::SetCurrent(fonts);
+        } catch (const velmora::FontError&) {
+        }
+        velmora::InstallWorldProjection();
+        velmora::DataState::Reset();
+        velmora::DataState::SetSavingEnabled(false);
+        auto keep = [&](const char* name) -> engine::SceneObject& {
+            auto& object = engine.CreateObject(name);
+            engine.KeepAcrossScenes(object);
+            return object;
+        };
+        keep("CardModel").AddComponent<velmora::CardModel>();
+        keep("GameManager").AddComponent<velmora::GameManager>();
+        keep("SceneChanger").AddComponent<velmora::SceneChanger>().ApplySettings(
+            velmora::GameConfig::Section("Scenes"));
+        velmora::DataState::Init();
+        for (velmora::Mission* mission : velmora::CardModel::GetMissions()) {
+            if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::currentMission = mission;
+        }
+        engine.RegisterScene("MissionScene", [] {
+            engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();
+            velmora::BuildMissionScene();
+        });
+        engine.LoadSceneNow("MissionScene");
+        // The first card comes after a second; take hold of it.
+        for (int i = 0; i < 90; ++i) engine.Frame();
+        engine::Input::FeedPointerDown(kCardRest);
+        engine.Frame();
+    }
+    ~MissionRun() {
+        engine::TextShaper::SetCurrent(nullptr);
+        velmora::DataState::Reset();
+    }
+
+    static constexpr engine::Vec2 kCardRest{270, 574};
+    int frame = 0;
+    // The finger sways 60 pixels either side: captions and highlights change every frame.
+    void Drag() {
+        engine::Input::BeginFrame();
+        float x = kCardRest.x + 60 * std::sin(static_cast<float>(frame++) * 0.05f);
+        engine::Input::FeedPointerMove({x, kCardRest.y});
+    }
+};
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+template <class Draw>
+void RunMissionFrames(benchmark::State& state, MissionRun& run, Draw&& draw) {
+    for (int i = 0; i < 240; ++i) {
+        run.Drag();
+        run.engine.Frame();
+        draw();
+    }
+    std::vector<double> micros;
+    micros.reserve(1000);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        micros.clear();
+        for (int i = 0; i < 1000; ++i) {
+            run.Drag();
+            std::uint64_t before = gAllocations.load();
+            double start = ThreadCpuMicros();
+            run.engine.Frame();
+            draw();
+            micros.push_back(ThreadCpuMicros() - start);
+            allocations += gAllocations.load() - before;
+        }
+    }
+    Report(state, micros);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / 1000.0;
+}
+
+void BM_MissionFrameHeadless(benchmark::State& state) {
+    MissionRun run;
+    RunMissionFrames(state, run, [] {});
+}
+
+void BM_MissionFrameSoftwareRenderer(benchmark::State& state) {
+    MissionRun run;
+    velmora::OffscreenTarget target(540, 960, run.fonts);
+    RunMissionFrames(state, run, [&] { target.Draw(); });
+}
+
+void BM_MissionTenThousandFrames(benchmark::State& state) {
+    MissionRun run;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) {
+            run.Drag();
+            run.engine.Frame();
+        }
+        long afterFirstCard = ResidentKilobytes();
+        for (int i = 0; i < 10000; ++i) {
+            run.Drag();
+            run.engine.Frame();
+        }
+        state.counters["rss_first_card_kb"] = static_cast<double>(afterFirstCard);
+        state.counters["rss_end_kb"] = static_cast<double>(ResidentKilobytes());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_MissionFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionTenThousandFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GalleryFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GalleryFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
