@@ -29,8 +29,8 @@ void DictionaryEvent::Invoke(const EventPayload* payload) {
     const std::size_t count = _entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (_entries[i].removed) continue;
-        auto listener = _entries[i].listener;  // the list may grow while it runs
-        listener(payload);
+        // Called in place: the deque keeps it where it is while the list grows.
+        _entries[i].listener(payload);
     }
     if (--_depth == 0) Compact();
 }

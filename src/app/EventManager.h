@@ -8,6 +8,7 @@
 // A listener subscribed during a raise waits for the next raise; one removed
 // during a raise is not called for the rest of it. Main thread only.
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,8 @@ private:
     };
     void Compact();
 
-    std::vector<Entry> _entries;
+    // A deque: entries added by a listener during a raise leave the others in place.
+    std::deque<Entry> _entries;
     int _depth = 0;  // raises in progress
     bool _dirty = false;
 };

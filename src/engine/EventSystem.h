@@ -146,14 +146,26 @@ namespace engine {
 template <class Handler, class F>
 bool ExecuteEvent(SceneObject* object, F&& call) {
     if (!object || !object->IsAlive() || !object->ActiveInHierarchy()) return false;
-    std::vector<Component*> targets;
+    // The handlers are taken first (a handler may add or remove components);
+    // a few fit on the stack, so a drag allocates nothing.
+    constexpr std::size_t kInline = 8;
+    Component* inlineTargets[kInline];
+    std::vector<Component*> moreTargets;
+    std::size_t count = 0;
     for (auto& c : object->Components()) {
-        if (c->IsAlive() && c->Enabled() && dynamic_cast<Handler*>(c.get())) targets.push_back(c.get());
+        if (!c->IsAlive() || !c->Enabled() || !dynamic_cast<Handler*>(c.get())) continue;
+        if (count < kInline) {
+            inlineTargets[count] = c.get();
+        } else {
+            moreTargets.push_back(c.get());
+        }
+        ++count;
     }
-    for (Component* c : targets) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = i < kInline ? inlineTargets[i] : moreTargets[i - kInline];
         if (c->IsAlive() && c->IsActiveAndEnabled()) call(*dynamic_cast<Handler*>(c));
     }
-    return !targets.empty();
+    return count > 0;
 }
 
 template <class Handler>

@@ -181,17 +181,14 @@ Vec2 SceneObject::LocalToWorld(Vec2 p) const {
 }
 
 Vec2 SceneObject::WorldToLocal(Vec2 p) const {
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = this; o; o = o->_parent) chain.push_back(o);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& t = (*it)->_transform;
-        float dx = p.x - t.localPosition().x, dy = p.y - t.localPosition().y;
-        float rad = -t.localRotation() * kDegToRad;
-        float c = std::cos(rad), s = std::sin(rad);
-        float rx = dx * c - dy * s, ry = dx * s + dy * c;
-        p = {t.localScale().x != 0 ? rx / t.localScale().x : 0, t.localScale().y != 0 ? ry / t.localScale().y : 0};
-    }
-    return p;
+    // From the root down to this object, each undoing its own move, turn and scale.
+    if (_parent) p = _parent->WorldToLocal(p);
+    const Transform& t = _transform;
+    float dx = p.x - t.localPosition().x, dy = p.y - t.localPosition().y;
+    float rad = -t.localRotation() * kDegToRad;
+    float c = std::cos(rad), s = std::sin(rad);
+    float rx = dx * c - dy * s, ry = dx * s + dy * c;
+    return {t.localScale().x != 0 ? rx / t.localScale().x : 0, t.localScale().y != 0 ? ry / t.localScale().y : 0};
 }
 
 Vec3 SceneObject::WorldPosition() const {
