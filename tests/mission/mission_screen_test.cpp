@@ -1,0 +1,296 @@
+// The mission scene as the game builds it, over a small catalog: the camera,
+// the cards' sounds and titles, the delayed card after a remote redirect, the
+// tutorial hand and the advertisement preload. Simulated frames of 1/60 s.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AudioState.h"
+#include "app/EventManager.h"
+#include "app/SceneChanger.h"
+#include "content/CardModel.h"
+#include "content/ContentSource.h"
+#include "content/GameConfig.h"
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
+#include "mission/MissionController.h"
+#include "mission/MissionScene.h"
+#include "mission/SwipeCard.h"
+#include "platform/standins/AdsSdk.h"
+#include "progress/DataState.h"
+#include "rules/GameManager.h"
+#include "services/AdvertisingState.h"
+#include "support/TempDir.h"
+
+namespace velmora::testing {
+namespace {
+
+using Cells = std::map<std::string, std::string>;
+
+const char* kCardColumns[] = {"id", "cardType", "characterPortraitType", "pack", "characterName", "missionTitle",
+                              "description", "leftChoicesDescription", "rightChoicesDescription", "leftMission",
+                              "rightMission", "leftRedirect", "rightRedirect", "leftRemoteRedirect",
+                              "rightRemoteRedirect", "leftMoney", "rightMoney", "leftFear", "rightFear", "leftMagic",
+                              "rightMagic", "leftMight", "rightMight", "leftRemoveSelf", "rightRemoveSelf",
+                              "leftAddBooster", "rightAddBooster", "leftParameters", "rightParameters"};
+
+std::string Row(Cells cells) {
+    std::string line;
+    for (const char* column : kCardColumns) {
+        if (!line.empty() || column != kCardColumns[0]) line += ",";
+        line += cells[column];
+    }
+    return line + "\n";
+}
+
+// m1: "Dawn", "Dawn" again, then an empty title; its first card's left answer
+// takes money to 0 and its right answer sends a trigger card to the back.
+std::string CardTable() {
+    std::string csv;
+    for (const char* column : kCardColumns) csv += (csv.empty() ? "" : ",") + std::string(column);
+    csv += "\n";
+    auto card = [](std::string id, std::string type, std::string pack, std::string title, Cells effects = {}) {
+        effects["id"] = id;
+        effects["cardType"] = type;
+        effects["characterPortraitType"] = "goblin";
+        effects["pack"] = pack;
+        effects["characterName"] = "Goblin";
+        effects["missionTitle"] = title;
+        effects["description"] = "Speech of " + id;
+        effects["leftChoicesDescription"] = "Yes";
+        effects["rightChoicesDescription"] = "No";
+        return Row(effects);
+    };
+    csv += card("m1_a", "mission", "m1", "Dawn", {{"leftMoney", "-5"}, {"rightRemoteRedirect", "m1_t"}});
+    csv += card("m1_b", "mission", "m1", "Dawn");
+    csv += card("m1_c", "mission", "m1", "");
+    csv += card("m1_t", "trigger", "m1", "");
+    csv += card("k_a", "mission", "k1m0p", "First");
+    csv += card("s1", "general", "start", "");
+    csv += card("s2", "general", "start", "");
+    for (int i = 1; i <= 13; ++i) csv += card("t" + std::to_string(i), i <= 8 ? "failure" : "trigger", "special", "");
+    return csv;
+}
+
+const char* kMissions =
+    "missionName,missionDeckID,BonusDeckID,Access,MinRangeRedirect,MaxRangeRedirect,kingdom,Characters,type,caption,"
+    "Description\n"
+    "k1m0p,k1m0p,none,0,1,2,k1,goblin,politics,First,Tutorial\n"
+    "m1,m1,none,1,1,2,k1,goblin,battle,Second,Story\n";
+const char* kKingdoms = "kingdomKey,kingdomIcon,Access,kingdomBackground,kingdomName\nk1,k1,0,k1_background,One\n";
+const char* kCharacters = "id,minion,Name,ShortDescription\ngoblin,true,Goblin,Counts coins\n";
+
+std::shared_ptr<engine::AudioClip> Clip(SoundType type) {
+    return std::make_shared<engine::AudioClip>(engine::AudioClip{ToString(type), ToString(type)});
+}
+
+class MissionScreenTest : public ::testing::Test {
+protected:
+    MissionScreenTest() {
+        engine::Application::SetPersistentDataPath(dir.path());
+        engine::Assets::SetRoot(VELMORA_SOURCE_DIR "/assets");
+        engine::Input::Reset();
+        DataState::Reset();
+        GameConfig::LoadText("{}");
+        AdsSdk::SetCurrent(ads);
+        auto keep = [&](const char* name) -> engine::SceneObject& {
+            auto& object = engine.CreateObject(name);
+            engine.KeepAcrossScenes(object);
+            return object;
+        };
+        keep("Catalog").AddComponent<CardModel>().contentSource =
+            ContentSource::FromTexts(CardTable(), "", "", kMissions, kKingdoms, kCharacters);
+        keep("GameManager").AddComponent<GameManager>();
+        auto& changer = keep("SceneChanger").AddComponent<SceneChanger>();
+        changer.sceneNames = {{SceneType::castle, "CastleScene"}, {SceneType::mission, "MissionScene"}};
+        auto& advertising = keep("Advertising").AddComponent<AdvertisingState>();
+        advertising.sdkKey = std::string(86, 'K');
+        advertising.adUnitId = "c78a8a08d83542f1";
+        auto& audioObject = keep("Audio");
+        auto& source = audioObject.AddComponent<engine::AudioSource>();
+        auto& sounds = audioObject.AddComponent<AudioState>();
+        sounds.soundsSource = engine::Ref<engine::AudioSource>(&source);
+        for (const auto& entry : EnumValues<SoundType>()) sounds.sounds.push_back({entry.value, Clip(entry.value)});
+        DataState::Load();
+        engine.RegisterScene("MissionScene", [] {
+            engine::CreateObject("EventManager").AddComponent<EventManager>();
+            BuildMissionScene();
+        });
+    }
+    ~MissionScreenTest() override {
+        engine::Tweens::KillAll();
+        engine::Input::Reset();
+        AdsSdk::SetCurrent(nullptr);
+        DataState::Reset();
+        GameConfig::Reset();
+        GameManager::currentMission = nullptr;
+        AudioState::_instance.Reset();
+    }
+
+    // Starts the mission's scene and lets its first card come.
+    MissionController& Begin(const std::string& missionId, int width = 1080, int height = 1920) {
+        engine::Screen::SetSize(width, height);
+        for (Mission* mission : CardModel::GetMissions()) {
+            if (mission->name == missionId) GameManager::currentMission = mission;
+        }
+        engine.LoadSceneNow("MissionScene");
+        Frames(1);
+        controller = engine.FindObject("MissionController")->GetComponent<MissionController>();
+        return *controller;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine::Input::BeginFrame();
+            engine.Frame();
+        }
+    }
+    // Answers the card on screen as a throw would, without the flight.
+    void Answer(bool left) {
+        if (SwipeCard* card = controller->CurrentSwipeCard()) engine::DestroyNow(&card->Owner());
+        audio.Clear();
+        EventManager::TriggerEvent(left ? Events::OnLeftChoice : Events::OnRightChoice);
+    }
+    std::string CardOnScreen() {
+        SwipeCard* card = controller->CurrentSwipeCard();
+        return card && card->cardData ? card->cardData->name : std::string("(none)");
+    }
+    engine::Text& TextNamed(const char* name) { return *engine.FindObject(name)->GetComponent<engine::Text>(); }
+
+    testing_support::TempDir dir{"velmora-mission-screen"};
+    engine::RecordingAudioBackend audio;
+    engine::ScopedAudioBackend scopedAudio{audio};
+    engine::Engine engine;
+    std::shared_ptr<RecordingAdsSdk> ads = std::make_shared<RecordingAdsSdk>();
+    MissionController* controller = nullptr;
+};
+
+TEST_F(MissionScreenTest, TallScreensKeepTheSceneWidthAcross) {
+    struct Case {
+        int width, height;
+        float orthographicSize;
+    };
+    for (Case test : {Case{1080, 2400, 1600}, Case{1080, 1920, 1280}}) {
+        Begin("m1", test.width, test.height);
+        EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize, test.orthographicSize) << test.height;
+    }
+}
+
+TEST_F(MissionScreenTest, TheFirstCardComesAfterASecondWithItsSpeechAndTitle) {
+    Begin("m1");
+    Frames(54);
+    EXPECT_EQ(CardOnScreen(), "(none)");
+    Frames(10);
+    EXPECT_EQ(CardOnScreen(), "m1_a");
+    Frames(60);
+    EXPECT_EQ(TextNamed("MissionTitle").text(), "Dawn");
+    EXPECT_EQ(TextNamed("CardDescription").text(), "Speech of m1_a");
+    EXPECT_NEAR(TextNamed("CardDescription").color().a, 1, 1e-3) << "faded in";
+    EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute",
+                                                          "CardRotate"}))
+        << "three card backs dealt, then the card";
+}
+
+TEST_F(MissionScreenTest, EachKindOfCardHasItsSound) {
+    struct Case {
+        int moneyStones;
+        std::string next;
+        std::vector<std::string> sounds;
+    };
+    for (const Case& test : {Case{0, "t1", {"MissionFail", "CardRotate"}}, Case{1, "t9", {"BoosterUse", "CardRotate"}}}) {
+        DataState::Init();
+        if (test.moneyStones) DataState::AddBooster(BoosterType::MoneyStone, test.moneyStones);
+        Begin("m1");
+        Frames(70);
+        Answer(true);  // money 5 − 5 = 0
+        EXPECT_EQ(CardOnScreen(), test.next);
+        std::vector<std::string> sounds;
+        for (const auto& sound : audio.OneShots()) {
+            if (sound != "Purchase") sounds.push_back(sound);
+        }
+        EXPECT_EQ(sounds, test.sounds) << test.next;
+    }
+    Begin("m1");
+    Frames(70);
+    Answer(false);  // to the trigger card at the back: m1_b comes after the card backs
+    Frames(70);
+    ASSERT_EQ(CardOnScreen(), "m1_b");
+    EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute",
+                                                          "CardRotate"}))
+        << "a plain card only turns";
+}
+
+TEST_F(MissionScreenTest, TheTitleSlidesOnlyWhenItChanges) {
+    Begin("m1");
+    Frames(100);
+    engine::Text& title = TextNamed("MissionTitle");
+    engine::Text& old = TextNamed("OldMissionTitle");
+    ASSERT_EQ(title.text(), "Dawn");
+    // m1_a's right answer queues the trigger card at the back: m1_b comes, then m1_c.
+    Answer(false);
+    Frames(70);
+    ASSERT_EQ(CardOnScreen(), "m1_b");
+    EXPECT_FALSE(engine::Tweens::IsTweening(&title.Owner())) << "the same title does not slide";
+    EXPECT_EQ(old.text(), "") << "the old title still holds what came before Dawn";
+    Answer(false);
+    Frames(40);
+    ASSERT_EQ(CardOnScreen(), "m1_c");
+    EXPECT_EQ(title.text(), "Dawn") << "an empty title leaves the last one";
+}
+
+TEST_F(MissionScreenTest, ARemoteRedirectDealsTheBacksAgainAndShowsTheNextCardASecondLater) {
+    Begin("m1");
+    Frames(70);
+    Answer(false);
+    EXPECT_EQ(CardOnScreen(), "(none)") << "not yet";
+    Frames(55);
+    EXPECT_EQ(CardOnScreen(), "(none)");
+    Frames(10);
+    EXPECT_EQ(CardOnScreen(), "m1_b");
+    std::vector<std::string> shots = audio.OneShots();
+    EXPECT_EQ(std::count(shots.begin(), shots.end(), "CardDistribute"), 3);
+}
+
+TEST_F(MissionScreenTest, TheTutorialHandShowsInTheFirstMissionUntilItsFirstSwipe) {
+    Begin("k1m0p");
+    Frames(70);
+    engine::SceneObject* hand = engine.FindObject("TutorialHand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(hand->ActiveSelf());
+    SwipeCard* card = controller->CurrentSwipeCard();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->onBeginDrag && card->onEndDrag);
+    card->onBeginDrag();
+    EXPECT_FALSE(hand->ActiveSelf()) << "hidden while the card is held";
+    card->onEndDrag();
+    Frames(290);
+    EXPECT_FALSE(hand->ActiveSelf());
+    Frames(20);
+    EXPECT_TRUE(hand->ActiveSelf()) << "shown again five seconds after the release";
+    Answer(true);
+    EXPECT_FALSE(hand->ActiveSelf());
+    Frames(400);
+    EXPECT_FALSE(hand->ActiveSelf()) << "gone for good";
+}
+
+TEST_F(MissionScreenTest, OnlyMissionsAfterTheFirstPreloadAVideo) {
+    Begin("k1m0p");
+    ads->OnSdkInitializedEvent();
+    Frames(2);
+    EXPECT_EQ(ads->Count("load"), 0u) << "the first mission asks for no video";
+    Begin("m1");
+    Frames(2);
+    EXPECT_EQ(ads->Count("load"), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::testing
