@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -78,6 +80,47 @@ TEST_F(MissionProgramTest, TheWrongAnswersLoseTheFirstMissionAndGoStraightToTheC
     EXPECT_EQ(fails[0]["parameters"]["missionId"]["text"], "k1m0p");
     EXPECT_EQ(Events("mission_win").size(), 0u);
     EXPECT_EQ(Events("card_swipe").size(), static_cast<std::size_t>(state["advertisingRewardSwipesCount"]));
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screen knows only the special card ids: the first mission plays the same
+// with every one of its own cards renamed.
+TEST(MissionOnOtherContent, TheFirstMissionPlaysWithItsCardsRenamed) {
+    TempDir data{"velmora-other-content"};
+    fs::path assets = data / "assets";
+    fs::copy(VELMORA_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    int renamed = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+        if (entry.path().extension() != ".csv") continue;
+        std::string text = ReadText(entry.path());
+        for (std::size_t at = text.find("k1m0p_"); at != std::string::npos; at = text.find("k1m0p_", at)) {
+            text.replace(at, 6, "dawn_of_night_");
+            ++renamed;
+        }
+        std::ofstream(entry.path(), std::ios::binary) << text;
+    }
+    ASSERT_GT(renamed, 20);
+    auto check = RunProgram(VELMORA_CONTENT_TOOL, {"check", "--assets", assets.string()});
+    ASSERT_EQ(check.exitCode, 0) << check.output;
+
+    std::string script = "wait 2\nexpect-scene MissionScene\n";
+    for (int i = 0; i < 14; ++i) script += "key right\nframes 15\nkey enter\nwait 1.4\n";
+    script += "click ClaimButton\nwait 2\nexpect-scene CastleScene\nquit\n";
+    auto scriptFile = data.Write("script.txt", script);
+    auto run = RunVelmora({"--headless", "--seed", "3", "--data-dir", (data / "data").string(), "--assets",
+                           assets.string(), "--script", scriptFile.string()},
+                          {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto state = nlohmann::json::parse(ReadText(data / "data/state.json"));
+    EXPECT_TRUE(state["missions"]["k1m0p"]["isCompleted"]);
+    EXPECT_EQ(run.output.find("Content error"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 namespace velmora::testing {
 
 ProgramRun RunVelmora(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    return RunProgram(VELMORA_PROGRAM, arguments, environment);
+}
+
+ProgramRun RunProgram(const std::string& programPath, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment) {
     int pipeFds[2];
     ProgramRun run;
     if (pipe(pipeFds) != 0) return run;
@@ -23,7 +28,7 @@ ProgramRun RunVelmora(const std::vector<std::string>& arguments, const std::vect
         unsetenv("LC_MESSAGES");
         for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
-        std::string program = VELMORA_PROGRAM;
+        std::string program = programPath;
         argv.push_back(program.data());
         std::vector<std::string> copies = arguments;
         for (auto& a : copies) argv.push_back(a.data());
