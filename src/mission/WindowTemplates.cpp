@@ -45,7 +45,9 @@ Button& PlaqueButton(RectTransform& rect, std::string_view art, const std::strin
 
 Close& AddWindowBehaviours(SceneObject& root) {
     auto& group = root.AddComponent<CanvasGroup>();
-    auto& caster = root.AddComponent<GraphicRaycaster>();
+    // A window with its own canvas has its raycaster already.
+    GraphicRaycaster* existing = root.GetComponent<GraphicRaycaster>();
+    auto& caster = existing ? *existing : root.AddComponent<GraphicRaycaster>();
     auto& close = root.AddComponent<Close>();
     close.canvasGroup = Ref<CanvasGroup>(&group);
     close.raycaster = Ref<GraphicRaycaster>(&caster);
@@ -89,9 +91,9 @@ Template ExitWindowTemplate() {
         panel.Owner().AddComponent<RectMask2D>();
         Picture(Stretch("Frame", &panel.Owner()).Owner(), "UI/Windows/dialog_frame", true);
         const Vec2 size = kExitPanelSize;
-        Text& caption = Label(Centred("Caption", &panel.Owner(), size, 90, 52, 780, 110).Owner(), "", 58,
+        Text& caption = Label(Centred("ExitCaption", &panel.Owner(), size, 90, 52, 780, 110).Owner(), "", 58,
                               TextAnchor::MiddleCenter, kGold);
-        Text& body = Label(Centred("Body", &panel.Owner(), size, 90, 200, 780, 260).Owner(), "", 44,
+        Text& body = Label(Centred("ExitBody", &panel.Owner(), size, 90, 200, 780, 260).Owner(), "", 44,
                            TextAnchor::MiddleCenter, kBone);
 
         Button& leave = PlaqueButton(Centred("LeaveButton", &panel.Owner(), size, 80, 500, 380, 136),

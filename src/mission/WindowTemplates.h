@@ -9,7 +9,7 @@
 //                              top-right corner x, y from the parent's top-right,
 //                              bound to Close::OnCloseClick.
 //   ExitWindowTemplate()       the exit dialog: a click blocker over the screen and
-//                              the 960 × 700 panel (caption, body, "LeaveButton"
+//                              the 960 × 700 panel ("ExitCaption", "ExitBody", "LeaveButton"
 //                              bound to OnLeaveClick, "StayButton" bound to
 //                              Close::OnCloseClick), with ExitWindow's texts for
 //                              both kinds. Under a parent it fills it; without one

@@ -39,6 +39,10 @@ protected:
             {"booster_MagicStone", {{"English", "Magic stone"}}},
             {"booster_MoneyStone", {{"English", "Money stone"}}},
             {"booster_FearStone", {{"English", "Fear stone"}}},
+            {"shop_bundle", {{"English", "Bundle"}}},
+            {"shop_buy", {{"English", "Buy"}}},
+            {"shop_purchase_cancel", {{"English", "Cancel"}}},
+            {"button_ok", {{"English", "OK"}}},
         });
     }
     ~WindowTest() override { AudioState::_instance.Reset(); }
