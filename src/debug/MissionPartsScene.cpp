@@ -17,6 +17,12 @@
 #include "mission/HudTemplates.h"
 #include "mission/RewardTemplates.h"
 #include "mission/RewardWindow.h"
+#include "mission/ExitWindow.h"
+#include "mission/ShopTemplates.h"
+#include "mission/WindowBehaviours.h"
+#include "mission/WindowTemplates.h"
+#include "platform/standins/StorePurchase.h"
+#include "services/AnalyticsState.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCard.h"
 #include "mission/SwipeCardStage.h"
@@ -41,9 +47,12 @@ public:
     std::array<Ref<SceneObject>, 4> flasks;
     Ref<MissionProgress> score;
     Ref<StatusPanel> statusPanel;
+    Ref<Canvas> windowsCanvas;
 
 protected:
     void OnCreate() override {
+        // Purchases in the shop change the stock too; none of it reaches the file.
+        DataState::SetSavingEnabled(false);
         _savedStock = DataState::Data().boosters;
         auto& stock = DataState::Data().boosters;
         stock.clear();
@@ -54,6 +63,8 @@ protected:
     }
     void OnDestroy() override {
         DataState::Data().boosters = _savedStock;
+        DataState::SetSavingEnabled(true);
+        Store::SetDeclineReason(std::nullopt);
         EventManager::StopListening(Events::OnHideHighlight, this, &MissionPartsDriver::OnHideHighlight);
     }
     // The card hides every highlight while it rests or springs back; the
@@ -88,16 +99,20 @@ protected:
         if (Input::GetKeyDown(Key::Right)) NextHighlight(+1);
         if (Input::GetKeyDown(Key::Left)) NextHighlight(-1);
         if (Input::GetKeyDown(Key::F1)) DealValues();
+        if (Input::GetKeyDown(Key::Home)) OpenShop();
+        if (Input::GetKeyDown(Key::End)) ToggleDecline();
+        // The back key as on the mission screen: closes windows, else asks to leave.
+        if (Input::backKeyDown() && !Close::IsModalWindowPresent()) OpenExitDialog();
     }
 
     void OnGUI() override {
         GUIStyle style = GUI::skin().button;
         const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
         style.fontSize = std::max(12.0f, w / 36);
-        const float gap = w / 90, bw = (w - gap * 6) / 5, bh = std::max(28.0f, w / 14);
+        const float gap = w / 90, bw = (w - gap * 7) / 6, bh = std::max(28.0f, w / 14);
         const float y = h - bh - gap;
-        const char* labels[] = {"Reward", "Stone +", "Stone -", "Oracle", "Values"};
-        for (int i = 0; i < 5; ++i) {
+        const char* labels[] = {"Reward", "Stone +", "Stone -", "Oracle", "Values", "Shop"};
+        for (int i = 0; i < 6; ++i) {
             if (!GUI::Button({gap + static_cast<float>(i) * (bw + gap), y, bw, bh}, labels[i], style)) continue;
             switch (i) {
                 case 0:
@@ -113,8 +128,11 @@ protected:
                     ChangeStock(BoosterType::Oracle, GameManager::BoosterCount(BoosterType::Oracle) > 0 ? -1 : 1);
                     Highlight();
                     break;
-                default:
+                case 4:
                     DealValues();
+                    break;
+                default:
+                    OpenShop();
                     break;
             }
         }
@@ -189,7 +207,49 @@ private:
         _window = Ref<RewardWindow>(&window);
     }
 
+    // The scene's own windows go before a shop or a dialog opens over them.
+    void ClearScene() {
+        if (RewardWindow* open = _window.Get()) open->Close();
+        if (StatusPanel* panel = statusPanel.Get(); panel && panel->itemContainer) {
+            for (SceneObject* cell : panel->itemContainer->Children()) {
+                if (auto* balloon = cell->GetComponent<HelperBalloon>(); balloon && balloon->balloon) {
+                    balloon->balloon->SetActive(false);
+                }
+            }
+        }
+    }
+
+    void OpenShop() {
+        if (Close::IsModalWindowPresent()) return;
+        ClearScene();
+        if (auto* analytics = AnalyticsState::Instance()) {
+            analytics->SetContext(AnalyticsState::Context::ShopOpenSource, "mission");
+        }
+        Canvas* canvas = windowsCanvas.Get();
+        SceneObject& shop = Instantiate(ui::ShopWindowTemplate(), canvas ? &canvas->Owner() : nullptr);
+        // As the mission screen does: the stock panel follows once the shop is gone.
+        shop.GetComponent<Close>()->OnClose.Add([panel = statusPanel] {
+            if (StatusPanel* p = panel.Get()) p->UpdateBoosterUI();
+        });
+    }
+
+    void ToggleDecline() {
+        Store::SetDeclineReason(Store::DeclineReason() ? std::nullopt
+                                                       : std::optional(PurchaseFailureReason::PaymentDeclined));
+        Log::Info(std::string("MissionParts: the store ") + (Store::DeclineReason() ? "declines" : "accepts") +
+                  " purchases");
+    }
+
+    void OpenExitDialog() {
+        ClearScene();
+        Canvas* canvas = windowsCanvas.Get();
+        SceneObject& dialog = Instantiate(ui::ExitWindowTemplate(), canvas ? &canvas->Owner() : nullptr);
+        dialog.GetComponent<ExitWindow>()->SetType(_exitType);
+        _exitType = _exitType == ExitWindow::Types::Mission ? ExitWindow::Types::Game : ExitWindow::Types::Mission;
+    }
+
     ProgressMap<BoosterType, std::int32_t> _savedStock;
+    ExitWindow::Types _exitType = ExitWindow::Types::Mission;
     Ref<RewardWindow> _window;
     RewardFilling _filling = RewardFilling::TwoBoosters;
     int _valueSet = 0;
@@ -246,12 +306,15 @@ void BuildMissionPartsScene() {
     ui::PlaceTop(scoreBar, 0, 350);
     SceneObject& statusPanel = Instantiate(ui::StatusPanelTemplate(), root);
     ui::PlaceBottom(statusPanel, 130);
+    // The shop and the exit dialog open here, above the HUD.
+    Canvas& windows = ui::ScreenCanvas("WindowsCanvas", 10);
 
     // Last, so that it starts after the pieces it drives.
     auto& driver = CreateObject("MissionParts").AddComponent<MissionPartsDriver>();
     driver.flasks = flasks;
     driver.score = Ref<MissionProgress>(scoreBar.GetComponentInChildren<MissionProgress>());
     driver.statusPanel = Ref<StatusPanel>(statusPanel.GetComponent<StatusPanel>());
+    driver.windowsCanvas = Ref<Canvas>(&windows);
 }
 
 void RegisterMissionPartsScene(engine::Engine& engine, std::function<void()> prepare) {

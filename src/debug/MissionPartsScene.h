@@ -8,8 +8,11 @@
 //
 // Keys: Tab opens the next reward window (two boosters, one booster, cards,
 // two characters); Up/Down add or take a magic stone; Left/Right change the
-// highlighted change sizes; F1 deals new flask values and score. The debug
-// buttons at the bottom do the same, and switch the Oracle on and off.
+// highlighted change sizes; F1 deals new flask values and score; Home opens the
+// booster shop (End makes the store decline purchases, or accept them again);
+// Escape closes the open windows, or opens the exit dialog (of the mission
+// kind, then of the game kind, by turns). The debug buttons at the bottom do
+// the same, and switch the Oracle on and off.
 
 #include <functional>
 

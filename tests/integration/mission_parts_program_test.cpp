@@ -39,5 +39,19 @@ TEST_F(MissionPartsProgramTest, StoredLanguageWinsAndTheProgressIsLeftAlone) {
     EXPECT_EQ(ReadText(data / "data/state.json"), stored);
 }
 
+TEST_F(MissionPartsProgramTest, AScriptBuysThroughTheShopAndOpensTheExitDialog) {
+    const std::string stored = R"({"language":"English","boosters":{"MagicStone":2}})";
+    data.Write("data/state.json", stored);
+    auto run =
+        Run("frames 5\nclick ClaimButton\nkey home\nframes 20\nexpect-text InStockCount x1\n"
+            "click Buy:velmora.magic_stone\nframes 2\nexpect-text Price $0.99\nclick StoreConfirm\nframes 20\n"
+            "expect-text BoosterReward x3\nclick ClaimButton\nframes 2\nclick CloseButton\nframes 30\n"
+            "key escape\nframes 20\nexpect-text ExitCaption \"Abandon the mission?\"\nclick StayButton\nframes 20\n"
+            "key escape\nframes 20\nexpect-text ExitCaption \"Leave the realm?\"\nquit\n",
+            {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadText(data / "data/state.json"), stored) << "the purchase stays in memory";
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -1,0 +1,121 @@
+#include "mission/WindowTemplates.h"
+
+#include "app/UiBuilder.h"
+#include "engine/Localization.h"
+#include "mission/ExitWindow.h"
+
+namespace velmora::ui {
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kGold = Color::FromRgba8(232, 185, 49);
+constexpr Color kBone = Color::FromRgba8(240, 232, 214);
+constexpr Color kButtonInk = Color::FromRgba8(36, 26, 51);
+constexpr Color kBlocker = Color::FromRgba8(8, 6, 12, 210);
+
+// A box given from the panel's top-left corner but anchored at its centre, so
+// that it stays in place while the panel grows open around it.
+RectTransform& Centred(const std::string& name, SceneObject* panel, Vec2 panelSize, float x, float y, float w,
+                       float h) {
+    RectTransform& rt = CreateUIObject(name, panel);
+    rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({x + w / 2 - panelSize.x / 2, panelSize.y / 2 - (y + h / 2)});
+    return rt;
+}
+
+Image& Picture(SceneObject& on, std::string_view path, bool takesPointer = false) {
+    Image& image = on.AddComponent<Image>();
+    image.SetSprite(Assets::Load<Sprite>(path));
+    image.SetRaycastTarget(takesPointer);
+    return image;
+}
+
+Button& PlaqueButton(RectTransform& rect, std::string_view art, const std::string& caption, Color ink) {
+    Image& face = Picture(rect.Owner(), art, true);
+    Button& button = rect.Owner().AddComponent<Button>();
+    button.SetTargetGraphic(&face);
+    Label(Stretch("Caption", &rect.Owner(), {24, 24, 6, 18}).Owner(), caption, 50, TextAnchor::MiddleCenter, ink);
+    return button;
+}
+
+}  // namespace
+
+Close& AddWindowBehaviours(SceneObject& root) {
+    auto& group = root.AddComponent<CanvasGroup>();
+    // A window with its own canvas has its raycaster already.
+    GraphicRaycaster* existing = root.GetComponent<GraphicRaycaster>();
+    auto& caster = existing ? *existing : root.AddComponent<GraphicRaycaster>();
+    auto& close = root.AddComponent<Close>();
+    close.canvasGroup = Ref<CanvasGroup>(&group);
+    close.raycaster = Ref<GraphicRaycaster>(&caster);
+    root.AddComponent<WindowFadeIn>().canvasGroup = Ref<CanvasGroup>(&group);
+    return close;
+}
+
+Button& AddCloseButton(SceneObject* parent, Close& close, float x, float y) {
+    RectTransform& rect = CreateUIObject("CloseButton", parent);
+    rect.SetAnchors({1, 1}, {1, 1});
+    rect.SetPivot({1, 1});
+    rect.SetSizeDelta({120, 120});
+    rect.SetAnchoredPosition({-x, -y});
+    Image& face = Picture(rect.Owner(), "UI/Windows/close_button", true);
+    Button& button = rect.Owner().AddComponent<Button>();
+    button.SetTargetGraphic(&face);
+    button.onClick.Add([ref = Ref<Close>(&close)] {
+        if (Close* c = ref.Get()) c->OnCloseClick();
+    });
+    return button;
+}
+
+Template ExitWindowTemplate() {
+    return [](SceneObject* parent) -> SceneObject& {
+        SceneObject* rootObject = nullptr;
+        if (parent) {
+            rootObject = &Stretch("ExitWindow", parent).Owner();
+        } else {
+            rootObject = &CreateObject("ExitWindow");
+            MakeScreenCanvas(*rootObject, kExitWindowSortingOrder);
+        }
+        SceneObject& root = *rootObject;
+        Close& close = AddWindowBehaviours(root);
+
+        // Swallows every click outside the panel; tapping it does not dismiss.
+        Image& blocker = Panel(Stretch("ClickBlocker", &root).Owner(), kBlocker);
+
+        RectTransform& panel = CreateUIObject("Container", &root);
+        panel.SetSizeDelta(kExitPanelSize);
+        // The panel reveals its contents as it grows.
+        panel.Owner().AddComponent<RectMask2D>();
+        Picture(Stretch("Frame", &panel.Owner()).Owner(), "UI/Windows/dialog_frame", true);
+        const Vec2 size = kExitPanelSize;
+        Text& caption = Label(Centred("ExitCaption", &panel.Owner(), size, 90, 52, 780, 110).Owner(), "", 58,
+                              TextAnchor::MiddleCenter, kGold);
+        Text& body = Label(Centred("ExitBody", &panel.Owner(), size, 90, 200, 780, 260).Owner(), "", 44,
+                           TextAnchor::MiddleCenter, kBone);
+
+        Button& leave = PlaqueButton(Centred("LeaveButton", &panel.Owner(), size, 80, 500, 380, 136),
+                                     "UI/Windows/leave_button", Localization::Translate("button_leave"), kBone);
+        Button& stay = PlaqueButton(Centred("StayButton", &panel.Owner(), size, 500, 500, 380, 136),
+                                    "UI/Windows/claim_button", Localization::Translate("button_stay"), kButtonInk);
+
+        auto& window = root.AddComponent<ExitWindow>();
+        window.caption = Ref<Text>(&caption);
+        window.body = Ref<Text>(&body);
+        window.container = Ref<RectTransform>(&panel);
+        window.clickBlocker = Ref<Image>(&blocker);
+        window.texts = {{ExitWindow::Types::Mission, "exit_mission_caption", "exit_mission_body"},
+                        {ExitWindow::Types::Game, "exit_game_caption", "exit_game_body"}};
+        leave.onClick.Add([ref = Ref<ExitWindow>(&window)] {
+            if (ExitWindow* w = ref.Get()) w->OnLeaveClick();
+        });
+        stay.onClick.Add([ref = Ref<Close>(&close)] {
+            if (Close* c = ref.Get()) c->OnCloseClick();
+        });
+        return root;
+    };
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Window pieces built in code in the game's look (1080-wide reference units):
+//
+//   AddWindowBehaviours(root)  gives a window root its CanvasGroup, a
+//                              GraphicRaycaster, Close and WindowFadeIn, wired;
+//                              call it while building the template.
+//   AddCloseButton(parent, close, x, y)
+//                              a round gold "CloseButton" of 120 × 120 with its
+//                              top-right corner x, y from the parent's top-right,
+//                              bound to Close::OnCloseClick.
+//   ExitWindowTemplate()       the exit dialog: a click blocker over the screen and
+//                              the 960 × 700 panel ("ExitCaption", "ExitBody", "LeaveButton"
+//                              bound to OnLeaveClick, "StayButton" bound to
+//                              Close::OnCloseClick), with ExitWindow's texts for
+//                              both kinds. Under a parent it fills it; without one
+//                              it brings its own screen canvas.
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "mission/WindowBehaviours.h"
+
+namespace velmora::ui {
+
+inline constexpr engine::Vec2 kExitPanelSize{960, 700};
+inline constexpr int kExitWindowSortingOrder = 90;
+
+Close& AddWindowBehaviours(engine::SceneObject& root);
+engine::Button& AddCloseButton(engine::SceneObject* parent, Close& close, float x = 24, float y = 24);
+engine::Template ExitWindowTemplate();
+
+}  // namespace velmora::ui
