@@ -11,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -21,7 +22,10 @@
 #include "mission/RewardWindow.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCard.h"
+#include "mission/ExitWindow.h"
 #include "mission/SwipeCardStage.h"
+#include "mission/WindowBehaviours.h"
+#include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
 #include "services/AnalyticsState.h"
@@ -107,6 +111,39 @@ void MissionController::OnStart() {
     if (!GameManager::IsFirstMission(mission->name)) AdvertisingState::EnsurePreloaded();
 }
 
+// The device's back key opens the exit dialog unless a window is open.
+void MissionController::OnUpdate() {
+    if (!engine::Input::backKeyDown() || IsWindowOpen() || !exitWindowTemplate) return;
+    auto* canvas = windowsCanvas.Get();
+    Mission* mission = _rules.CurrentMission();
+    if (!canvas) return;
+    engine::SceneObject& dialog = engine::Instantiate(exitWindowTemplate, &canvas->Owner());
+    if (auto* exit = dialog.GetComponent<ExitWindow>()) {
+        bool firstTime = mission && GameManager::IsFirstMission(mission->name) &&
+                         !DataState::IsFinishedMission(mission->name);
+        exit->SetType(firstTime ? ExitWindow::Types::Game : ExitWindow::Types::Mission);
+    }
+}
+
+bool MissionController::IsWindowOpen() const { return Close::IsModalWindowPresent() || _rewardWindow.Get(); }
+
+void MissionController::OpenShop() {
+    auto* canvas = windowsCanvas.Get();
+    if (!canvas || !shopTemplate || IsWindowOpen()) return;
+    if (auto* analytics = AnalyticsState::Instance()) {
+        analytics->SetContext(AnalyticsState::Context::ShopOpenSource, "mission");
+    }
+    engine::SceneObject& shop = engine::Instantiate(shopTemplate, &canvas->Owner());
+    if (auto* close = shop.GetComponent<Close>()) {
+        engine::Ref<MissionController> self(this);
+        close->OnClose.Add([self] {
+            if (MissionController* controller = self.Get()) controller->OnCloseShop();
+        });
+    }
+}
+
+void MissionController::OnCloseShop() { UpdateBoosterUI(); }
+
 void MissionController::OnLeftChoice() { _rules.OnLeftChoice(); }
 void MissionController::OnRightChoice() { _rules.OnRightChoice(); }
 void MissionController::OnAdViewed() { _rules.OnAdViewed(); }
@@ -152,6 +189,7 @@ void MissionController::ShowNextCard() {
             swipeCard->transformToFollow = tutorialWrapperTransform;
         }
     }
+    swipeCard->acceptKeys = [this] { return !IsWindowOpen(); };
     swipeCard->onBeginDrag = [this] { OnBeginCardDrag(); };
     swipeCard->onEndDrag = [this] { OnEndCardDrag(); };
     _isShowNextCardCalled = true;
@@ -317,6 +355,7 @@ RewardWindow* MissionController::InstantiateRewardWindow() {
     engine::SceneObject& object = engine::Instantiate(rewardWindowTemplate, nullptr);
     RewardWindow* window = object.GetComponent<RewardWindow>();
     if (!window) engine::Log::Error("The reward window template has no RewardWindow");
+    _rewardWindow = engine::Ref<RewardWindow>(window);
     return window;
 }
 

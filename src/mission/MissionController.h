@@ -38,7 +38,9 @@ class SwipeCard;
 
 class MissionController : public engine::Component, public MissionScreen {
 public:
+    engine::Template exitWindowTemplate;
     engine::Template rewardWindowTemplate;
+    engine::Template shopTemplate;
     engine::Template cardTemplate;
     engine::Ref<engine::SceneObject> mightFlask, magicFlask, fearFlask, moneyFlask;
     engine::Ref<MissionProgress> missionProgressBar;
@@ -92,6 +94,8 @@ public:
     void OnShowFlaskMagic();
     void OnHideHelpers();
     RewardWindow* InstantiateRewardWindow();
+    void OpenShop();
+    void OnCloseShop();
 
     // Bus handlers that pass the answer and the advertisement outcome to the rules.
     void OnLeftChoice();
@@ -103,15 +107,19 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
 private:
     engine::SceneObject* FlaskOf(Modifiers parameter) const;
+    // A window over the card (a modal window or a reward to claim): the card takes no keys.
+    bool IsWindowOpen() const;
     void Subscribe(bool on);
 
     LiveMissionServices _services;
     MissionRules _rules{_services, *this};
     engine::Ref<SwipeCard> _swipeCard;
+    engine::Ref<RewardWindow> _rewardWindow;
     engine::RoutineHandle _showTutorial{};
     bool _isShowNextCardCalled = false;
     bool _subscribed = false;

@@ -7,6 +7,8 @@
 #include "app/UiBuilder.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/Button.h"
+#include "engine/Localization.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -18,6 +20,8 @@
 #include "mission/HudTemplates.h"
 #include "mission/MissionController.h"
 #include "mission/RewardTemplates.h"
+#include "mission/ShopTemplates.h"
+#include "mission/WindowTemplates.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCardStage.h"
 #include "mission/SwipeCardTemplate.h"
@@ -131,11 +135,25 @@ void BuildMissionScene() {
 
     SceneObject& statusPanel = Instantiate(ui::StatusPanelTemplate(), root);
     ui::PlaceBottom(statusPanel, 110);
+    // The shop button under the booster panel.
+    RectTransform& shopRect = CreateUIObject("ShopButton", root);
+    shopRect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    shopRect.SetPivot({0.5f, 0});
+    shopRect.SetSizeDelta({420, 100});
+    shopRect.SetAnchoredPosition({0, 8});
+    Image& shopFace = shopRect.Owner().AddComponent<Image>();
+    shopFace.SetSprite(Assets::Load<Sprite>("UI/Windows/claim_button"));
+    Button& shopButton = shopRect.Owner().AddComponent<Button>();
+    shopButton.SetTargetGraphic(&shopFace);
+    ui::Label(ui::Stretch("ShopCaption", &shopRect.Owner(), {24, 24, 4, 14}).Owner(),
+              Localization::Translate("mission_shop"), 40, TextAnchor::MiddleCenter, Color::FromRgba8(40, 24, 12));
+
+    // Said just above the booster panel when progress could not be saved.
     RectTransform& saveLine = CreateUIObject("SaveProblem", root);
     saveLine.SetAnchors({0.5f, 0}, {0.5f, 0});
     saveLine.SetPivot({0.5f, 0});
     saveLine.SetSizeDelta({1000, 90});
-    saveLine.SetAnchoredPosition({0, 12});
+    saveLine.SetAnchoredPosition({0, 300});
     Text& saveProblem = ui::Label(saveLine.Owner(), "", 34, TextAnchor::MiddleCenter, ui::kError);
     saveProblem.SetAlpha(0);
 
@@ -146,6 +164,8 @@ void BuildMissionScene() {
     // Last, so that it starts after everything it drives.
     auto& controller = CreateObject("MissionController").AddComponent<MissionController>();
     controller.cardTemplate = SwipeCardTemplate();
+    controller.exitWindowTemplate = ui::ExitWindowTemplate();
+    controller.shopTemplate = ui::ShopWindowTemplate();
     controller.rewardWindowTemplate = ui::RewardWindowTemplate();
     controller.moneyFlask = flasks[0];
     controller.fearFlask = flasks[1];
@@ -170,6 +190,10 @@ void BuildMissionScene() {
     controller.fakeCards = std::move(fakeCards);
     controller.stubCard = Ref<Image>(&stub);
     controller.saveProblemText = Ref<Text>(&saveProblem);
+    Ref<MissionController> opener(&controller);
+    shopButton.onClick.Add([opener] {
+        if (MissionController* c = opener.Get()) c->OpenShop();
+    });
 }
 
 }  // namespace velmora

@@ -66,6 +66,34 @@ TEST_F(MissionProgramTest, ADragBelowTheThrowDistanceSpringsBackAndAThrowAnswers
     EXPECT_EQ(State()["advertisingRewardSwipesCount"], 2);
 }
 
+TEST_F(MissionProgramTest, EscapeAsksBeforeLeavingAndTheShopSellsStones) {
+    auto run = Run(
+        "wait 2.5\n"
+        "key escape\n"
+        "wait 0.5\n"
+        "expect-text ExitCaption \"Leave the realm?\"\n"  // the first mission before its first win: the game
+        "click StayButton\n"
+        "wait 1\n"
+        "click ShopButton\n"
+        "wait 1\n"
+        "click Buy:velmora.magic_stone\n"
+        "wait 0.5\n"
+        "click StoreConfirm\n"
+        "wait 1\n"
+        "click ClaimButton\n"
+        "wait 0.5\n"
+        "key escape\n"  // closes the shop
+        "wait 1\n"
+        "key right\nframes 15\nkey enter\nwait 1.4\n"
+        "expect-scene MissionScene\n"
+        "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto state = State();
+    EXPECT_EQ(state["boosters"]["MagicStone"], 3);
+    EXPECT_EQ(state["advertisingRewardSwipesCount"], 1) << "the card still plays after the windows";
+    EXPECT_EQ(Events("card_swipe").size(), 1u);
+}
+
 TEST_F(MissionProgramTest, TheWrongAnswersLoseTheFirstMissionAndGoStraightToTheCastle) {
     std::string script = "wait 2\n";
     for (int i = 0; i < 16; ++i) script += "key left\nframes 15\nkey enter\nwait 1.4\n";
