@@ -1,5 +1,6 @@
 #include "mission/RewardWindow.h"
 
+#include "engine/EventSystem.h"
 #include "engine/RectTransform.h"
 #include "mission/RewardContents.h"
 
@@ -34,6 +35,10 @@ void RewardWindow::SetRewardBooster(const std::vector<std::string>& items, int c
 }
 
 void RewardWindow::OnStart() {
+    // Enter or Space claims the reward, as a press of the button does.
+    if (SceneObject* button = rewardButton.Get()) {
+        if (auto* events = engine::EventSystem::current()) events->SetSelectedGameObject(button);
+    }
     SceneObject* chain = chainDecoration.Get();
     if (!chain) return;
     float chainWidth = RectTransform::Of(*chain).rect().width;

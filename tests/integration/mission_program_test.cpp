@@ -139,8 +139,9 @@ TEST(MissionOnOtherContent, TheFirstMissionPlaysWithItsCardsRenamed) {
     ASSERT_EQ(check.exitCode, 0) << check.output;
 
     std::string script = "wait 2\nexpect-scene MissionScene\n";
-    for (int i = 0; i < 14; ++i) script += "key right\nframes 15\nkey enter\nwait 1.4\n";
-    script += "click ClaimButton\nwait 2\nexpect-scene CastleScene\nquit\n";
+    // Enter also claims the reward windows on the way.
+    for (int i = 0; i < 20; ++i) script += "key right\nframes 15\nkey enter\nwait 1.4\n";
+    script += "wait 1\nexpect-scene CastleScene\nquit\n";
     auto scriptFile = data.Write("script.txt", script);
     auto run = RunVelmora({"--headless", "--seed", "3", "--data-dir", (data / "data").string(), "--assets",
                            assets.string(), "--script", scriptFile.string()},

@@ -52,8 +52,9 @@ TEST_F(StartupProgramTest, GermanDeviceGetsTheDefaultEnglish) {
 TEST_F(StartupProgramTest, TheFirstMissionPlaysToAWinWithTheKeyboard) {
     // Each card: lean it right, throw it, wait for the next one.
     std::string script = "wait 2\nexpect-scene MissionScene\n";
-    for (int i = 0; i < 14; ++i) script += "key right\nframes 15\nkey enter\nwait 1.4\n";
-    script += "expect-text RewardCaption \"Your reward\"\nclick ClaimButton\nwait 2\nexpect-scene CastleScene\nquit\n";
+    // Enter also claims a reward window (an Oracle one answer grants, and the win's).
+    for (int i = 0; i < 20; ++i) script += "key right\nframes 15\nkey enter\nwait 1.4\n";
+    script += "wait 1\nexpect-scene CastleScene\nquit\n";
     auto run = Run(script, {"LANG=en_US.UTF-8"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto state = State();
