@@ -16,6 +16,7 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "mission/MissionScene.h"
+#include "mission/MissionScriptCommands.h"
 #include "progress/DataProgress.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
@@ -157,6 +158,8 @@ void PrepareInterfaceTexts() {
 }  // namespace
 
 void RegisterGameScenes(Engine& engine) {
+    // Before any script is read: scripts may use the mission's commands.
+    RegisterMissionScriptCommands();
     engine.RegisterScene("Prepreloader", [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene("Preloader", [] { BuildPreloaderScene(); });
     engine.RegisterScene("CastleScene", [] { BuildPlaceholderScene("CastleScene", ""); });
