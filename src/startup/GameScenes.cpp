@@ -7,6 +7,7 @@
 #include "app/UiBuilder.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
+#include "content/SceneNames.h"
 #include "debug/Gallery.h"
 #include "debug/SwipeCardScene.h"
 #include "debug/MissionPartsScene.h"
@@ -160,10 +161,11 @@ void PrepareInterfaceTexts() {
 void RegisterGameScenes(Engine& engine) {
     // Before any script is read: scripts may use the mission's commands.
     RegisterMissionScriptCommands();
-    engine.RegisterScene("Prepreloader", [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
-    engine.RegisterScene("Preloader", [] { BuildPreloaderScene(); });
-    engine.RegisterScene("CastleScene", [] { BuildPlaceholderScene("CastleScene", ""); });
-    engine.RegisterScene("MissionScene", [] {
+    engine.RegisterScene(std::string(SceneNames::Prepreloader),
+                         [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
+    engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
+    engine.RegisterScene(std::string(SceneNames::CastleScene), [] { BuildPlaceholderScene("CastleScene", ""); });
+    engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
         BuildEventBus();
         BuildMissionScene();
     });
@@ -174,6 +176,6 @@ void RegisterGameScenes(Engine& engine) {
     }
 }
 
-std::string FirstSceneName() { return "Prepreloader"; }
+std::string FirstSceneName() { return std::string(SceneNames::Prepreloader); }
 
 }  // namespace velmora

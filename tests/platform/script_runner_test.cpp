@@ -230,8 +230,11 @@ TEST(ScriptRunner, SwipeGivesUpAfterTenSeconds) {
         bool draggable;
         const char* reason;
     };
-    for (const Case& c : {Case{"no card", 100000, true, "t:2: swipe: no active object named 'SwipeCard'"},
-                          Case{"a card that can't be dragged", 1, false, "t:2: swipe: no 'SwipeCard' could be dragged"}}) {
+    const Case cases[] = {
+        {"no card", 100000, true, "t:2: swipe: no active object named 'SwipeCard'"},
+        {"a card that can't be dragged", 1, false, "t:2: swipe: no 'SwipeCard' could be dragged"},
+    };
+    for (const Case& c : cases) {
         CardRun run;
         run.dealer->appearAfter = c.appearAfter;
         ScriptRunner::SetSwipeTargetCheck([&](const SceneObject&) { return c.draggable; });
@@ -250,8 +253,8 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
         "expect-answer",
         {1, 1, "a number",
          [](const std::vector<std::string>& args) -> std::optional<std::string> {
-             if (args[0].find_first_not_of("0123456789") != std::string::npos) return "'" + args[0] + "' is not a number";
-             return std::nullopt;
+             if (args[0].find_first_not_of("0123456789") == std::string::npos) return std::nullopt;
+             return "'" + args[0] + "' is not a number";
          },
          [&](Engine&, const std::vector<std::string>& args) -> std::optional<std::string> {
              if (std::to_string(answer) != args[0]) return "expected " + args[0] + ", got " + std::to_string(answer);
