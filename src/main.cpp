@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(options.seed ? *options.seed
                                            : static_cast<std::uint64_t>(
                                                  std::chrono::system_clock::now().time_since_epoch().count()));
-    engine::Screen::SetSize(options.windowWidth, options.windowHeight);
+    engine::Screen::SetWindowSize(options.windowWidth, options.windowHeight);
 
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/Application.h"
+#include "engine/AspectRatioFitter.h"
 #include "engine/CanvasGroup.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
@@ -343,6 +344,7 @@ void Canvas::ForceUpdateCanvases() {
     static std::vector<Canvas*> canvases;
     UiRegistry<Canvas>::Current(canvases);
     for (Canvas* c : canvases) c->PlaceOnScreen();
+    AspectRatioFitter::FitAll();
     LayoutGroup::LayOutAll();
     // Elements follow their anchors after any resize above them.
     struct Apply {

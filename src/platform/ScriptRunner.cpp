@@ -290,6 +290,14 @@ void ScriptRunner::Next() {
     _started = false;
 }
 
+namespace {
+// Script points are window pixels, as screenshots show them; the pointer
+// works in the screen's.
+Vec2 FromWindow(float x, float y) {
+    return {x - static_cast<float>(engine::Screen::offsetX()), y - static_cast<float>(engine::Screen::offsetY())};
+}
+}  // namespace
+
 void ScriptRunner::BeginGesture(Vec2 a, Vec2 b, float seconds) {
     _gesture = {a, b, seconds, 0};
 }
@@ -327,9 +335,10 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
     if (c.verb == "drag" || c.verb == "tap" || c.verb == "click") {
         if (first) {
             if (c.verb == "drag") {
-                BeginGesture({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[2], c.numbers[3]),
+                             c.numbers[4]);
             } else if (c.verb == "tap") {
-                BeginGesture({c.numbers[0], c.numbers[1]}, {c.numbers[0], c.numbers[1]}, 0);
+                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[0], c.numbers[1]), 0);
             } else {
                 engine::SceneObject* object = FindActive(engine, c.args[0]);
                 if (!object) {
@@ -349,7 +358,7 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
         return true;
     }
     if (c.verb == "press") {
-        _held = Vec2{c.numbers[0], c.numbers[1]};
+        _held = FromWindow(c.numbers[0], c.numbers[1]);
         Input::FeedPointerDown(*_held);
         Next();
         return true;
@@ -359,7 +368,7 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             Fail(c, "move: the pointer is not pressed");
             return false;
         }
-        if (first) _gesture = {*_held, {c.numbers[0], c.numbers[1]}, c.numbers[2], 1};
+        if (first) _gesture = {*_held, FromWindow(c.numbers[0], c.numbers[1]), c.numbers[2], 1};
         float t = c.numbers[2] > 0 ? static_cast<float>((now - _startTime) / c.numbers[2]) : 1.0f;
         t = std::clamp(t, 0.0f, 1.0f);
         Input::FeedPointerMove(_gesture.from + (_gesture.to - _gesture.from) * t);

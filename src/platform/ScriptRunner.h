@@ -22,9 +22,9 @@
 //   quit                        ends the program (exit code 0)
 // Higher layers add commands of their own (RegisterCommand) and say which
 // "SwipeCard" can be dragged (SetSwipeTargetCheck).
-// Screen points are pixels from the top-left corner. A failed expectation or a
-// command that can't act prints "FILE:LINE: reason" and ends the program with
-// exit code 1; a script that does not parse is refused before the first frame.
+// Points are window pixels from the top-left corner, as screenshots show
+// them. A failed expectation or a command that can't act prints
+// "FILE:LINE: reason" and ends the program with exit code 1; a script that does not parse is refused before the first frame.
 
 #include <filesystem>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/AspectRatioFitter.h"
 #include "engine/LayoutGroup.h"
 #include "ui_fixture.h"
 
@@ -305,3 +306,28 @@ TEST_F(LayoutTest, HorizontalGroupCentresItsRowAcross) {
 }
 
 }  // namespace
+
+TEST_F(LayoutTest, AspectFitterCoversOrFitsItsParentAtEveryShape) {
+    auto& picture = CreateUIObject("Picture", &canvasRect->Owner());
+    auto& fitter = picture.Owner().AddComponent<AspectRatioFitter>();
+    fitter.aspectRatio = 0.5f;  // a 1 × 2 picture
+    struct Case {
+        int w, h;
+        AspectMode mode;
+        Vec2 size;  // in canvas units (the canvas keeps 1080 across)
+    };
+    const Case cases[] = {
+        {1080, 1920, AspectMode::EnvelopeParent, {1080, 2160}},
+        {1080, 2400, AspectMode::EnvelopeParent, {1200, 2400}},
+        {1080, 1920, AspectMode::FitInParent, {960, 1920}},
+        {1080, 2400, AspectMode::FitInParent, {1080, 2160}},
+    };
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        fitter.aspectMode = c.mode;
+        Canvas::ForceUpdateCanvases();
+        ExpectNear(picture.size(), c.size, "fitted size");
+        auto corners = picture.GetWorldCorners();
+        ExpectNear((corners[0] + corners[2]) / 2, {c.w / 2.0f, c.h / 2.0f}, "centred");
+    }
+}

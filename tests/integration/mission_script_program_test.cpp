@@ -1,6 +1,8 @@
 // The mission's script commands on a real first launch: swipes wait for the
 // card by themselves, and the expectations read the live mission.
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,10 +18,10 @@ using testing_support::TempDir;
 
 class MissionScriptProgramTest : public ::testing::Test {
 protected:
-    ProgramRun Run(const std::string& script) {
+    ProgramRun Run(const std::string& script, const std::string& window = "540x960") {
         fs::path scriptFile = data.Write("script.txt", script);
         return RunVelmora({"--headless", "--seed", "1", "--data-dir", (data / "data").string(), "--assets",
-                           VELMORA_SOURCE_DIR "/assets", "--script", scriptFile.string()},
+                           VELMORA_SOURCE_DIR "/assets", "--window", window, "--script", scriptFile.string()},
                           {"LANG=en_US.UTF-8"});
     }
     TempDir data{"velmora-mission-script"};
@@ -32,6 +34,28 @@ TEST_F(MissionScriptProgramTest, SwipesNeedNoWaitsOnAFirstLaunch) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(nlohmann::json::parse(ReadText(data / "data/state.json"))["advertisingRewardSwipesCount"], 3)
         << "three swipes resolved";
+}
+
+// The PNG's size from its header (big-endian width and height after the signature).
+std::pair<int, int> PngSize(const fs::path& file) {
+    std::string bytes = ReadText(file);
+    if (bytes.size() < 24) return {0, 0};
+    auto at = [&](std::size_t i) {
+        return (static_cast<unsigned char>(bytes[i]) << 24) | (static_cast<unsigned char>(bytes[i + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+    };
+    return {at(16), at(20)};
+}
+
+TEST_F(MissionScriptProgramTest, TheMissionPlaysInWindowsOfEveryShape) {
+    for (auto [window, w, h] :
+         {std::tuple{"360x640", 360, 640}, std::tuple{"1280x720", 1280, 720}, std::tuple{"800x800", 800, 800}}) {
+        fs::remove_all(data / "data");
+        const fs::path shot = data / (std::string(window) + ".png");
+        auto run = Run("swipe right\nswipe left\nexpect-card k1m0p_03\nscreenshot " + shot.string() + "\n", window);
+        EXPECT_EQ(run.exitCode, 0) << window << ": " << run.output;
+        EXPECT_EQ(PngSize(shot), std::make_pair(w, h)) << "the screenshot shows the whole window";
+    }
 }
 
 TEST_F(MissionScriptProgramTest, AFailedExpectationNamesTheLine) {
