@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(options.seed ? *options.seed
                                            : static_cast<std::uint64_t>(
                                                  std::chrono::system_clock::now().time_since_epoch().count()));
-    engine::Screen::SetSize(options.windowWidth, options.windowHeight);
+    engine::Screen::SetWindowSize(options.windowWidth, options.windowHeight);
 
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) {
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
         clock = std::make_unique<engine::RealClock>();
     }
     engine::Engine engine(std::move(clock));
+    // The game's scenes and script commands exist before the script is read.
+    velmora::RegisterGameScenes(engine);
     std::unique_ptr<velmora::Presentation> presentation;
     try {
         presentation = std::make_unique<velmora::Presentation>(engine, options);
@@ -107,7 +109,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    velmora::RegisterGameScenes(engine);
     std::string first = velmora::FirstSceneName();
     if (options.scene) {
         if (!Application::isDevelopmentBuild()) {

@@ -7,11 +7,13 @@
 #include "content/ContentError.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace velmora {
 
 engine::Ref<SceneChanger> SceneChanger::_instance;
 std::string SceneChanger::_sceneName;
+std::optional<SceneType> SceneChanger::_queued;
 SceneType SceneChanger::currentScene = SceneType::preloader;
 const int SceneChanger::FadeOut = engine::Animator::StringToHash("Fade Out");
 const int SceneChanger::FadeIn = engine::Animator::StringToHash("Fade In");
@@ -20,25 +22,39 @@ void SceneChanger::OnCreate() {
     if (!engine::ClaimInstance(*this, _instance)) return;
     if (animator) {
         _fadeListener = animator->AddEventListener("OnFadeComplete", [this] { OnFadeComplete(); });
+        _fadeInListener = animator->AddEventListener("OnFadeInComplete", [this] { OnFadeInComplete(); });
     }
 }
 
 void SceneChanger::OnDestroy() {
     if (auto* a = animator.Get(); a && _fadeListener) a->RemoveEventListener("OnFadeComplete", _fadeListener);
-    if (_instance.Get() == this) _sceneName.clear();  // nobody is left to finish the switch
+    if (auto* a = animator.Get(); a && _fadeInListener) a->RemoveEventListener("OnFadeInComplete", _fadeInListener);
+    if (_instance.Get() == this) {
+        // Nobody is left to finish the switch.
+        _sceneName.clear();
+        _queued.reset();
+    }
 }
 
 void SceneChanger::FadeToScene(SceneType scene) {
     SceneChanger* live = _instance.Get();
-    _sceneName.clear();
+    std::string name;
     if (live) {
         for (const SceneName& entry : live->sceneNames) {
             if (entry.sceneType == scene) {
-                _sceneName = entry.sceneName;
+                name = entry.sceneName;
                 break;
             }
         }
     }
+    if (live && live->_fadingIn && !name.empty()) {
+        // Fading out now would cut the new scene away half-shown.
+        engine::Log::Info("Scene switch to '" + name + "' waits for the fade-in");
+        currentScene = scene;
+        _queued = scene;
+        return;
+    }
+    _sceneName = std::move(name);
     if (_sceneName.empty()) throw std::runtime_error("loading incorrect scene");
     currentScene = scene;
     if (auto* a = live->animator.Get()) a->SetTrigger(FadeOut);
@@ -47,14 +63,44 @@ void SceneChanger::FadeToScene(SceneType scene) {
 void SceneChanger::OnFadeComplete() {
     if (!_sceneName.empty()) {
         std::string scene = std::exchange(_sceneName, {});
+        if (!engine::Engine::Current().HasScene(scene)) {
+            FadeBackIn("scene '" + scene + "' is not registered");
+            return;
+        }
         engine::LoadScene(scene);
         if (auto* music = musicState.Get()) {
             if (currentScene == SceneType::mission) music->PlayMusicOst();
             if (currentScene == SceneType::castle) music->PlayCastleOst();
         }
-        if (auto* a = animator.Get()) a->SetTrigger(FadeIn);
+        if (auto* a = animator.Get()) {
+            a->SetTrigger(FadeIn);
+            _fadingIn = true;
+        }
+        return;
     }
-    _sceneName.clear();
+    // The fade-out covered the screen for a switch that was dropped since.
+    if (auto* a = animator.Get(); a && (a->IsInState("FadeOut") || a->IsInState("Covered"))) {
+        FadeBackIn("the switch was dropped");
+    }
+}
+
+void SceneChanger::FadeBackIn(const std::string& why) {
+    engine::Log::Error("Nothing to load behind the fade (" + why + "): fading back in");
+    if (auto* a = animator.Get()) {
+        a->SetTrigger(FadeIn);
+        _fadingIn = true;
+    }
+}
+
+void SceneChanger::OnFadeInComplete() {
+    _fadingIn = false;
+    if (!_queued) return;
+    SceneType scene = *std::exchange(_queued, std::nullopt);
+    try {
+        FadeToScene(scene);
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error);
+    }
 }
 
 void SceneChanger::ApplySettings(const nlohmann::ordered_json& section) {
@@ -97,6 +143,8 @@ void SceneChanger::BuildFadeOverlay(float fadeSeconds) {
     };
     auto fadeOut = clip("FadeOut", fadeSeconds, 0, 1);
     fadeOut->Event(fadeSeconds, "OnFadeComplete");
+    auto fadeIn = clip("FadeIn", fadeSeconds, 1, 0);
+    fadeIn->Event(fadeSeconds, "OnFadeInComplete");
 
     auto controller = std::make_shared<AnimatorController>();
     controller->AddParameter("Fade Out", AnimatorParameterType::Trigger)
@@ -104,10 +152,13 @@ void SceneChanger::BuildFadeOverlay(float fadeSeconds) {
         .AddState("Clear", clip("Clear", 1, 0, 0))
         .AddState("FadeOut", fadeOut)
         .AddState("Covered", clip("Covered", 1, 1, 1))
-        .AddState("FadeIn", clip("FadeIn", fadeSeconds, 1, 0))
+        .AddState("FadeIn", fadeIn)
         .AddTransition({.from = "", .to = "FadeOut", .conditions = {{"Fade Out", ConditionMode::If, 0}}})
-        .AddTransition({.from = "FadeOut", .to = "FadeIn", .conditions = {{"Fade In", ConditionMode::If, 0}},
-                        .hasExitTime = true, .exitTime = 1})
+        .AddTransition({.from = "FadeOut",
+                        .to = "FadeIn",
+                        .conditions = {{"Fade In", ConditionMode::If, 0}},
+                        .hasExitTime = true,
+                        .exitTime = 1})
         .AddTransition({.from = "FadeOut", .to = "Covered", .conditions = {}, .hasExitTime = true, .exitTime = 1})
         .AddTransition({.from = "Covered", .to = "FadeIn", .conditions = {{"Fade In", ConditionMode::If, 0}}})
         .AddTransition({.from = "FadeIn", .to = "Clear", .conditions = {}, .hasExitTime = true, .exitTime = 1});

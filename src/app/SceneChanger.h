@@ -4,10 +4,18 @@
 // the scene when the fade-out animation reports the screen covered
 // (OnFadeComplete), starts the matching music and fires the fade-in.
 //
+// The screen never stays covered: when the fade-out ends with nothing to load
+// (the switch was dropped by a refused request, or its scene is not
+// registered), the switcher logs it and fades back in. A request made while
+// the fade-in runs waits for it to end and then starts its own fade-out, so
+// the new scene is never cut away half-shown; a later waiting request replaces
+// an earlier one.
+//
 // Lives on an object of the preloader scene that survives every load, so the
 // overlay stays on screen across the switch. The first instance wins; a later
 // copy destroys its own object.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +54,10 @@ public:
     static SceneChanger* Instance() { return _instance.Get(); }
     // Name of the scene waiting to be loaded; empty when no switch is pending.
     static const std::string& PendingSceneName() { return _sceneName; }
+    // The request waiting for the fade-in to end, if any.
+    static const std::optional<SceneType>& QueuedScene() { return _queued; }
+    // Called by the fade-in animation's event once the screen is clear.
+    void OnFadeInComplete();
 
     // Fills sceneNames from the "Scenes" settings ({"sceneNames": [{"SceneType", "sceneName"}]}).
     void ApplySettings(const nlohmann::ordered_json& section);
@@ -61,7 +73,12 @@ protected:
 private:
     static engine::Ref<SceneChanger> _instance;
     static std::string _sceneName;
+    static std::optional<SceneType> _queued;
+    // Uncovers the screen after a fade-out that loaded nothing.
+    void FadeBackIn(const std::string& why);
     engine::Signal<>::Id _fadeListener = 0;
+    engine::Signal<>::Id _fadeInListener = 0;
+    bool _fadingIn = false;
 };
 
 }  // namespace velmora

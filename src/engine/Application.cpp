@@ -1,6 +1,8 @@
 #include "engine/Application.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -64,6 +66,11 @@ struct AppState {
     int exitCode = 0;
     int screenWidth = 540;
     int screenHeight = 960;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    int offsetX = 0;
+    int offsetY = 0;
+    float maxAspect = 9.0f / 16.0f;
     bool multiTouch = true;
     std::optional<std::string> fatalError;
 };
@@ -173,8 +180,28 @@ const std::optional<std::string>& Application::FatalError() { return State().fat
 int Screen::width() { return State().screenWidth; }
 int Screen::height() { return State().screenHeight; }
 void Screen::SetSize(int width, int height) {
-    State().screenWidth = width;
-    State().screenHeight = height;
+    AppState& s = State();
+    s.screenWidth = s.windowWidth = width;
+    s.screenHeight = s.windowHeight = height;
+    s.offsetX = s.offsetY = 0;
+}
+void Screen::SetWindowSize(int width, int height) {
+    AppState& s = State();
+    s.windowWidth = width;
+    s.windowHeight = height;
+    s.screenHeight = height;
+    int column = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s.maxAspect)));
+    s.screenWidth = std::min(width, column);
+    s.offsetX = (width - s.screenWidth) / 2;
+    s.offsetY = 0;
+}
+int Screen::windowWidth() { return State().windowWidth; }
+int Screen::windowHeight() { return State().windowHeight; }
+int Screen::offsetX() { return State().offsetX; }
+int Screen::offsetY() { return State().offsetY; }
+float Screen::maxAspect() { return State().maxAspect; }
+void Screen::SetMaxAspect(float aspect) {
+    if (aspect > 0 && std::isfinite(aspect)) State().maxAspect = aspect;
 }
 bool Screen::multiTouchEnabled() { return State().multiTouch; }
 void Screen::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }

@@ -60,12 +60,27 @@ public:
     static const std::optional<std::string>& FatalError();
 };
 
-// Size of the window (or the simulated screen) in pixels.
+// The screen the game lays out for, in pixels: canvases, cameras and the
+// pointer measure in it. In a window it is the widest column no wider than
+// maxAspect (width / height, portrait 9:16 by default) centred in the window:
+// a tall window is all screen, a wide or square one gets bands at the sides
+// that only window-filling canvases draw into (Canvas::SetFillWindow).
 class Screen {
 public:
     static int width();
     static int height();
+    // Screen and window of one size, no bands (tests, fixed-size targets).
     static void SetSize(int width, int height);
+    // The window's drawable size; the screen becomes its column.
+    static void SetWindowSize(int width, int height);
+    static int windowWidth();
+    static int windowHeight();
+    // The screen's top-left corner in the window, in pixels.
+    static int offsetX();
+    static int offsetY();
+    static float maxAspect();
+    // Takes effect at the next SetWindowSize.
+    static void SetMaxAspect(float aspect);
     // How many touches the app takes at a time (the game takes one).
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);

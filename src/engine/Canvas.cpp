@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/Application.h"
+#include "engine/AspectRatioFitter.h"
 #include "engine/CanvasGroup.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
@@ -26,7 +27,9 @@ Projections& WorldProjections() {
     return p;
 }
 
-Vec2 FlipY(Vec2 p) { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+Vec2 FlipY(Vec2 p) {
+    return {p.x, static_cast<float>(Screen::height()) - p.y};
+}
 
 Rect Bounds(const std::array<Vec2, 4>& c) {
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -76,17 +79,25 @@ const UiNode& NodeOf(const SceneObject& o) {
     n.data = components.data();
     for (auto& c : components) {
         Component* p = c.get();
-        if (auto* g = dynamic_cast<Graphic*>(p)) n.graphics.push_back(g);
-        else if (auto* r = dynamic_cast<RectTransform*>(p)) n.rect = n.rect ? n.rect : r;
-        else if (auto* cv = dynamic_cast<Canvas*>(p)) n.canvas = n.canvas ? n.canvas : cv;
-        else if (auto* cg = dynamic_cast<CanvasGroup*>(p)) n.groups.push_back(cg);
-        else if (auto* gr = dynamic_cast<GraphicRaycaster*>(p)) n.raycaster = n.raycaster ? n.raycaster : gr;
-        else if (auto* m = dynamic_cast<RectMask2D*>(p)) n.mask = n.mask ? n.mask : m;
+        if (auto* g = dynamic_cast<Graphic*>(p))
+            n.graphics.push_back(g);
+        else if (auto* r = dynamic_cast<RectTransform*>(p))
+            n.rect = n.rect ? n.rect : r;
+        else if (auto* cv = dynamic_cast<Canvas*>(p))
+            n.canvas = n.canvas ? n.canvas : cv;
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(p))
+            n.groups.push_back(cg);
+        else if (auto* gr = dynamic_cast<GraphicRaycaster*>(p))
+            n.raycaster = n.raycaster ? n.raycaster : gr;
+        else if (auto* m = dynamic_cast<RectMask2D*>(p))
+            n.mask = n.mask ? n.mask : m;
     }
     return n;
 }
 
-bool Usable(const Component* c) { return c && c->IsAlive() && c->Enabled(); }
+bool Usable(const Component* c) {
+    return c && c->IsAlive() && c->Enabled();
+}
 
 struct WalkState {
     DrawContext draw;
@@ -152,7 +163,9 @@ void WalkCanvas(const Canvas& canvas, F&& onGraphic) {
 
 }  // namespace
 
-void Canvas::OnCreate() { EventSystem::Ensure(); }
+void Canvas::OnCreate() {
+    EventSystem::Ensure();
+}
 void Canvas::OnEnable() {
     UiRegistry<Canvas>::Add(this);
     UiEpoch::Bump();
@@ -161,19 +174,71 @@ void Canvas::OnDisable() {
     UiRegistry<Canvas>::Remove(this);
     UiEpoch::Bump();
 }
-void GraphicRaycaster::OnEnable() { UiEpoch::Bump(); }
-void GraphicRaycaster::OnDisable() { UiEpoch::Bump(); }
-void RectMask2D::OnEnable() { UiEpoch::Bump(); }
-void RectMask2D::OnDisable() { UiEpoch::Bump(); }
+void GraphicRaycaster::OnEnable() {
+    UiEpoch::Bump();
+}
+void GraphicRaycaster::OnDisable() {
+    UiEpoch::Bump();
+}
+void RectMask2D::OnEnable() {
+    UiEpoch::Bump();
+}
+void RectMask2D::OnDisable() {
+    UiEpoch::Bump();
+}
+
+namespace {
+// The area a root canvas covers, in pixels, and its centre in root space.
+struct Area {
+    float w, h;
+    Vec2 centre;
+};
+Area AreaOf(bool fillWindow) {
+    float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    if (!fillWindow) return {sw, sh, {sw / 2, sh / 2}};
+    float ww = static_cast<float>(Screen::windowWidth()), wh = static_cast<float>(Screen::windowHeight());
+    float ox = static_cast<float>(Screen::offsetX()), oy = static_cast<float>(Screen::offsetY());
+    return {ww, wh, {ww / 2 - ox, sh - (wh / 2 - oy)}};
+}
+}  // namespace
 
 float Canvas::scaleFactor() const {
     if (_renderMode == CanvasRenderMode::WorldSpace) return 1;
     if (_scaleMode == CanvasScaleMode::ConstantPixelSize) return _scaleFactor;
     float w = static_cast<float>(std::max(1, Screen::width()));
     float h = static_cast<float>(std::max(1, Screen::height()));
+    if (_explicitSize && _explicitSize->x > 0 && _explicitSize->y > 0) {
+        Area area = AreaOf(_fillWindow);
+        return std::min(std::max(1.0f, area.w) / _explicitSize->x, std::max(1.0f, area.h) / _explicitSize->y);
+    }
     float refW = std::max(1.0f, _referenceResolution.x), refH = std::max(1.0f, _referenceResolution.y);
     float logW = std::log2(w / refW), logH = std::log2(h / refH);
     return std::pow(2.0f, Lerp(logW, logH, _match));
+}
+
+void Canvas::MatchWidth(float referenceWidth) {
+    _scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    _referenceResolution.x = referenceWidth;
+    _match = 0;
+}
+
+void Canvas::MatchHeight(float referenceHeight) {
+    _scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    _referenceResolution.y = referenceHeight;
+    _match = 1;
+}
+
+Vec2 Canvas::size() const {
+    auto* rect = Owner().GetComponent<RectTransform>();
+    return rect ? rect->size() : Vec2{};
+}
+
+Canvas* Canvas::RootCanvasOf(const SceneObject& object) {
+    Canvas* root = nullptr;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    }
+    return root;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -219,16 +284,32 @@ void Canvas::SetWorldProjection(Projection screenToWorld, Projection worldToScre
 
 void Canvas::PlaceOnScreen() {
     if (_renderMode != CanvasRenderMode::ScreenSpace || !isRootCanvas()) return;
+    RectTransform& rect = RectTransform::Of(Owner());
+    if (_placedSize) {
+        // The game sized the canvas since the last pass; a size the scale mode
+        // gives anyway (up to rounding) is not taken as the game's.
+        Vec2 now = rect.sizeDelta();
+        float tolerance = 1e-4f * std::max({1.0f, std::fabs(_placedSize->x), std::fabs(_placedSize->y)});
+        if (std::fabs(now.x - _placedSize->x) > tolerance || std::fabs(now.y - _placedSize->y) > tolerance) {
+            _explicitSize = now;
+        }
+    }
+    if (_explicitSize && !_fillWindow) {
+        _explicitSize->x = std::max(_explicitSize->x, 1e-3f);
+        _explicitSize->y = std::max(_explicitSize->y, 1e-3f);
+    }
     float s = scaleFactor();
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (!(s > 0)) s = 1;
+    Area area = AreaOf(_fillWindow);
+    Vec2 size = _explicitSize ? *_explicitSize : Vec2{area.w / s, area.h / s};
     Transform& t = Owner().transform();
     t.SetLocalScale({s, s, 1});
     t.SetLocalRotation(0);
-    RectTransform& rect = RectTransform::Of(Owner());
     rect.SetPivot({0.5f, 0.5f});
     rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect.SetSizeDelta({w / s, h / s});
-    rect.SetAnchoredPosition({w / 2, h / 2});
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(area.centre);
+    _placedSize = size;
 }
 
 namespace {
@@ -263,6 +344,7 @@ void Canvas::ForceUpdateCanvases() {
     static std::vector<Canvas*> canvases;
     UiRegistry<Canvas>::Current(canvases);
     for (Canvas* c : canvases) c->PlaceOnScreen();
+    AspectRatioFitter::FitAll();
     LayoutGroup::LayOutAll();
     // Elements follow their anchors after any resize above them.
     struct Apply {
@@ -288,7 +370,11 @@ void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
             if (state.draw.alpha <= 0) return;
             DrawContext context = state.draw;
             context.sortingOrder = canvas->sortingOrder();
+            std::size_t first = out.size();
             g.CollectDraw(context, out);
+            if (canvas->fillWindow()) {
+                for (std::size_t i = first; i < out.size(); ++i) out[i].fillsWindow = true;
+            }
         });
     }
 }

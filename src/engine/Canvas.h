@@ -4,9 +4,19 @@
 // A screen-space canvas covers the screen. With ScaleWithScreenSize its
 // rectangle is the reference size stretched to the screen's aspect: the scale
 // factor is 2^lerp(log2(w / refW), log2(h / refH), matchWidthOrHeight), so
-// match 0 keeps the reference width and 1 the reference height. Its root space
-// is screen pixels, origin bottom-left, y up; the canvas object itself should
-// be a root object (the canvas places it).
+// match 0 keeps the reference width (MatchWidth) and 1 the reference height
+// (MatchHeight). Its root space is screen pixels, origin bottom-left, y up;
+// the canvas object itself should be a root object (the canvas places it on
+// every layout pass).
+// A size the game gives a root canvas, through SetSize or by writing its
+// RectTransform's size delta (a mission sizes its windows canvas at scene
+// start), is kept from then on, through later passes and screen changes: the
+// canvas is then scaled to fit that size on the screen (the smaller of the two
+// ratios) and centred. A size equal to what the scale mode gives anyway keeps
+// following the screen. ClearSize hands the size back to the scale mode.
+// A canvas that fills the window (SetFillWindow: backgrounds) covers the whole
+// window beyond the screen's column, at the scale the screen gives it, and is
+// drawn there; every other canvas is clipped to the screen.
 // A world-space canvas is an ordinary object in the 2D world; its rectangle
 // size is its own. Pointer positions reach it through the world projection
 // (the main camera sets it, see SetWorldProjection).
@@ -65,7 +75,8 @@ struct DrawItem {
     float fontSize = 0;
     // Axis-aligned clip in the item's space (scroll viewports); none: unclipped.
     std::optional<Rect> clip;
-    int sortingOrder = 0;              // of the root canvas drawing it
+    int sortingOrder = 0;                 // of the root canvas drawing it
+    bool fillsWindow = false;             // drawn beyond the screen's column too
     const SceneObject* source = nullptr;  // the graphic's object, for debugging
 };
 
@@ -88,6 +99,17 @@ public:
     void SetReferenceResolution(Vec2 size) { _referenceResolution = size; }
     float matchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float match) { _match = Clamp01(match); }
+    // Scale with the screen, keeping this many units across (or up).
+    void MatchWidth(float referenceWidth);
+    void MatchHeight(float referenceHeight);
+    // The game's size in canvas units (see above); none: the scale mode's.
+    void SetSize(Vec2 units) { _explicitSize = units; }
+    void ClearSize() { _explicitSize.reset(); }
+    const std::optional<Vec2>& explicitSize() const { return _explicitSize; }
+    // The rectangle in canvas units, as of the last layout pass.
+    Vec2 size() const;
+    bool fillWindow() const { return _fillWindow; }
+    void SetFillWindow(bool fill) { _fillWindow = fill; }
     // Used by ConstantPixelSize; the computed one for ScaleWithScreenSize.
     float scaleFactor() const;
     void SetScaleFactor(float factor) { _scaleFactor = factor; }
@@ -97,6 +119,8 @@ public:
     void SetOverrideSorting(bool value) { _overrideSorting = value; }
 
     bool isRootCanvas() const;
+    // The outermost enabled canvas at or above the object, or null.
+    static Canvas* RootCanvasOf(const SceneObject& object);
     // The canvas that sorts this one: itself when root or overriding.
     const Canvas& SortingCanvas() const;
     DrawSpace space() const;
@@ -137,6 +161,9 @@ private:
     Vec2 _referenceResolution{1440, 2560};
     float _match = 0;
     float _scaleFactor = 1;
+    std::optional<Vec2> _explicitSize;
+    std::optional<Vec2> _placedSize;  // what the last pass wrote into the rect
+    bool _fillWindow = false;
     int _sortingOrder = 0;
     bool _overrideSorting = false;
 };

@@ -97,7 +97,7 @@ bool Presentation::Screenshot(const std::filesystem::path& file) {
         engine::Log::Error("Screenshots need a font: no installed font covers Latin and Cyrillic text; install fonts-dejavu-core");
         return false;
     }
-    int w = engine::Screen::width(), h = engine::Screen::height();
+    int w = engine::Screen::windowWidth(), h = engine::Screen::windowHeight();
     if (!_offscreen || _offscreen->width() != w || _offscreen->height() != h) {
         _offscreen = std::make_unique<OffscreenTarget>(w, h, _fonts);
     }

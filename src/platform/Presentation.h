@@ -7,7 +7,7 @@
 //   interface is still measured with the real font when one is installed.
 //   Otherwise a window (fonts are then required).
 //   --script FILE: runs the script around the backend; screenshots are drawn
-//   by the software renderer at the screen's size, with or without a window.
+//   by the software renderer at the window's size, with or without a window.
 
 #include <memory>
 
@@ -36,7 +36,7 @@ public:
     ScriptRunner* script() { return _script.get(); }
     const std::shared_ptr<const FontLibrary>& fonts() const { return _fonts; }
 
-    // Draws the current state into a PNG at the screen's size.
+    // Draws the current state into a PNG at the window's size.
     bool Screenshot(const std::filesystem::path& file);
 
 private:

@@ -36,6 +36,10 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Draw() {
+    // The screen is a column of the window (the whole of it unless the window is wide).
+    _offset = {static_cast<float>(engine::Screen::offsetX()), static_cast<float>(engine::Screen::offsetY())};
+    _column = {engine::Screen::offsetX(), engine::Screen::offsetY(), engine::Screen::width(), engine::Screen::height()};
+    _banded = _offset.x != 0 || _offset.y != 0;
     engine::Camera* camera = engine::Camera::main();
     SDL_Color clear = ToSdl(camera ? camera->backgroundColor : Color::Black());
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
@@ -55,6 +59,7 @@ void Renderer::Draw() {
 
 void Renderer::DrawSprites(const engine::Camera& camera) {
     engine::SpriteRenderer::CollectInOrder(_spriteOrder);
+    SDL_RenderSetClipRect(_sdl, _banded ? &_column : nullptr);
     for (engine::SpriteRenderer* sr : _spriteOrder) {
         if (!sr->sprite || sr->color.a <= 0) continue;
         Vec2 size = sr->size;
@@ -65,7 +70,7 @@ void Renderer::DrawSprites(const engine::Camera& camera) {
         }
         auto world = sr->WorldCorners(size);
         std::array<Vec2, 4> px;
-        for (int i = 0; i < 4; ++i) px[i] = camera.WorldToScreenPoint(world[i]).xy();
+        for (int i = 0; i < 4; ++i) px[i] = camera.WorldToScreenPoint(world[i]).xy() + _offset;
         SDL_Texture* texture = _sprites.Texture(*sr->sprite, Longest(px), false);
         if (!texture) continue;
         Vec2 uvMin{sr->flipX ? 1.0f : 0.0f, sr->flipY ? 1.0f : 0.0f};
@@ -79,9 +84,9 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
     const float screenH = static_cast<float>(engine::Screen::height());
     auto toPixels = [&](Vec2 p) -> Vec2 {
         if (item.space == engine::DrawSpace::World) {
-            return camera ? camera->WorldToScreenPoint(p).xy() : Vec2{p.x, screenH - p.y};
+            return (camera ? camera->WorldToScreenPoint(p).xy() : Vec2{p.x, screenH - p.y}) + _offset;
         }
-        return {p.x, screenH - p.y};
+        return Vec2{p.x, screenH - p.y} + _offset;
     };
     std::array<Vec2, 4> px;
     for (int i = 0; i < 4; ++i) px[i] = toPixels(item.corners[i]);
@@ -90,9 +95,11 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
         Vec2 a = toPixels({item.clip->x, item.clip->y}), b = toPixels({item.clip->xMax(), item.clip->yMax()});
         SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
                    static_cast<int>(std::ceil(std::fabs(b.x - a.x))), static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+        // Only window-filling canvases draw into the bands beside the screen.
+        if (_banded && !item.fillsWindow && !SDL_IntersectRect(&r, &_column, &r)) return;
         SDL_RenderSetClipRect(_sdl, &r);
     } else {
-        SDL_RenderSetClipRect(_sdl, nullptr);
+        SDL_RenderSetClipRect(_sdl, _banded && !item.fillsWindow ? &_column : nullptr);
     }
 
     if (item.kind == engine::DrawItem::Kind::Quad) {
@@ -203,13 +210,13 @@ void Renderer::DrawGui() {
     for (const auto& item : engine::GUI::DrawList()) {
         SDL_Color bg = ToSdl(item.background);
         SDL_SetRenderDrawColor(_sdl, bg.r, bg.g, bg.b, bg.a);
-        SDL_FRect r{item.rect.x, item.rect.y, item.rect.width, item.rect.height};
+        SDL_FRect r{item.rect.x + _offset.x, item.rect.y + _offset.y, item.rect.width, item.rect.height};
         SDL_RenderFillRectF(_sdl, &r);
         if (!_fonts || item.text.empty()) continue;
         TextEntry* text = TextTexture(item.text, static_cast<int>(std::lround(item.fontSize)));
         if (!text) continue;
         float w = static_cast<float>(text->w), h = static_cast<float>(text->h);
-        float x = item.rect.x + (item.rect.width - w) / 2, y = item.rect.y + (item.rect.height - h) / 2;
+        float x = r.x + (item.rect.width - w) / 2, y = r.y + (item.rect.height - h) / 2;
         DrawQuad({Vec2{x, y + h}, Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}}, text->texture, item.textColor,
                  {0, 0}, {1, 1});
     }

@@ -2,6 +2,8 @@
 // Draws one frame of the current engine into an SDL renderer (a window's or a
 // software one): the main camera's background, the world's sprite renderers
 // through the main camera, every canvas's draw list, then the debug GUI.
+// The output is the window; the screen sits in it at Screen::offsetX/Y, and
+// everything but window-filling canvases is clipped to the screen.
 
 #include <SDL.h>
 
@@ -33,7 +35,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the frame at the renderer's output size (which should equal the Screen's).
+    // Draws the frame at the renderer's output size (which should equal the window's).
     void Draw();
 
     SDL_Renderer* sdl() const { return _sdl; }
@@ -69,6 +71,9 @@ private:
     std::int64_t _frame = 0;
     std::vector<engine::DrawItem> _items;
     std::vector<engine::SpriteRenderer*> _spriteOrder;
+    engine::Vec2 _offset{};  // the screen's top-left in the window
+    SDL_Rect _column{};      // the screen in the window
+    bool _banded = false;    // the window is wider (or taller) than the screen
 };
 
 // A frame drawn without a display: an SDL surface with a software renderer.

@@ -9,7 +9,9 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -23,10 +25,10 @@ using engine::Vec2;
 
 const std::map<std::string, Key, std::less<>>& KeyNames() {
     static const std::map<std::string, Key, std::less<>> names{
-        {"escape", Key::Escape}, {"back", Key::Escape},   {"left", Key::Left},   {"right", Key::Right},
-        {"up", Key::Up},         {"down", Key::Down},     {"a", Key::A},         {"d", Key::D},
-        {"enter", Key::Enter},   {"return", Key::Enter},  {"space", Key::Space}, {"backspace", Key::Backspace},
-        {"delete", Key::Delete}, {"home", Key::Home},     {"end", Key::End},     {"tab", Key::Tab},
+        {"escape", Key::Escape}, {"back", Key::Escape},  {"left", Key::Left},   {"right", Key::Right},
+        {"up", Key::Up},         {"down", Key::Down},    {"a", Key::A},         {"d", Key::D},
+        {"enter", Key::Enter},   {"return", Key::Enter}, {"space", Key::Space}, {"backspace", Key::Backspace},
+        {"delete", Key::Delete}, {"home", Key::Home},    {"end", Key::End},     {"tab", Key::Tab},
         {"f1", Key::F1}};
     return names;
 }
@@ -82,13 +84,64 @@ engine::SceneObject* FindActive(engine::Engine& engine, std::string_view name) {
     return nullptr;
 }
 
+void FindAllActive(engine::SceneObject& at, std::string_view name, std::vector<engine::SceneObject*>& out) {
+    if (!at.IsAlive() || !at.ActiveSelf()) return;
+    if (at.Name() == name) out.push_back(&at);
+    for (auto* child : at.Children()) FindAllActive(*child, name, out);
+}
+
+const std::vector<std::string>& BuiltInVerbs() {
+    static const std::vector<std::string> verbs{"wait",  "frames",       "drag",        "tap",        "press",
+                                                "move",  "release",      "click",       "key",        "type",
+                                                "swipe", "expect-scene", "expect-text", "screenshot", "quit"};
+    return verbs;
+}
+
+std::map<std::string, ScriptExtension, std::less<>>& Extensions() {
+    static std::map<std::string, ScriptExtension, std::less<>> extensions;
+    return extensions;
+}
+
+ScriptRunner::SwipeTargetCheck& SwipeCheck() {
+    static ScriptRunner::SwipeTargetCheck check;
+    return check;
+}
+
+const char* const kSwipeTarget = "SwipeCard";
+
+// Active, taking the pointer at its middle (the topmost interface hit there, or
+// its own collider), and ready when a layer says so.
+bool CanBeDragged(engine::SceneObject& object) {
+    if (!object.IsAlive() || !object.ActiveInHierarchy()) return false;
+    auto point = ScriptRunner::ScreenPointOf(object);
+    if (!point) return false;
+    const auto& check = SwipeCheck();
+    // A world object takes the pointer through its collider, whatever the interface shows.
+    if (auto* collider = object.GetComponent<engine::Collider2D>(); collider && collider->Enabled()) {
+        auto* camera = engine::Camera::main();
+        if (!camera || !collider->OverlapPoint(camera->ScreenToWorldPoint({point->x, point->y, 0}).xy())) return false;
+        return !check || check(object);
+    }
+    auto* events = engine::EventSystem::current();
+    if (!events) return false;
+    engine::Canvas::ForceUpdateCanvases();
+    static std::vector<engine::RaycastResult> hits;
+    events->RaycastAll(*point, hits);
+    if (hits.empty()) return false;
+    engine::SceneObject* top = hits.front().object;
+    if (!top || (top != &object && !top->IsChildOf(&object))) return false;
+    return !check || check(object);
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std::move(name)) {
     std::istringstream in{std::string(text)};
     std::string raw;
     int lineNo = 0;
-    auto error = [&](const std::string& reason) { return ScriptError(_name + ":" + std::to_string(lineNo) + ": " + reason); };
+    auto error = [&](const std::string& reason) {
+        return ScriptError(_name + ":" + std::to_string(lineNo) + ": " + reason);
+    };
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string line = Trim(raw);
@@ -150,15 +203,18 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         } else if (c.verb == "swipe") {
             word("left or right");
             noMore();
-            if (c.args[0] != "left" && c.args[0] != "right") throw error("swipe goes left or right, not '" + c.args[0] + "'");
+            if (c.args[0] != "left" && c.args[0] != "right")
+                throw error("swipe goes left or right, not '" + c.args[0] + "'");
         } else if (c.verb == "expect-text") {
             word("an object name");
             std::string value = Trim(rest);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             c.args.push_back(value);
         } else if (c.verb == "type") {
             std::string value = Trim(rest);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             if (value.empty()) throw error("type needs a text");
             c.args.push_back(value);
         } else if (c.verb == "screenshot") {
@@ -166,11 +222,35 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             noMore();
         } else if (c.verb == "quit") {
             noMore();
+        } else if (auto it = Extensions().find(c.verb); it != Extensions().end()) {
+            const ScriptExtension& command = it->second;
+            while (auto token = NextToken(rest)) c.args.push_back(*token);
+            if (c.args.size() < command.minArgs) throw error(c.verb + " needs " + command.usage);
+            if (c.args.size() > command.maxArgs) throw error(c.verb + ": too many arguments");
+            if (command.check) {
+                if (auto reason = command.check(c.args)) throw error(c.verb + ": " + *reason);
+            }
         } else {
             throw error("unknown command '" + c.verb + "'");
         }
         _commands.push_back(std::move(c));
     }
+}
+
+void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension command) {
+    const auto& builtIn = BuiltInVerbs();
+    if (verb.empty() || std::find(builtIn.begin(), builtIn.end(), verb) != builtIn.end()) {
+        throw std::invalid_argument("script command '" + verb + "' can't be registered");
+    }
+    Extensions()[verb] = std::move(command);
+}
+
+void ScriptRunner::UnregisterCommand(const std::string& verb) {
+    Extensions().erase(verb);
+}
+
+void ScriptRunner::SetSwipeTargetCheck(SwipeTargetCheck check) {
+    SwipeCheck() = std::move(check);
 }
 
 ScriptRunner ScriptRunner::FromFile(const std::filesystem::path& file) {
@@ -210,6 +290,14 @@ void ScriptRunner::Next() {
     _started = false;
 }
 
+namespace {
+// Script points are window pixels, as screenshots show them; the pointer
+// works in the screen's.
+Vec2 FromWindow(float x, float y) {
+    return {x - static_cast<float>(engine::Screen::offsetX()), y - static_cast<float>(engine::Screen::offsetY())};
+}
+}  // namespace
+
 void ScriptRunner::BeginGesture(Vec2 a, Vec2 b, float seconds) {
     _gesture = {a, b, seconds, 0};
 }
@@ -243,52 +331,34 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
         Next();
         return false;
     }
-    if (c.verb == "drag" || c.verb == "tap" || c.verb == "click" || c.verb == "swipe") {
+    if (c.verb == "swipe") return StepSwipe(engine, c, first, now);
+    if (c.verb == "drag" || c.verb == "tap" || c.verb == "click") {
         if (first) {
             if (c.verb == "drag") {
-                BeginGesture({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[2], c.numbers[3]),
+                             c.numbers[4]);
             } else if (c.verb == "tap") {
-                BeginGesture({c.numbers[0], c.numbers[1]}, {c.numbers[0], c.numbers[1]}, 0);
+                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[0], c.numbers[1]), 0);
             } else {
-                const std::string& name = c.verb == "swipe" ? std::string("SwipeCard") : c.args[0];
-                engine::SceneObject* object = FindActive(engine, name);
+                engine::SceneObject* object = FindActive(engine, c.args[0]);
                 if (!object) {
-                    Fail(c, c.verb + ": no active object named '" + name + "'");
+                    Fail(c, "click: no active object named '" + c.args[0] + "'");
                     return false;
                 }
-                auto from = ScreenPointOf(*object);
-                float side = c.verb == "swipe" && c.args[0] == "left" ? -1.0f : 1.0f;
-                auto to = c.verb == "swipe" ? ScreenPointOf(*object, {side * 300, 0}) : from;
-                if (!from || !to) {
-                    Fail(c, c.verb + ": '" + name + "' is not on screen (no canvas or camera)");
+                auto at = ScreenPointOf(*object);
+                if (!at) {
+                    Fail(c, "click: '" + c.args[0] + "' is not on screen (no canvas or camera)");
                     return false;
                 }
-                BeginGesture(*from, *to, c.verb == "swipe" ? 0.25f : 0);
+                BeginGesture(*at, *at, 0);
             }
         }
-        Gesture& g = _gesture;
-        switch (g.phase) {
-            case 0:
-                Input::FeedPointerDown(g.from);
-                g.phase = g.seconds > 0 || g.from != g.to ? 1 : 2;
-                _startTime = now;
-                return true;
-            case 1: {
-                float t = g.seconds > 0 ? static_cast<float>((now - _startTime) / g.seconds) : 1.0f;
-                // The first move leaves the press point even when the clock has not moved.
-                t = std::clamp(t, 0.0f, 1.0f);
-                Input::FeedPointerMove(g.from + (g.to - g.from) * t);
-                if (t >= 1) g.phase = 2;
-                return true;
-            }
-            default:
-                Input::FeedPointerUp(g.to);
-                Next();
-                return true;
-        }
+        if (StepGesture(now)) return true;
+        Next();
+        return true;
     }
     if (c.verb == "press") {
-        _held = Vec2{c.numbers[0], c.numbers[1]};
+        _held = FromWindow(c.numbers[0], c.numbers[1]);
         Input::FeedPointerDown(*_held);
         Next();
         return true;
@@ -298,7 +368,7 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             Fail(c, "move: the pointer is not pressed");
             return false;
         }
-        if (first) _gesture = {*_held, {c.numbers[0], c.numbers[1]}, c.numbers[2], 1};
+        if (first) _gesture = {*_held, FromWindow(c.numbers[0], c.numbers[1]), c.numbers[2], 1};
         float t = c.numbers[2] > 0 ? static_cast<float>((now - _startTime) / c.numbers[2]) : 1.0f;
         t = std::clamp(t, 0.0f, 1.0f);
         Input::FeedPointerMove(_gesture.from + (_gesture.to - _gesture.from) * t);
@@ -370,7 +440,90 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
         _index = _commands.size();
         return true;
     }
+    if (auto it = Extensions().find(c.verb); it != Extensions().end() && it->second.run) {
+        if (auto reason = it->second.run(engine, c.args)) {
+            Fail(c, c.verb + ": " + *reason);
+            return false;
+        }
+        Next();
+        return false;
+    }
     Fail(c, "unknown command '" + c.verb + "'");
+    return false;
+}
+
+bool ScriptRunner::StepGesture(double now) {
+    using engine::Input;
+    Gesture& g = _gesture;
+    switch (g.phase) {
+        case 0:
+            Input::FeedPointerDown(g.from);
+            g.phase = g.seconds > 0 || g.from != g.to ? 1 : 2;
+            _startTime = now;
+            return true;
+        case 1: {
+            float t = g.seconds > 0 ? static_cast<float>((now - _startTime) / g.seconds) : 1.0f;
+            // The first move leaves the press point even when the clock has not moved.
+            t = std::clamp(t, 0.0f, 1.0f);
+            Input::FeedPointerMove(g.from + (g.to - g.from) * t);
+            if (t >= 1) g.phase = 2;
+            return true;
+        }
+        default:
+            // The release takes the frame it is fed in; the gesture is over after it.
+            Input::FeedPointerUp(g.to);
+            g.phase = 3;
+            return false;
+    }
+}
+
+bool ScriptRunner::StepSwipe(engine::Engine& engine, const ScriptCommand& c, bool first, double now) {
+    if (first) {
+        _swipePhase = 0;
+        _swiped.Reset();
+    }
+    if (_swipePhase == 0) {
+        // A card may be on its way (a scene loading, the previous card flying off).
+        std::vector<engine::SceneObject*> found;
+        for (auto* root : engine.Roots()) FindAllActive(*root, kSwipeTarget, found);
+        engine::SceneObject* card = nullptr;
+        for (auto* candidate : found) {
+            if (CanBeDragged(*candidate)) {
+                card = candidate;
+                break;
+            }
+        }
+        if (!card) {
+            if (now - _startTime + 1e-6 < SwipeWaitSeconds) return true;
+            Fail(c, found.empty() ? "swipe: no active object named 'SwipeCard'"
+                                  : "swipe: no 'SwipeCard' could be dragged");
+            return false;
+        }
+        float side = c.args[0] == "left" ? -1.0f : 1.0f;
+        auto from = ScreenPointOf(*card);
+        auto to = ScreenPointOf(*card, {side * 300, 0});
+        if (!from || !to) {
+            Fail(c, "swipe: 'SwipeCard' is not on screen (no canvas or camera)");
+            return false;
+        }
+        _swiped = engine::Ref<engine::SceneObject>(card);
+        BeginGesture(*from, *to, 0.25f);
+        _swipePhase = 1;
+    }
+    if (_swipePhase == 1) {
+        if (StepGesture(now)) return true;
+        _swipePhase = 2;
+        _startTime = now;
+        return true;  // the release's frame
+    }
+    // Settled: thrown and gone, or back at rest where it can be dragged again.
+    engine::SceneObject* card = _swiped.Get();
+    if (!card || !card->ActiveInHierarchy() || CanBeDragged(*card)) {
+        Next();
+        return false;
+    }
+    if (now - _startTime + 1e-6 < SwipeWaitSeconds) return true;
+    Fail(c, "swipe: the card did not settle");
     return false;
 }
 

@@ -13,14 +13,18 @@
 //                               down, a, d, enter, space, backspace, delete,
 //                               home, end, tab, f1
 //   type TEXT                   text typed into the focused field
-//   swipe left|right            drag the object "SwipeCard" 300 units aside
+//   swipe left|right            waits (up to 10 s) for an object "SwipeCard"
+//                               that can be dragged, drags it 300 units aside
+//                               and waits until it has gone or come to rest
 //   expect-scene NAME           the loaded scene is NAME
 //   expect-text OBJECT_NAME TEXT  the object's (or its first child's) Text
 //   screenshot FILE.png         draws the current frame into a PNG file
 //   quit                        ends the program (exit code 0)
-// Screen points are pixels from the top-left corner. A failed expectation or a
-// command that can't act prints "FILE:LINE: reason" and ends the program with
-// exit code 1; a script that does not parse is refused before the first frame.
+// Higher layers add commands of their own (RegisterCommand) and say which
+// "SwipeCard" can be dragged (SetSwipeTargetCheck).
+// Points are window pixels from the top-left corner, as screenshots show
+// them. A failed expectation or a command that can't act prints
+// "FILE:LINE: reason" and ends the program with exit code 1; a script that does not parse is refused before the first frame.
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +35,7 @@
 
 #include "engine/Backend.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace engine {
 class SceneObject;
@@ -50,8 +55,33 @@ struct ScriptCommand {
     std::vector<float> numbers;     // parsed numeric arguments
 };
 
+// A command a higher layer adds: it runs between two frames, takes none.
+struct ScriptExtension {
+    // Words after the verb (quoted texts count as one).
+    std::size_t minArgs = 0;
+    std::size_t maxArgs = 0;
+    // What the words are, for parse errors ("expect-card needs ID").
+    std::string usage;
+    // Checks the words when the script is read; returns the reason it is refused.
+    std::function<std::optional<std::string>(const std::vector<std::string>& args)> check;
+    // Runs the command; returns the reason it failed, none when it passed.
+    std::function<std::optional<std::string>(engine::Engine& engine, const std::vector<std::string>& args)> run;
+};
+
 class ScriptRunner {
 public:
+    // Adds (or replaces) a command. Scripts read afterwards may use it; the
+    // built-in verbs can't be replaced (std::invalid_argument).
+    static void RegisterCommand(const std::string& verb, ScriptExtension command);
+    static void UnregisterCommand(const std::string& verb);
+    // Whether a "SwipeCard" object can be dragged now, besides being active and
+    // taking the pointer at its middle (the topmost interface hit there, or its
+    // own 2D collider). Unset: those suffice.
+    using SwipeTargetCheck = std::function<bool(const engine::SceneObject& object)>;
+    static void SetSwipeTargetCheck(SwipeTargetCheck check);
+    // How long swipe waits for a card to drag, and for it to settle (game seconds).
+    static constexpr double SwipeWaitSeconds = 10;
+
     // Parses the script; throws ScriptError "NAME:LINE: reason".
     ScriptRunner(std::string_view text, std::string name);
     static ScriptRunner FromFile(const std::filesystem::path& file);
@@ -83,6 +113,10 @@ private:
     void Next();
     // Starts a pointer gesture from a to b over `seconds`.
     void BeginGesture(engine::Vec2 a, engine::Vec2 b, float seconds);
+    // swipe: waits for a card, drags it, waits for it to settle.
+    bool StepSwipe(engine::Engine& engine, const ScriptCommand& c, bool first, double now);
+    // The gesture's frames; true while it still needs one.
+    bool StepGesture(double now);
 
     std::string _name;
     std::vector<ScriptCommand> _commands;
@@ -101,6 +135,8 @@ private:
         int phase = 0;  // 0 press, 1 moving, 2 release
     } _gesture;
     std::optional<engine::Vec2> _held;  // press … release
+    int _swipePhase = 0;                // 0 waiting for a card, 1 dragging, 2 settling
+    engine::Ref<engine::SceneObject> _swiped;
 };
 
 // Runs a script around another backend.

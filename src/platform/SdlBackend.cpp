@@ -85,10 +85,13 @@ void SdlBackend::UpdateScreenSize() {
     if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
     _pixelScaleX = static_cast<float>(pw) / static_cast<float>(ww);
     _pixelScaleY = static_cast<float>(ph) / static_cast<float>(wh);
-    engine::Screen::SetSize(pw, ph);
+    engine::Screen::SetWindowSize(pw, ph);
 }
 
-engine::Vec2 SdlBackend::ToPixels(float x, float y) const { return {x * _pixelScaleX, y * _pixelScaleY}; }
+engine::Vec2 SdlBackend::ToPixels(float x, float y) const {
+    return {x * _pixelScaleX - static_cast<float>(engine::Screen::offsetX()),
+            y * _pixelScaleY - static_cast<float>(engine::Screen::offsetY())};
+}
 
 void SdlBackend::SetPaused(bool paused) {
     if (paused == _paused) return;
@@ -127,8 +130,10 @@ bool SdlBackend::PumpEvents() {
                 } else if (!_fingerDown || e.tfinger.fingerId != _finger) {
                     break;
                 }
-                engine::Vec2 p{e.tfinger.x * static_cast<float>(engine::Screen::width()),
-                               e.tfinger.y * static_cast<float>(engine::Screen::height())};
+                engine::Vec2 p{e.tfinger.x * static_cast<float>(engine::Screen::windowWidth()) -
+                                   static_cast<float>(engine::Screen::offsetX()),
+                               e.tfinger.y * static_cast<float>(engine::Screen::windowHeight()) -
+                                   static_cast<float>(engine::Screen::offsetY())};
                 if (e.type == SDL_FINGERDOWN) {
                     Input::FeedPointerDown(p);
                 } else if (e.type == SDL_FINGERUP) {
@@ -149,13 +154,7 @@ bool SdlBackend::PumpEvents() {
                     case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED: SetPaused(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        // Portrait only: a landscape shape gets its width cut back.
-                        int w = e.window.data1, h = e.window.data2;
-                        if (w > h) SDL_SetWindowSize(_window, h * 9 / 16, h);
-                        UpdateScreenSize();
-                        break;
-                    }
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
                     default: break;
                 }
                 break;

@@ -1,6 +1,8 @@
 #pragma once
-// The window: a resizable portrait SDL window with a vsynced renderer
-// (high-DPI aware: the Screen is the drawable size in pixels). Mouse and first
+// The window: a resizable SDL window with a vsynced renderer (high-DPI aware:
+// the window's size is its drawable size in pixels). Any shape goes: the game
+// gets a portrait column of it as its Screen (see engine::Screen), and pointer
+// positions arrive in that column's pixels. Mouse and first
 // touch are the one pointer; Escape (and the Android back key) is the back
 // key; text typed goes to Input. Losing focus or being minimised pauses the
 // app (engine.SetPaused(true)); getting focus back resumes it.

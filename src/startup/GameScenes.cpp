@@ -7,6 +7,7 @@
 #include "app/UiBuilder.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
+#include "content/SceneNames.h"
 #include "debug/Gallery.h"
 #include "debug/SwipeCardScene.h"
 #include "debug/MissionPartsScene.h"
@@ -16,6 +17,7 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "mission/MissionScene.h"
+#include "mission/MissionScriptCommands.h"
 #include "progress/DataProgress.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
@@ -157,10 +159,13 @@ void PrepareInterfaceTexts() {
 }  // namespace
 
 void RegisterGameScenes(Engine& engine) {
-    engine.RegisterScene("Prepreloader", [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
-    engine.RegisterScene("Preloader", [] { BuildPreloaderScene(); });
-    engine.RegisterScene("CastleScene", [] { BuildPlaceholderScene("CastleScene", ""); });
-    engine.RegisterScene("MissionScene", [] {
+    // Before any script is read: scripts may use the mission's commands.
+    RegisterMissionScriptCommands();
+    engine.RegisterScene(std::string(SceneNames::Prepreloader),
+                         [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
+    engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
+    engine.RegisterScene(std::string(SceneNames::CastleScene), [] { BuildPlaceholderScene("CastleScene", ""); });
+    engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
         BuildEventBus();
         BuildMissionScene();
     });
@@ -171,6 +176,6 @@ void RegisterGameScenes(Engine& engine) {
     }
 }
 
-std::string FirstSceneName() { return "Prepreloader"; }
+std::string FirstSceneName() { return std::string(SceneNames::Prepreloader); }
 
 }  // namespace velmora

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/MusicState.h"
 #include "app/SceneChanger.h"
 #include "engine/Audio.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Log.h"
 #include "engine/Engine.h"
 
 namespace velmora {
@@ -89,9 +93,48 @@ TEST_F(SceneChangerTest, AnIncorrectSceneDropsThePendingSwitch) {
         EXPECT_STREQ(error.what(), "loading incorrect scene");
     }
     EXPECT_EQ(SceneChanger::currentScene, SceneType::castle) << "keeps the previous target";
+    engine::Log::Capture log;
     Seconds(1.0f);
     EXPECT_EQ(engine.ActiveSceneName(), "Preloader") << "the earlier switch no longer loads";
     EXPECT_TRUE(audio.MusicStarts().empty());
+    EXPECT_EQ(SceneChanger::Instance()->animator->CurrentStateName(), "Clear") << "the screen is uncovered again";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the switch was dropped"));
+}
+
+TEST_F(SceneChangerTest, AnUnregisteredSceneFadesBackIn) {
+    SceneChanger::Instance()->sceneNames = {{SceneType::castle, "Nowhere"}};
+    engine::Log::Capture log;
+    SceneChanger::FadeToScene(SceneType::castle);
+    Seconds(1.0f);
+    EXPECT_EQ(engine.ActiveSceneName(), "Preloader");
+    EXPECT_TRUE(audio.MusicStarts().empty());
+    EXPECT_EQ(SceneChanger::Instance()->animator->CurrentStateName(), "Clear");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "scene 'Nowhere' is not registered"));
+    EXPECT_TRUE(SceneChanger::PendingSceneName().empty());
+}
+
+TEST_F(SceneChangerTest, ARequestDuringTheFadeInWaitsForIt) {
+    auto* fade = engine.FindObject("Fade")->GetComponent<engine::CanvasGroup>();
+    SceneChanger::FadeToScene(SceneType::castle);
+    while (engine.ActiveSceneName() != "CastleScene") engine.Frame();
+    engine.Frame();
+    ASSERT_EQ(SceneChanger::Instance()->animator->CurrentStateName(), "FadeIn");
+    float before = fade->alpha();
+    SceneChanger::FadeToScene(SceneType::mission);
+    EXPECT_EQ(SceneChanger::QueuedScene(), SceneType::mission);
+    // The fade-in goes on without a jump; then the next switch fades out and loads.
+    float previous = before;
+    while (engine.ActiveSceneName() == "CastleScene" && engine.time().frameCount < 600) {
+        engine.Frame();
+        if (engine.ActiveSceneName() != "CastleScene") break;
+        EXPECT_LE(std::fabs(fade->alpha() - previous), 0.1f) << "no flash at frame " << engine.time().frameCount;
+        previous = fade->alpha();
+    }
+    EXPECT_EQ(engine.ActiveSceneName(), "MissionScene");
+    EXPECT_EQ(audio.MusicStarts(), (std::vector<std::string>{"castle_ost", "mission_ost"}));
+    EXPECT_FALSE(SceneChanger::QueuedScene());
+    Seconds(1.0f);
+    EXPECT_EQ(SceneChanger::Instance()->animator->CurrentStateName(), "Clear");
 }
 
 TEST_F(SceneChangerTest, FadeCompleteWithoutARequestDoesNothing) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/AspectRatioFitter.h"
 #include "engine/LayoutGroup.h"
 #include "ui_fixture.h"
 
@@ -116,6 +117,115 @@ TEST_F(LayoutTest, ScreenCanvasScalesUniformlyToTheScreen) {
     }
 }
 
+TEST_F(LayoutTest, ScaleModesMatchWidthOrHeight) {
+    struct Case {
+        int w, h;
+        bool matchHeight;
+        float reference;
+        Vec2 size;
+        float scale;
+    };
+    const Case cases[] = {
+        {1080, 2160, true, 2560, {1280, 2560}, 0.84375f},  // a mission's windows canvas
+        {1080, 1920, true, 2160, {1215, 2160}, 0.8888889f},  // the castle's
+        {1080, 1920, false, 1440, {1440, 2560}, 0.75f},     // lists laid out 1440 wide
+        {360, 640, false, 1080, {1080, 1920}, 1.0f / 3},
+    };
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        if (c.matchHeight) canvas->MatchHeight(c.reference);
+        else canvas->MatchWidth(c.reference);
+        Canvas::ForceUpdateCanvases();
+        ExpectNear(canvas->size(), c.size, "canvas size");
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
+        ExpectNear(canvasRect->GetWorldCorners()[2], {static_cast<float>(c.w), static_cast<float>(c.h)}, "top-right");
+    }
+    auto& list = CreateUIObject("List", &canvasRect->Owner());
+    auto& item = CreateUIObject("Item", &list.Owner());
+    EXPECT_EQ(Canvas::RootCanvasOf(item.Owner()), canvas);
+    EXPECT_EQ(Canvas::RootCanvasOf(CreateObject("Loose")), nullptr);
+}
+
+TEST_F(LayoutTest, AGameSizeSticksThroughPassesAndScreenChanges) {
+    Screen::SetSize(1080, 2160);
+    canvas->MatchWidth(1080);
+    Canvas::ForceUpdateCanvases();
+    ExpectNear(canvas->size(), {1080, 2160}, "the scale mode's size");
+
+    // What a mission does at scene start: the rect gets (w / h × 2560, 2560).
+    canvasRect->SetSizeDelta({1280, 2560});
+    Canvas::ForceUpdateCanvases();
+    Canvas::ForceUpdateCanvases();
+    ExpectNear(canvas->size(), {1280, 2560}, "kept over passes");
+    ExpectNear(canvasRect->GetWorldCorners()[0], {0, 0}, "fills the screen");
+    ExpectNear(canvasRect->GetWorldCorners()[2], {1080, 2160}, "fills the screen");
+
+    // A wider screen: the size stays, fitted by height and centred.
+    Screen::SetSize(1080, 1920);
+    Canvas::ForceUpdateCanvases();
+    ExpectNear(canvas->size(), {1280, 2560}, "kept on a new screen");
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.75f);
+    ExpectNear(canvasRect->GetWorldCorners()[0], {60, 0}, "centred");
+    ExpectNear(canvasRect->GetWorldCorners()[2], {1020, 1920}, "centred");
+
+    canvas->ClearSize();
+    Canvas::ForceUpdateCanvases();
+    ExpectNear(canvas->size(), {1080, 1920}, "back to the scale mode");
+
+    // Setting what the mode gives anyway keeps the canvas following the screen.
+    canvas->MatchHeight(2560);
+    Canvas::ForceUpdateCanvases();
+    canvasRect->SetSizeDelta({1080.0f / 1920 * 2560, 2560});
+    Canvas::ForceUpdateCanvases();
+    Screen::SetSize(1080, 2160);
+    Canvas::ForceUpdateCanvases();
+    ExpectNear(canvas->size(), {1280, 2560}, "followed the screen");
+    EXPECT_FALSE(canvas->explicitSize());
+
+    canvas->SetSize({1000, 1000});
+    Canvas::ForceUpdateCanvases();
+    ExpectNear(canvas->size(), {1000, 1000}, "SetSize");
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.08f);
+}
+
+TEST_F(LayoutTest, AWideWindowGetsAPortraitScreenAndFillingCanvasesCoverIt) {
+    struct Case {
+        int w, h;
+        int screenW, offsetX;
+    };
+    for (const Case& c : {Case{1280, 720, 405, 437}, Case{800, 800, 450, 175}, Case{360, 640, 360, 0},
+                          Case{1440, 2560, 1440, 0}, Case{540, 1200, 540, 0}}) {
+        Screen::SetWindowSize(c.w, c.h);
+        EXPECT_EQ(Screen::width(), c.screenW) << c.w << "x" << c.h;
+        EXPECT_EQ(Screen::height(), c.h);
+        EXPECT_EQ(Screen::offsetX(), c.offsetX);
+        EXPECT_EQ(Screen::windowWidth(), c.w);
+    }
+
+    Screen::SetWindowSize(1280, 720);
+    canvas->MatchWidth(1080);
+    auto& backRect = CreateUIObject("Back", nullptr);
+    Canvas& back = backRect.Owner().AddComponent<Canvas>();
+    back.MatchWidth(1080);
+    back.SetFillWindow(true);
+    back.SetSortingOrder(-1);
+    Image& backImage = backRect.Owner().AddComponent<Image>();
+    Box("Front", 0, 0, 100, 100);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(back.scaleFactor(), canvas->scaleFactor()) << "the same units as the screen's canvases";
+    ExpectNear(canvasRect->GetWorldCorners()[2], {405, 720}, "the screen's canvas covers the column");
+    ExpectNear(backRect.GetWorldCorners()[0], {-437, 0}, "the filling one the window");
+    ExpectNear(backRect.GetWorldCorners()[2], {843, 720}, "the filling one the window");
+
+    std::vector<DrawItem> items;
+    Canvas::CollectDrawList(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].source, &backImage.Owner());
+    EXPECT_TRUE(items[0].fillsWindow);
+    EXPECT_FALSE(items[1].fillsWindow);
+    Screen::SetSize(1080, 1920);
+}
+
 TEST_F(LayoutTest, WorldCornersAndHitsFollowScaleAndRotation) {
     auto& world = CreateUIObject("CardCanvas", nullptr);
     world.Owner().AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
@@ -196,3 +306,28 @@ TEST_F(LayoutTest, HorizontalGroupCentresItsRowAcross) {
 }
 
 }  // namespace
+
+TEST_F(LayoutTest, AspectFitterCoversOrFitsItsParentAtEveryShape) {
+    auto& picture = CreateUIObject("Picture", &canvasRect->Owner());
+    auto& fitter = picture.Owner().AddComponent<AspectRatioFitter>();
+    fitter.aspectRatio = 0.5f;  // a 1 × 2 picture
+    struct Case {
+        int w, h;
+        AspectMode mode;
+        Vec2 size;  // in canvas units (the canvas keeps 1080 across)
+    };
+    const Case cases[] = {
+        {1080, 1920, AspectMode::EnvelopeParent, {1080, 2160}},
+        {1080, 2400, AspectMode::EnvelopeParent, {1200, 2400}},
+        {1080, 1920, AspectMode::FitInParent, {960, 1920}},
+        {1080, 2400, AspectMode::FitInParent, {1080, 2160}},
+    };
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        fitter.aspectMode = c.mode;
+        Canvas::ForceUpdateCanvases();
+        ExpectNear(picture.size(), c.size, "fitted size");
+        auto corners = picture.GetWorldCorners();
+        ExpectNear((corners[0] + corners[2]) / 2, {c.w / 2.0f, c.h / 2.0f}, "centred");
+    }
+}

@@ -236,3 +236,33 @@ TEST(Fonts, NoSuitableFontIsAClearError) {
         unsetenv("FONTCONFIG_FILE");
     }
 }
+
+TEST(Renderer, AWideWindowShowsTheScreenInTheMiddleAndFillingCanvasesBesideIt) {
+    Screen::SetWindowSize(320, 100);  // a 56 × 100 screen at x 132
+    Engine engine;
+    CreateObject("cam").AddComponent<Camera>().backgroundColor = Color::Black();
+    auto panel = [](const char* name, int order, Color color, bool fill) {
+        auto& object = CreateObject(name);
+        auto& canvas = object.AddComponent<Canvas>();
+        canvas.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        canvas.SetSortingOrder(order);
+        canvas.SetFillWindow(fill);
+        auto& cover = CreateUIObject("cover", &object);
+        cover.SetAnchors({0, 0}, {1, 1});
+        cover.SetSizeDelta({0, 0});
+        cover.Owner().AddComponent<Image>().SetColor(color);
+    };
+    panel("background", 0, {0, 1, 0, 1}, true);
+    panel("front", 1, {0, 0, 1, 1}, false);
+
+    OffscreenTarget target(Screen::windowWidth(), Screen::windowHeight(), nullptr);
+    target.Draw();
+    EXPECT_EQ(Screen::width(), 56);
+    EXPECT_EQ(Screen::offsetX(), 132);
+    for (auto [x, color] : {std::pair{5, Color{0, 1, 0, 1}}, std::pair{131, Color{0, 1, 0, 1}},
+                            std::pair{132, Color{0, 0, 1, 1}}, std::pair{187, Color{0, 0, 1, 1}},
+                            std::pair{188, Color{0, 1, 0, 1}}, std::pair{315, Color{0, 1, 0, 1}}}) {
+        EXPECT_TRUE(Near(target.PixelAt(x, 50), color)) << "x " << x;
+    }
+    Screen::SetSize(540, 960);
+}

@@ -7,6 +7,8 @@
 #include "engine/Backend.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -130,4 +132,161 @@ TEST(ScriptRunner, GesturesFeedThePointerFrameByFrame) {
     EXPECT_EQ(run.log->events, (std::vector<std::string>{"down(0,0)", "held(10,20)", "held(20,40)",
                                                          "held(30,60)", "up(30,60)", "down(7,8)", "up(7,8)", "escape",
                                                          "text Ж"}));
+}
+
+namespace {
+
+// A card that appears after `appearAfter` frames and takes drags; thrown
+// (released over 100 pixels aside) it stops taking the pointer and goes a few
+// frames later, and the next one appears.
+struct DragCard : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
+    std::vector<std::string>* log = nullptr;
+    Vec2 pressedAt{};
+    int goneIn = -1;
+    void OnBeginDrag(PointerEventData& e) override { pressedAt = e.pressPosition; }
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData& e) override {
+        float dx = e.position.x - pressedAt.x;
+        if (std::abs(dx) < 100) return;
+        log->push_back(dx > 0 ? "right" : "left");
+        GetComponent<Image>()->SetRaycastTarget(false);
+        goneIn = 20;
+    }
+    void OnUpdate() override {
+        if (goneIn > 0 && --goneIn == 0) Destroy(&Owner());
+    }
+};
+
+struct CardDealer : Component {
+    std::vector<std::string> log;
+    int appearAfter = 30;
+    Ref<SceneObject> card;
+    int frames = 0;
+    void OnUpdate() override {
+        if (card || ++frames < appearAfter) return;
+        frames = 0;
+        auto* canvas = Owner().engine().FindObject("Canvas");
+        RectTransform& rect = CreateUIObject("SwipeCard", canvas);
+        rect.SetSizeDelta({200, 300});
+        rect.Owner().AddComponent<Image>();
+        rect.Owner().AddComponent<DragCard>().log = &log;
+        card = Ref<SceneObject>(&rect.Owner());
+    }
+};
+
+struct CardRun {
+    Engine engine;
+    velmora::HeadlessBackend headless;
+    CardDealer* dealer = nullptr;
+    CardRun() {
+        Application::ResetQuit();
+        Input::Reset();
+        Screen::SetSize(540, 960);
+        engine.RegisterScene("Cards", [this] {
+            auto& canvas = CreateObject("Canvas");
+            canvas.AddComponent<Canvas>().SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+            canvas.AddComponent<GraphicRaycaster>();
+            dealer = &CreateObject("Dealer").AddComponent<CardDealer>();
+        });
+        engine.LoadSceneNow("Cards");
+    }
+    ~CardRun() {
+        ScriptRunner::SetSwipeTargetCheck(nullptr);
+        Application::ResetQuit();
+        Input::Reset();
+    }
+    int Play(ScriptRunner& runner) {
+        velmora::ScriptedBackend backend(headless, runner, engine);
+        RunOptions options;
+        options.maxFrames = 5000;
+        return RunLoop(engine, backend, options);
+    }
+};
+
+}  // namespace
+
+TEST(ScriptRunner, SwipeWaitsForACardAndForItToGo) {
+    CardRun run;
+    ScriptRunner runner("swipe right\nswipe left\nswipe left\n", "t");
+    EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    EXPECT_EQ(run.dealer->log, (std::vector<std::string>{"right", "left", "left"}));
+}
+
+TEST(ScriptRunner, SwipeAsksTheLayerWhichCardCanBeDragged) {
+    CardRun run;
+    int asked = 0;
+    // Not before the card has been seen on 30 checks (half a second).
+    ScriptRunner::SetSwipeTargetCheck([&](const SceneObject&) { return ++asked > 30; });
+    ScriptRunner runner("swipe left\n", "t");
+    EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    EXPECT_EQ(run.dealer->log, std::vector<std::string>{"left"});
+    EXPECT_GT(asked, 30);
+}
+
+TEST(ScriptRunner, SwipeGivesUpAfterTenSeconds) {
+    struct Case {
+        const char* what;
+        int appearAfter;
+        bool draggable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no card", 100000, true, "t:2: swipe: no active object named 'SwipeCard'"},
+        {"a card that can't be dragged", 1, false, "t:2: swipe: no 'SwipeCard' could be dragged"},
+    };
+    for (const Case& c : cases) {
+        CardRun run;
+        run.dealer->appearAfter = c.appearAfter;
+        ScriptRunner::SetSwipeTargetCheck([&](const SceneObject&) { return c.draggable; });
+        ScriptRunner runner("frames 1\nswipe right\n", "t");
+        EXPECT_EQ(run.Play(runner), 1) << c.what;
+        EXPECT_EQ(runner.failure().value_or(""), c.reason) << c.what;
+        double waited = run.engine.time().unscaledTime;
+        EXPECT_GE(waited, ScriptRunner::SwipeWaitSeconds) << c.what;
+        EXPECT_LT(waited, ScriptRunner::SwipeWaitSeconds + 0.5) << c.what;
+    }
+}
+
+TEST(ScriptRunner, HigherLayersAddCommands) {
+    int answer = 41;
+    ScriptRunner::RegisterCommand(
+        "expect-answer",
+        {1, 1, "a number",
+         [](const std::vector<std::string>& args) -> std::optional<std::string> {
+             if (args[0].find_first_not_of("0123456789") == std::string::npos) return std::nullopt;
+             return "'" + args[0] + "' is not a number";
+         },
+         [&](Engine&, const std::vector<std::string>& args) -> std::optional<std::string> {
+             if (std::to_string(answer) != args[0]) return "expected " + args[0] + ", got " + std::to_string(answer);
+             return std::nullopt;
+         }});
+    struct Done {
+        ~Done() { ScriptRunner::UnregisterCommand("expect-answer"); }
+    } done;
+
+    for (auto [script, message] : {std::pair{"expect-answer\n", "t:1: expect-answer needs a number"},
+                                   std::pair{"expect-answer 1 2\n", "t:1: expect-answer: too many arguments"},
+                                   std::pair{"expect-answer x\n", "t:1: expect-answer: 'x' is not a number"}}) {
+        try {
+            ScriptRunner runner(script, "t");
+            ADD_FAILURE() << "accepted: " << script;
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+    {
+        ScriptedRun run;
+        ScriptRunner runner("frames 1\nexpect-answer 42\nquit\n", "t");
+        EXPECT_EQ(run.Play(runner), 1);
+        EXPECT_EQ(runner.failure().value_or(""), "t:2: expect-answer: expected 42, got 41");
+    }
+    {
+        answer = 42;
+        ScriptedRun run;
+        ScriptRunner runner("expect-answer 42\nframes 2\n", "t");
+        EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    }
+    EXPECT_THROW(ScriptRunner::RegisterCommand("swipe", {}), std::invalid_argument);
+    ScriptRunner::UnregisterCommand("expect-answer");
+    EXPECT_THROW(ScriptRunner("expect-answer 42\n", "t"), ScriptError) << "gone once unregistered";
 }

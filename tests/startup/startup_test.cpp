@@ -6,6 +6,7 @@
 #include "app/SceneChanger.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
+#include "content/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -71,6 +72,12 @@ protected:
     void TearDown() override { ResetPlatformSdks(); }
     testing_support::TempDir data{"velmora-startup"};
 };
+
+TEST_F(StartupTest, EverySceneTheSettingsMayNameIsRegistered) {
+    Launch launch(data.path(), SystemLanguage::English);
+    for (std::string_view name : SceneNames::All()) EXPECT_TRUE(launch.engine->HasScene(name)) << name;
+    EXPECT_TRUE(SceneNames::IsGameScene(FirstSceneName()));
+}
 
 TEST_F(StartupTest, FirstLaunchStoresTheLanguageAndStartsTheFirstMission) {
     Launch launch(data.path(), SystemLanguage::Ukrainian);

@@ -7,6 +7,7 @@
 
 #include "CheckContext.h"
 #include "content/GameConfig.h"
+#include "content/SceneNames.h"
 #include "engine/Application.h"
 
 namespace velmora {
@@ -248,8 +249,18 @@ private:
                     _sink.Error(GameConfigFile, row, "SceneType", Quote(type) + " is no SceneType");
                     continue;
                 }
-                if (String((*list)[i], "sceneName").empty()) {
+                const std::string name = String((*list)[i], "sceneName");
+                if (name.empty()) {
                     _sink.Error(GameConfigFile, row, "sceneName", "no scene name for " + type);
+                    continue;
+                }
+                if (!SceneNames::IsGameScene(name)) {
+                    std::string known;
+                    for (std::string_view scene : SceneNames::All()) {
+                        known += (known.empty() ? "" : ", ") + std::string(scene);
+                    }
+                    _sink.Error(GameConfigFile, row, "sceneName",
+                                Quote(name) + " is no scene of the game (" + known + ")");
                     continue;
                 }
                 named.insert(*value);
