@@ -1,8 +1,6 @@
 #include "app/UiBuilder.h"
 
-#include <algorithm>
-
-#include "engine/Application.h"
+#include "engine/AspectRatioFitter.h"
 #include "engine/Engine.h"
 
 namespace velmora::ui {
@@ -38,12 +36,13 @@ void PlaceBottom(SceneObject& object, float y) {
     rt.SetAnchoredPosition({0, y});
 }
 
-Image& CoverPicture(const std::string& name, SceneObject* parent) {
-    const float width = static_cast<float>(std::max(1, Screen::width()));
-    const float canvasHeight = kReferenceSize.x * static_cast<float>(Screen::height()) / width;
-    const float cover = std::max(1.0f, canvasHeight / kReferenceSize.y);
-    RectTransform& rt = CreateUIObject(name, parent);
-    rt.SetSizeDelta({kReferenceSize.x * cover, kReferenceSize.y * cover});
+Image& BackgroundPicture(const std::string& canvasName, int sortingOrder) {
+    Canvas& canvas = ScreenCanvas(canvasName, sortingOrder);
+    canvas.SetFillWindow(true);
+    RectTransform& rt = CreateUIObject("Background", &canvas.Owner());
+    auto& fitter = rt.Owner().AddComponent<AspectRatioFitter>();
+    fitter.aspectMode = AspectMode::EnvelopeParent;
+    fitter.aspectRatio = kReferenceSize.x / kReferenceSize.y;
     Image& image = rt.Owner().AddComponent<Image>();
     image.SetRaycastTarget(false);
     return image;

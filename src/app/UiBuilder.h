@@ -31,9 +31,10 @@ engine::Canvas& MakeScreenCanvas(engine::SceneObject& root, int sortingOrder = 0
 // or standing on the bottom centre, y counted upwards.
 void PlaceTop(engine::SceneObject& object, float x, float y);
 void PlaceBottom(engine::SceneObject& object, float y);
-// A full-screen picture under a screen canvas that covers the screen whatever
-// its shape (the reference picture scaled up, never squeezed); no raycasts.
-engine::Image& CoverPicture(const std::string& name, engine::SceneObject* parent);
+// A screen canvas behind everything that fills the whole window (beside the
+// portrait column too), holding a picture that covers it whatever its shape:
+// the reference picture scaled up, never squeezed; no raycasts.
+engine::Image& BackgroundPicture(const std::string& canvasName, int sortingOrder = -1);
 
 using engine::ui::Box;
 using engine::ui::Panel;

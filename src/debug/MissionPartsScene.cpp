@@ -292,8 +292,7 @@ void BuildMissionPartsScene() {
 
     Canvas& canvas = ui::ScreenCanvas("MissionPartsCanvas", 2);
     SceneObject* root = &canvas.Owner();
-    Canvas& backCanvas = ui::ScreenCanvas("BackgroundCanvas", -1);
-    Image& picture = ui::CoverPicture("Background", &backCanvas.Owner());
+    Image& picture = ui::BackgroundPicture("BackgroundCanvas");
     picture.SetSprite(Assets::Load<Sprite>("Content/Backgrounds/k1_background"));
 
     std::array<Ref<SceneObject>, 4> flasks;

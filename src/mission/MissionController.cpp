@@ -80,13 +80,9 @@ void MissionController::OnStart() {
         return;
     }
 
-    if (auto* canvas = windowsCanvas.Get()) {
-        canvas->Owner().SetActive(true);
-        if (auto* rect = canvas->Owner().GetComponent<engine::RectTransform>(); rect && engine::Screen::height() > 0) {
-            float ratio = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-            rect->SetSizeDelta({ratio * 2560, 2560});
-        }
-    }
+    // The windows canvas follows the screen's shape at the interface's reference
+    // width, like the HUD, which the windows' layouts are drawn for.
+    if (auto* canvas = windowsCanvas.Get()) canvas->Owner().SetActive(true);
     if (auto* image = backgroundImage.Get()) {
         try {
             const Kingdom& kingdom = CardModel::GetKingdomById(mission->kingdomId);

@@ -91,8 +91,7 @@ SceneObject& BuildTutorialHand() {
 
 void BuildMissionScene() {
     // Behind everything: the kingdom's background, covering the screen whatever its shape.
-    Canvas& back = ui::ScreenCanvas("BackgroundCanvas", -1);
-    Image& backgroundImage = ui::CoverPicture("Background", &back.Owner());
+    Image& backgroundImage = ui::BackgroundPicture("BackgroundCanvas");
 
     SwipeCardStageSettings settings;
     settings.restY = kCardRestY;
