@@ -72,8 +72,9 @@ TEST_F(MissionProgramTest, EscapeAsksBeforeLeavingAndTheShopSellsStones) {
         "key escape\n"
         "wait 0.5\n"
         "expect-text ExitCaption \"Leave the realm?\"\n"  // the first mission before its first win: the game
-        "click StayButton\n"
+        "key escape\n"  // the back key closes it again
         "wait 1\n"
+        "expect-scene MissionScene\n"
         "click ShopButton\n"
         "wait 1\n"
         "click Buy:velmora.magic_stone\n"
@@ -150,6 +151,11 @@ TEST(MissionOnOtherContent, TheFirstMissionPlaysWithItsCardsRenamed) {
     auto state = nlohmann::json::parse(ReadText(data / "data/state.json"));
     EXPECT_TRUE(state["missions"]["k1m0p"]["isCompleted"]);
     EXPECT_EQ(run.output.find("Content error"), std::string::npos) << run.output;
+    std::string events = ReadText(data / "data/analytics/app_metrics.jsonl");
+    EXPECT_NE(events.find("\"name\":\"mission_win\",\"parameters\":{\"missionId\":{\"text\":\"k1m0p\"}"),
+              std::string::npos);
+    EXPECT_NE(events.find("\"cardId\":{\"text\":\"dawn_of_night_01\"}"), std::string::npos)
+        << "the swipes name the renamed cards";
 }
 
 }  // namespace
