@@ -1,0 +1,366 @@
+#include "platform/PixelRaster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+using engine::Vec2;
+
+constexpr std::uint32_t kLanes = 0x00FF00FF;
+// Pixels sampled per pass into a buffer on the stack, then blended.
+constexpr int kChunk = 512;
+
+// Two 16-bit lanes each divided by 255, rounded.
+inline std::uint32_t Div255(std::uint32_t lanes) {
+    lanes += 0x00800080;
+    return ((lanes + ((lanes >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+inline std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Straight-alpha source colour `s` with coverage `a` over `d`.
+inline std::uint32_t Over(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
+    const std::uint32_t ia = 255 - a;
+    std::uint32_t rb = (s & kLanes) * a + (d & kLanes) * ia;
+    std::uint32_t ag = (((s >> 8) & 0xFF) | 0x00FF0000) * a + ((d >> 8) & kLanes) * ia;
+    return Div255(rb) | (Div255(ag) << 8);
+}
+
+// p·(256−f) + q·f over 256, per channel; f in 0..256.
+inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    std::uint32_t rb = (((p & kLanes) * g + (q & kLanes) * f) >> 8) & kLanes;
+    std::uint32_t ag = (((p >> 8) & kLanes) * g + ((q >> 8) & kLanes) * f) & ~kLanes;
+    return rb | ag;
+}
+
+enum class Mode { Plain, Alpha, Colour };
+
+Mode ModeOf(Tint t) {
+    if (t.r == 255 && t.g == 255 && t.b == 255) return t.a == 255 ? Mode::Plain : Mode::Alpha;
+    return Mode::Colour;
+}
+
+template <Mode M>
+void CompositeRow(std::uint32_t* d, const std::uint32_t* s, int n, Tint t) {
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p = s[i];
+        std::uint32_t a = p >> 24;
+        if constexpr (M != Mode::Plain) a = Mul255(a, t.a);
+        if (a == 0) continue;
+        if constexpr (M == Mode::Colour) {
+            p = (Mul255((p >> 16) & 0xFF, t.r) << 16) | (Mul255((p >> 8) & 0xFF, t.g) << 8) | Mul255(p & 0xFF, t.b);
+        }
+        if constexpr (M == Mode::Plain) {
+            if (a == 255) {
+                d[i] = p;
+                continue;
+            }
+        }
+        d[i] = Over(d[i], p, a);
+    }
+}
+
+void Composite(std::uint32_t* d, const std::uint32_t* s, int n, Tint t, bool opaque) {
+    switch (ModeOf(t)) {
+        case Mode::Plain:
+            if (opaque) {
+                std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
+            } else {
+                CompositeRow<Mode::Plain>(d, s, n, t);
+            }
+            break;
+        case Mode::Alpha: CompositeRow<Mode::Alpha>(d, s, n, t); break;
+        case Mode::Colour: CompositeRow<Mode::Colour>(d, s, n, t); break;
+    }
+}
+
+void FillSpan(std::uint32_t* d, int n, Tint c) {
+    const std::uint32_t colour = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    if (c.a == 255) {
+        std::fill(d, d + n, colour | 0xFF000000u);
+        return;
+    }
+    if (c.a == 0) return;
+    for (int i = 0; i < n; ++i) d[i] = Over(d[i], colour, c.a);
+}
+
+// The target's clip within its bounds: x0, y0, x1, y1 (exclusive).
+struct Bounds {
+    int x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Bounds ClipOf(const PixelTarget& t) {
+    return {std::max(t.clip.x, 0), std::max(t.clip.y, 0), std::min(t.clip.x + t.clip.w, t.width),
+            std::min(t.clip.y + t.clip.h, t.height)};
+}
+
+Bounds Intersect(Bounds a, SDL_Rect r) {
+    return {std::max(a.x0, r.x), std::max(a.y0, r.y), std::min(a.x1, r.x + r.w), std::min(a.y1, r.y + r.h)};
+}
+
+// SDL_SoftStretchLinear's sampling along one axis: destination pixel centres
+// mapped onto the source in 16.16, clamped to the edge texels.
+struct Axis {
+    std::int64_t start, step;
+    int n;
+
+    Axis(int source, int drawn) : step((std::int64_t{source} << 16) / drawn), n(source) {
+        start = ((step + 1) >> 1) - 0x8000;
+    }
+    // The first texel and the weight (0..256) of the next one.
+    void At(int i, int& i0, int& f) const {
+        std::int64_t p = start + i * step;
+        if (p < 0) {
+            i0 = 0, f = 0;
+            return;
+        }
+        i0 = static_cast<int>(p >> 16);
+        f = static_cast<int>((p >> 8) & 0xFF);
+        if (i0 > n - 2) i0 = std::max(n - 2, 0), f = n >= 2 ? 256 : 0;
+    }
+};
+
+// Stretches the columns [x0, x1) of the drawn w × h picture's rows [y0, y1)
+// and hands each row's samples to `row(y, pixels, count)`.
+template <class Row>
+void StretchRows(const Bitmap& image, SDL_Rect src, SDL_RendererFlip flip, int w, int h, Bounds area, Row&& row) {
+    const Axis ax(src.w, w), ay(src.h, h);
+    const bool fx = flip & SDL_FLIP_HORIZONTAL, fy = flip & SDL_FLIP_VERTICAL;
+    int col0[kChunk], colF[kChunk];
+    std::uint32_t out[kChunk];
+    const int stepX = src.w >= 2 ? 1 : 0;
+    for (int cx = area.x0; cx < area.x1; cx += kChunk) {
+        const int n = std::min(kChunk, area.x1 - cx);
+        for (int i = 0; i < n; ++i) {
+            int j = cx + i;
+            ax.At(fx ? w - 1 - j : j, col0[i], colF[i]);
+            col0[i] += src.x;
+        }
+        for (int y = area.y0; y < area.y1; ++y) {
+            int r0, rf;
+            ay.At(fy ? h - 1 - y : y, r0, rf);
+            const std::uint32_t* a = image.pixels + static_cast<std::ptrdiff_t>(src.y + r0) * image.stride;
+            const std::uint32_t* b = src.h >= 2 ? a + image.stride : a;
+            for (int i = 0; i < n; ++i) {
+                const int c = col0[i];
+                std::uint32_t top = Lerp(a[c], a[c + stepX], static_cast<std::uint32_t>(colF[i]));
+                std::uint32_t bottom = Lerp(b[c], b[c + stepX], static_cast<std::uint32_t>(colF[i]));
+                out[i] = Lerp(top, bottom, static_cast<std::uint32_t>(rf));
+            }
+            row(y, cx, out, n);
+        }
+    }
+}
+
+bool Valid(const Bitmap& image, SDL_Rect src) {
+    return image.pixels && src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 && src.x + src.w <= image.width &&
+           src.y + src.h <= image.height;
+}
+
+std::atomic<std::uint64_t> gNextBitmap{1};
+
+}  // namespace
+
+Bitmap Bitmap::Of(const SDL_Surface* surface) {
+    Bitmap b;
+    b.pixels = static_cast<const std::uint32_t*>(surface->pixels);
+    b.width = surface->w;
+    b.height = surface->h;
+    b.stride = surface->pitch / 4;
+    b.opaque = true;
+    for (int y = 0; y < b.height && b.opaque; ++y) {
+        const std::uint32_t* row = b.pixels + static_cast<std::ptrdiff_t>(y) * b.stride;
+        for (int x = 0; x < b.width; ++x) {
+            if ((row[x] >> 24) != 255) {
+                b.opaque = false;
+                break;
+            }
+        }
+    }
+    b.id = gNextBitmap.fetch_add(1);
+    return b;
+}
+
+void FillRect(const PixelTarget& target, SDL_Rect rect, Tint color) {
+    Bounds area = Intersect(ClipOf(target), rect);
+    if (area.Empty() || color.a == 0) return;
+    for (int y = area.y0; y < area.y1; ++y) {
+        FillSpan(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + area.x0, area.x1 - area.x0, color);
+    }
+}
+
+void DrawBitmap(const PixelTarget& target, const Bitmap& image, SDL_Rect src, SDL_Rect dst, SDL_RendererFlip flip,
+                Tint tint) {
+    if (!Valid(image, src) || dst.w <= 0 || dst.h <= 0 || tint.a == 0) return;
+    Bounds area = Intersect(ClipOf(target), dst);
+    if (area.Empty()) return;
+    if (src.w == dst.w && src.h == dst.h && flip == SDL_FLIP_NONE) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            const std::uint32_t* s = image.pixels + static_cast<std::ptrdiff_t>(src.y + y - dst.y) * image.stride +
+                                     (src.x + area.x0 - dst.x);
+            Composite(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride + area.x0, s, area.x1 - area.x0,
+                      tint, image.opaque);
+        }
+        return;
+    }
+    Bounds local{area.x0 - dst.x, area.y0 - dst.y, area.x1 - dst.x, area.y1 - dst.y};
+    StretchRows(image, src, flip, dst.w, dst.h, local, [&](int y, int x, const std::uint32_t* px, int n) {
+        Composite(target.pixels + static_cast<std::ptrdiff_t>(y + dst.y) * target.stride + x + dst.x, px, n, tint,
+                  image.opaque);
+    });
+}
+
+void Stretch(const Bitmap& image, SDL_Rect src, SDL_RendererFlip flip, int w, int h, std::uint32_t* out) {
+    if (!Valid(image, src) || w <= 0 || h <= 0) return;
+    StretchRows(image, src, flip, w, h, {0, 0, w, h}, [&](int y, int x, const std::uint32_t* px, int n) {
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y) * w + x, px, static_cast<std::size_t>(n) * 4);
+    });
+}
+
+bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<Vec2, 4>& corners,
+              const std::array<Vec2, 4>& texels, Tint tint) {
+    // Origin at the top-left corner; the picture's axes along the top and left edges.
+    const double ox = corners[1].x, oy = corners[1].y;
+    const double exx = corners[2].x - ox, exy = corners[2].y - oy;
+    const double eyx = corners[0].x - ox, eyy = corners[0].y - oy;
+    const double mx = corners[3].x - (corners[2].x + eyx), my = corners[3].y - (corners[2].y + eyy);
+    if (std::fabs(mx) > 0.05 || std::fabs(my) > 0.05) return false;
+    const double det = exx * eyy - exy * eyx;
+    if (std::fabs(det) < 1e-9 || tint.a == 0) return true;
+    if (image && (!image->pixels || image->width <= 0 || image->height <= 0)) return true;
+
+    // Picture coordinates (a along the top edge, b down the left one, both 0..1) of a screen point.
+    const double dadx = eyy / det, dady = -eyx / det, dbdx = -exy / det, dbdy = exx / det;
+    auto aAt = [&](double x, double y) { return (x - ox) * dadx + (y - oy) * dady; };
+    auto bAt = [&](double x, double y) { return (x - ox) * dbdx + (y - oy) * dbdy; };
+    // Texel position (bilinear sample centres) of a point of the picture.
+    const double t1x = texels[1].x - 0.5, t1y = texels[1].y - 0.5;
+    const double tax = texels[2].x - texels[1].x, tay = texels[2].y - texels[1].y;
+    const double tbx = texels[0].x - texels[1].x, tby = texels[0].y - texels[1].y;
+    const double dtxdx = tax * dadx + tbx * dbdx, dtydx = tay * dadx + tby * dbdx;
+
+    Bounds clip = ClipOf(target);
+    double minY = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    double maxY = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
+    int y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)) + 1);
+
+    const int w = image ? image->width : 0, h = image ? image->height : 0;
+    const std::int32_t maxX = (w - 1) << 16, maxY16 = (h - 1) << 16;
+    const std::int32_t stepX = static_cast<std::int32_t>(std::lround(dtxdx * 65536));
+    const std::int32_t stepY = static_cast<std::int32_t>(std::lround(dtydx * 65536));
+    std::uint32_t out[kChunk];
+
+    for (int y = y0; y < y1; ++y) {
+        const double yc = y + 0.5;
+        // The centres x + 0.5 with 0 ≤ a < 1 and 0 ≤ b < 1.
+        double lo = -1e30, hi = 1e30;
+        auto limit = [&](double at0, double slope) {
+            if (slope == 0) {
+                if (at0 < 0 || at0 >= 1) lo = 1, hi = 0;
+                return;
+            }
+            double e0 = -at0 / slope, e1 = (1 - at0) / slope;
+            if (slope > 0) {
+                lo = std::max(lo, e0), hi = std::min(hi, e1);
+            } else {
+                lo = std::max(lo, e1), hi = std::min(hi, e0);
+            }
+        };
+        const double a0 = aAt(0, yc), b0 = bAt(0, yc);
+        limit(a0, dadx);
+        limit(b0, dbdx);
+        if (!(lo < hi)) continue;
+        int x0 = std::max(clip.x0, static_cast<int>(std::ceil(lo - 0.5)));
+        int x1 = std::min(clip.x1, static_cast<int>(std::ceil(hi - 0.5)));
+        if (x0 >= x1) continue;
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
+        if (!image) {
+            FillSpan(row + x0, x1 - x0, tint);
+            continue;
+        }
+        for (int cx = x0; cx < x1; cx += kChunk) {
+            const int n = std::min(kChunk, x1 - cx);
+            const double xc = cx + 0.5, a = aAt(xc, yc), b = bAt(xc, yc);
+            std::int32_t tx = static_cast<std::int32_t>(std::lround((t1x + tax * a + tbx * b) * 65536));
+            std::int32_t ty = static_cast<std::int32_t>(std::lround((t1y + tay * a + tby * b) * 65536));
+            for (int i = 0; i < n; ++i, tx += stepX, ty += stepY) {
+                const std::int32_t cx16 = std::clamp(tx, 0, maxX), cy16 = std::clamp(ty, 0, maxY16);
+                const int ix = cx16 >> 16, iy = cy16 >> 16;
+                const std::uint32_t fx = (cx16 >> 8) & 0xFF, fy = (cy16 >> 8) & 0xFF;
+                const std::uint32_t* p = image->pixels + static_cast<std::ptrdiff_t>(iy) * image->stride + ix;
+                const int dx = ix < w - 1 ? 1 : 0;
+                const std::ptrdiff_t dy = iy < h - 1 ? image->stride : 0;
+                out[i] = Lerp(Lerp(p[0], p[dx], fx), Lerp(p[dy], p[dy + dx], fx), fy);
+            }
+            Composite(row + cx, out, n, tint, image->opaque);
+        }
+    }
+    return true;
+}
+
+const Bitmap* StretchCache::Find(const Bitmap& image, SDL_Rect src, SDL_RendererFlip flip, int w, int h) {
+    Key key{image.id, src.x, src.y, src.w, src.h, static_cast<int>(flip)};
+    auto it = _entries.find(key);
+    if (it == _entries.end()) {
+        _entries.emplace(key, Entry{{}, {}, w, h, _frame, 1});
+        return nullptr;
+    }
+    Entry& e = it->second;
+    if (e.w != w || e.h != h) {
+        Drop(e);
+        e.w = w, e.h = h, e.streak = 1, e.lastUsed = _frame;
+        return nullptr;
+    }
+    if (e.lastUsed != _frame) {
+        e.streak = e.lastUsed == _frame - 1 ? e.streak + 1 : 1;
+        e.lastUsed = _frame;
+    }
+    if (!e.pixels.empty()) return &e.bitmap;
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (e.streak < 3 || _bytes + count * 4 > kBudgetBytes) return nullptr;
+    e.pixels.resize(count);
+    Stretch(image, src, flip, w, h, e.pixels.data());
+    e.bitmap = {e.pixels.data(), w, h, w, image.opaque, 0};
+    _bytes += count * 4;
+    return &e.bitmap;
+}
+
+void StretchCache::Drop(Entry& e) {
+    _bytes -= e.pixels.size() * 4;
+    e.pixels = {};
+}
+
+void StretchCache::EndFrame() {
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (_frame - it->second.lastUsed > kUnusedFrames) {
+            Drop(it->second);
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++_frame;
+}
+
+std::size_t StretchCache::CopyCount() const {
+    std::size_t n = 0;
+    for (const auto& [key, e] : _entries) n += e.pixels.empty() ? 0 : 1;
+    return n;
+}
+
+void StretchCache::Clear() {
+    _entries.clear();
+    _bytes = 0;
+}
+
+}  // namespace velmora
