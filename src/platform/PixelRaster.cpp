@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora {
 namespace {
 
@@ -41,6 +45,33 @@ inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
     return rb | ag;
 }
 
+// Bilinear between two texel pairs, each two pixels side by side (low one
+// first): top·(1−fy) + bottom·fy, then left·(1−fx) + right·fx; weights 0..255.
+inline std::uint32_t Bilinear(std::uint64_t top, std::uint64_t bottom, std::uint32_t fx, std::uint32_t fy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(top)), zero);
+    __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bottom)), zero);
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i wy1 = _mm_set1_epi16(static_cast<short>(256 - fy));
+    __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wy1), _mm_mullo_epi16(b, wy)), 8);
+    const short gx = static_cast<short>(256 - fx), hx = static_cast<short>(fx);
+    __m128i m = _mm_mullo_epi16(v, _mm_set_epi16(hx, hx, hx, hx, gx, gx, gx, gx));
+    m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, zero)));
+#else
+    const auto lo = [](std::uint64_t v) { return static_cast<std::uint32_t>(v); };
+    const auto hi = [](std::uint64_t v) { return static_cast<std::uint32_t>(v >> 32); };
+    return Lerp(Lerp(lo(top), hi(top), fx), Lerp(lo(bottom), hi(bottom), fx), fy);
+#endif
+}
+
+inline std::uint64_t Pair(const std::uint32_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
 enum class Mode { Plain, Alpha, Colour };
 
 Mode ModeOf(Tint t) {
@@ -48,24 +79,73 @@ Mode ModeOf(Tint t) {
     return Mode::Colour;
 }
 
+// One pixel: the source (tinted unless M is Plain) over the target.
+template <Mode M>
+inline void CompositePixel(std::uint32_t& d, std::uint32_t p, Tint t) {
+    std::uint32_t a = p >> 24;
+    if constexpr (M != Mode::Plain) a = Mul255(a, t.a);
+    if (a == 0) return;
+    if constexpr (M == Mode::Colour) {
+        p = (Mul255((p >> 16) & 0xFF, t.r) << 16) | (Mul255((p >> 8) & 0xFF, t.g) << 8) | Mul255(p & 0xFF, t.b);
+    }
+    d = a == 255 ? (p | 0xFF000000u) : Over(d, p, a);
+}
+
+#if defined(__SSE2__)
+// Per 16-bit lane: x / 255, rounded (x ≤ 255·255).
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its 16-bit lanes, for two unpacked pixels.
+inline __m128i AlphaLanes(__m128i unpacked) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(unpacked, 0xFF), 0xFF);
+}
+
+// Four pixels: `s` (straight alpha) over `d`, as Over.
+inline __m128i Over4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i so = _mm_or_si128(s, alphaByte);  // the alpha lane blends to a + d·(1−a)
+    __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+    __m128i al = AlphaLanes(sl), ah = AlphaLanes(sh);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(so, zero), al),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, al)));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(so, zero), ah),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ah)));
+    return _mm_packus_epi16(Div255x8(lo), Div255x8(hi));
+}
+
+// Four pixels' channels times the tint's (b, g, r, a lanes), over 255.
+inline __m128i Modulate4(__m128i s, __m128i tint) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint));
+    __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
 template <Mode M>
 void CompositeRow(std::uint32_t* d, const std::uint32_t* s, int n, Tint t) {
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t p = s[i];
-        std::uint32_t a = p >> 24;
-        if constexpr (M != Mode::Plain) a = Mul255(a, t.a);
-        if (a == 0) continue;
-        if constexpr (M == Mode::Colour) {
-            p = (Mul255((p >> 16) & 0xFF, t.r) << 16) | (Mul255((p >> 8) & 0xFF, t.g) << 8) | Mul255(p & 0xFF, t.b);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
+    for (; i + 4 <= n; i += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if constexpr (M != Mode::Plain) p = Modulate4(p, tint);
+        const __m128i alpha = _mm_and_si128(p, alphaByte);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        auto* at = reinterpret_cast<__m128i*>(d + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaByte)) == 0xFFFF) {
+            _mm_storeu_si128(at, p);
+        } else {
+            _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), p));
         }
-        if constexpr (M == Mode::Plain) {
-            if (a == 255) {
-                d[i] = p;
-                continue;
-            }
-        }
-        d[i] = Over(d[i], p, a);
     }
+#endif
+    for (; i < n; ++i) CompositePixel<M>(d[i], s[i], t);
 }
 
 void Composite(std::uint32_t* d, const std::uint32_t* s, int n, Tint t, bool opaque) {
@@ -89,7 +169,15 @@ void FillSpan(std::uint32_t* d, int n, Tint c) {
         return;
     }
     if (c.a == 0) return;
-    for (int i = 0; i < n; ++i) d[i] = Over(d[i], colour, c.a);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i s = _mm_set1_epi32(static_cast<int>(colour | (std::uint32_t{c.a} << 24)));
+    for (; i + 4 <= n; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), s));
+    }
+#endif
+    for (; i < n; ++i) d[i] = Over(d[i], colour, c.a);
 }
 
 // The target's clip within its bounds: x0, y0, x1, y1 (exclusive).
@@ -255,7 +343,11 @@ bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<V
     int y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)) + 1);
 
     const int w = image ? image->width : 0, h = image ? image->height : 0;
-    const std::int32_t maxX = (w - 1) << 16, maxY16 = (h - 1) << 16;
+    // With two texels each way, positions stop just short of the last ones so
+    // that a texel and its neighbour are always there (the last weighs 255/256).
+    const bool pairs = w >= 2 && h >= 2;
+    const std::int32_t maxX = pairs ? ((w - 2) << 16) | 0xFFFF : (w - 1) << 16;
+    const std::int32_t maxY16 = pairs ? ((h - 2) << 16) | 0xFFFF : (h - 1) << 16;
     const std::int32_t stepX = static_cast<std::int32_t>(std::lround(dtxdx * 65536));
     const std::int32_t stepY = static_cast<std::int32_t>(std::lround(dtydx * 65536));
     std::uint32_t out[kChunk];
@@ -293,14 +385,31 @@ bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<V
             const double xc = cx + 0.5, a = aAt(xc, yc), b = bAt(xc, yc);
             std::int32_t tx = static_cast<std::int32_t>(std::lround((t1x + tax * a + tbx * b) * 65536));
             std::int32_t ty = static_cast<std::int32_t>(std::lround((t1y + tay * a + tby * b) * 65536));
-            for (int i = 0; i < n; ++i, tx += stepX, ty += stepY) {
-                const std::int32_t cx16 = std::clamp(tx, 0, maxX), cy16 = std::clamp(ty, 0, maxY16);
-                const int ix = cx16 >> 16, iy = cy16 >> 16;
-                const std::uint32_t fx = (cx16 >> 8) & 0xFF, fy = (cy16 >> 8) & 0xFF;
-                const std::uint32_t* p = image->pixels + static_cast<std::ptrdiff_t>(iy) * image->stride + ix;
-                const int dx = ix < w - 1 ? 1 : 0;
-                const std::ptrdiff_t dy = iy < h - 1 ? image->stride : 0;
-                out[i] = Lerp(Lerp(p[0], p[dx], fx), Lerp(p[dy], p[dy + dx], fx), fy);
+            if (pairs) {
+                for (int i = 0; i < n; ++i, tx += stepX, ty += stepY) {
+                    const std::int32_t cx16 = std::clamp(tx, 0, maxX), cy16 = std::clamp(ty, 0, maxY16);
+                    const std::uint32_t* p =
+                        image->pixels + static_cast<std::ptrdiff_t>(cy16 >> 16) * image->stride + (cx16 >> 16);
+                    const std::uint64_t top = Pair(p), bottom = Pair(p + image->stride);
+                    // Clear and flat areas (most of a card's frame and face) need no blending.
+                    if (((top | bottom) & 0xFF000000FF000000ull) == 0) {
+                        out[i] = 0;
+                    } else if (top == bottom && static_cast<std::uint32_t>(top) == (top >> 32)) {
+                        out[i] = static_cast<std::uint32_t>(top);
+                    } else {
+                        out[i] = Bilinear(top, bottom, (cx16 >> 8) & 0xFF, (cy16 >> 8) & 0xFF);
+                    }
+                }
+            } else {
+                for (int i = 0; i < n; ++i, tx += stepX, ty += stepY) {
+                    const std::int32_t cx16 = std::clamp(tx, 0, maxX), cy16 = std::clamp(ty, 0, maxY16);
+                    const int ix = cx16 >> 16, iy = cy16 >> 16;
+                    const std::uint32_t fx = (cx16 >> 8) & 0xFF, fy = (cy16 >> 8) & 0xFF;
+                    const std::uint32_t* p = image->pixels + static_cast<std::ptrdiff_t>(iy) * image->stride + ix;
+                    const int dx = ix < w - 1 ? 1 : 0;
+                    const std::ptrdiff_t dy = iy < h - 1 ? image->stride : 0;
+                    out[i] = Lerp(Lerp(p[0], p[dx], fx), Lerp(p[dy], p[dy + dx], fx), fy);
+                }
             }
             Composite(row + cx, out, n, tint, image->opaque);
         }
