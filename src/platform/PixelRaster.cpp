@@ -418,41 +418,44 @@ bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<V
 }
 
 const Bitmap* StretchCache::Find(const Bitmap& image, SDL_Rect src, SDL_RendererFlip flip, int w, int h) {
-    Key key{image.id, src.x, src.y, src.w, src.h, static_cast<int>(flip)};
-    auto it = _entries.find(key);
-    if (it == _entries.end()) {
-        _entries.emplace(key, Entry{{}, {}, w, h, _frame, 1});
+    Entry& e = _entries[Key{image.id, src.x, src.y, src.w, src.h, static_cast<int>(flip)}];
+    e.lastUsed = _frame;
+    Slot* slot = nullptr;
+    for (Slot& s : e.slots) {
+        if (s.w == w && s.h == h) slot = &s;
+    }
+    if (!slot) {
+        slot = &*std::min_element(e.slots.begin(), e.slots.end(),
+                                  [](const Slot& a, const Slot& b) { return a.lastUsed < b.lastUsed; });
+        Drop(*slot);
+        slot->w = w, slot->h = h, slot->streak = 1, slot->lastUsed = _frame;
         return nullptr;
     }
-    Entry& e = it->second;
-    if (e.w != w || e.h != h) {
-        Drop(e);
-        e.w = w, e.h = h, e.streak = 1, e.lastUsed = _frame;
-        return nullptr;
+    if (slot->lastUsed != _frame) {
+        slot->streak = slot->lastUsed == _frame - 1 ? slot->streak + 1 : 1;
+        slot->lastUsed = _frame;
     }
-    if (e.lastUsed != _frame) {
-        e.streak = e.lastUsed == _frame - 1 ? e.streak + 1 : 1;
-        e.lastUsed = _frame;
-    }
-    if (!e.pixels.empty()) return &e.bitmap;
+    if (!slot->pixels.empty()) return &slot->bitmap;
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    if (e.streak < 3 || _bytes + count * 4 > kBudgetBytes) return nullptr;
-    e.pixels.resize(count);
-    Stretch(image, src, flip, w, h, e.pixels.data());
-    e.bitmap = {e.pixels.data(), w, h, w, image.opaque, 0};
+    if (slot->streak < 3 || _bytes + count * 4 > kBudgetBytes) return nullptr;
+    slot->pixels.resize(count);
+    Stretch(image, src, flip, w, h, slot->pixels.data());
+    slot->bitmap = {slot->pixels.data(), w, h, w, image.opaque, 0};
     _bytes += count * 4;
-    return &e.bitmap;
+    return &slot->bitmap;
 }
 
-void StretchCache::Drop(Entry& e) {
-    _bytes -= e.pixels.size() * 4;
-    e.pixels = {};
+void StretchCache::Drop(Slot& slot) {
+    _bytes -= slot.pixels.size() * 4;
+    slot.pixels = {};
 }
 
 void StretchCache::EndFrame() {
     for (auto it = _entries.begin(); it != _entries.end();) {
+        for (Slot& slot : it->second.slots) {
+            if (_frame - slot.lastUsed > kUnusedFrames) Drop(slot);
+        }
         if (_frame - it->second.lastUsed > kUnusedFrames) {
-            Drop(it->second);
             it = _entries.erase(it);
         } else {
             ++it;
@@ -463,13 +466,10 @@ void StretchCache::EndFrame() {
 
 std::size_t StretchCache::CopyCount() const {
     std::size_t n = 0;
-    for (const auto& [key, e] : _entries) n += e.pixels.empty() ? 0 : 1;
+    for (const auto& [key, e] : _entries) {
+        for (const Slot& slot : e.slots) n += slot.pixels.empty() ? 0 : 1;
+    }
     return n;
-}
-
-void StretchCache::Clear() {
-    _entries.clear();
-    _bytes = 0;
 }
 
 }  // namespace velmora

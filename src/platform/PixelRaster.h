@@ -59,9 +59,9 @@ bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<e
 
 // Copies of bitmaps already stretched to the size they are drawn at, so a
 // frame drawing a sprite at the size of the frames before blits it plainly.
-// One size per bitmap part: a copy is made once that size has been drawn in
-// three frames running, and dropped when the size changes or goes undrawn for
-// a while; no copy is made over the memory budget.
+// A few sizes per bitmap part: a copy is made once a size has been drawn in
+// three frames running, and dropped when other sizes push it out or it goes
+// undrawn for a while; no copy is made over the memory budget.
 class StretchCache {
 public:
     static constexpr std::int64_t kUnusedFrames = 60;
@@ -71,7 +71,6 @@ public:
     const Bitmap* Find(const Bitmap& image, SDL_Rect src, SDL_RendererFlip flip, int w, int h);
     void EndFrame();
     std::size_t CopyCount() const;
-    void Clear();
 
 private:
     struct Key {
@@ -79,14 +78,19 @@ private:
         int sx, sy, sw, sh, flip;
         auto operator<=>(const Key&) const = default;
     };
-    struct Entry {
+    struct Slot {
         std::vector<std::uint32_t> pixels;
         Bitmap bitmap;
         int w = 0, h = 0;
-        std::int64_t lastUsed = 0;
+        std::int64_t lastUsed = -(1 << 30);
         int streak = 0;
     };
-    void Drop(Entry& e);
+    // Fixed slots: a size that changes every frame allocates nothing.
+    struct Entry {
+        std::array<Slot, 4> slots;
+        std::int64_t lastUsed = 0;
+    };
+    void Drop(Slot& slot);
 
     std::map<Key, Entry> _entries;
     std::size_t _bytes = 0;
