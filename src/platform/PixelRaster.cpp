@@ -157,8 +157,12 @@ void Composite(std::uint32_t* d, const std::uint32_t* s, int n, Tint t, bool opa
                 CompositeRow<Mode::Plain>(d, s, n, t);
             }
             break;
-        case Mode::Alpha: CompositeRow<Mode::Alpha>(d, s, n, t); break;
-        case Mode::Colour: CompositeRow<Mode::Colour>(d, s, n, t); break;
+        case Mode::Alpha:
+            CompositeRow<Mode::Alpha>(d, s, n, t);
+            break;
+        case Mode::Colour:
+            CompositeRow<Mode::Colour>(d, s, n, t);
+            break;
     }
 }
 
@@ -348,8 +352,12 @@ bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<V
     const bool pairs = w >= 2 && h >= 2;
     const std::int32_t maxX = pairs ? ((w - 2) << 16) | 0xFFFF : (w - 1) << 16;
     const std::int32_t maxY16 = pairs ? ((h - 2) << 16) | 0xFFFF : (h - 1) << 16;
-    const std::int32_t stepX = static_cast<std::int32_t>(std::lround(dtxdx * 65536));
-    const std::int32_t stepY = static_cast<std::int32_t>(std::lround(dtydx * 65536));
+    // 16.16 texel positions; the bounds only bite on degenerate slivers and keep the sums in range.
+    auto fixed = [](double v, double bound) {
+        return static_cast<std::int32_t>(std::lround(std::clamp(v * 65536, -bound, bound)));
+    };
+    const double kStep = double(1 << 21), kStart = double(1 << 29);
+    const std::int32_t stepX = fixed(dtxdx, kStep), stepY = fixed(dtydx, kStep);
     std::uint32_t out[kChunk];
 
     for (int y = y0; y < y1; ++y) {
@@ -383,8 +391,8 @@ bool DrawQuad(const PixelTarget& target, const Bitmap* image, const std::array<V
         for (int cx = x0; cx < x1; cx += kChunk) {
             const int n = std::min(kChunk, x1 - cx);
             const double xc = cx + 0.5, a = aAt(xc, yc), b = bAt(xc, yc);
-            std::int32_t tx = static_cast<std::int32_t>(std::lround((t1x + tax * a + tbx * b) * 65536));
-            std::int32_t ty = static_cast<std::int32_t>(std::lround((t1y + tay * a + tby * b) * 65536));
+            std::int32_t tx = fixed(t1x + tax * a + tbx * b, kStart);
+            std::int32_t ty = fixed(t1y + tay * a + tby * b, kStart);
             if (pairs) {
                 for (int i = 0; i < n; ++i, tx += stepX, ty += stepY) {
                     const std::int32_t cx16 = std::clamp(tx, 0, maxX), cy16 = std::clamp(ty, 0, maxY16);

@@ -28,8 +28,8 @@ struct PixelTarget {
 struct Bitmap {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, stride = 0;
-    bool opaque = false;    // no alpha below 255
-    std::uint64_t id = 0;   // names these pixels, for caches of copies made from them
+    bool opaque = false;   // no alpha below 255
+    std::uint64_t id = 0;  // names these pixels, for caches of copies made from them
 
     // A bitmap over a surface's pixels (which must be ARGB8888), with a fresh id.
     static Bitmap Of(const SDL_Surface* surface);

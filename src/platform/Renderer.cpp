@@ -185,8 +185,7 @@ void Renderer::DrawQuad(const std::array<Vec2, 4>& px, const Source& source, Col
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - v1) * th)),
                      static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
         // Placed as SDL's software renderer places a copy: truncated.
-        SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                    static_cast<int>(dst.h)};
+        SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
         if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) return;
         const auto f = static_cast<SDL_RendererFlip>(flip);
         if (src.w != to.w || src.h != to.h || f != SDL_FLIP_NONE) {
@@ -209,8 +208,7 @@ void Renderer::DrawQuad(const std::array<Vec2, 4>& px, const Source& source, Col
     SDL_RenderFlush(_sdl);
 }
 
-bool Renderer::DrawQuadSdl(const std::array<Vec2, 4>& px, const Source& source, SDL_Color c, Vec2 uvMin,
-                           Vec2 uvMax) {
+bool Renderer::DrawQuadSdl(const std::array<Vec2, 4>& px, const Source& source, SDL_Color c, Vec2 uvMin, Vec2 uvMax) {
     SDL_Texture* texture = nullptr;
     if (source.sprite) {
         texture = _sprites.Texture(*source.sprite, source.drawnPixels, source.silhouette);

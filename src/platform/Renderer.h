@@ -72,8 +72,8 @@ private:
     void DrawItem(const engine::DrawItem& item, const engine::Camera* camera);
     void DrawGui();
     // A quad over four screen corners (bottom-left, top-left, top-right, bottom-right).
-    void DrawQuad(const std::array<engine::Vec2, 4>& px, const Source& source, engine::Color color,
-                  engine::Vec2 uvMin, engine::Vec2 uvMax);
+    void DrawQuad(const std::array<engine::Vec2, 4>& px, const Source& source, engine::Color color, engine::Vec2 uvMin,
+                  engine::Vec2 uvMax);
     // The same through SDL; false when the sprite does not decode.
     bool DrawQuadSdl(const std::array<engine::Vec2, 4>& px, const Source& source, SDL_Color c, engine::Vec2 uvMin,
                      engine::Vec2 uvMax);
