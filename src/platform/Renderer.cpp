@@ -26,13 +26,21 @@ float Longest(const std::array<Vec2, 4>& px) {
     return std::max(Vec2::Distance(px[0], px[1]), Vec2::Distance(px[1], px[2]));
 }
 
+SDL_Surface* DirectTarget(SDL_Surface* s) {
+    return s && s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s) ? s : nullptr;
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, std::shared_ptr<const FontLibrary> fonts)
-    : _sdl(renderer), _fonts(std::move(fonts)), _sprites(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer, std::shared_ptr<const FontLibrary> fonts, SDL_Surface* target)
+    : _sdl(renderer),
+      _target(DirectTarget(target)),
+      _direct(_target != nullptr),
+      _fonts(std::move(fonts)),
+      _sprites(renderer, _target ? SpriteCache::PixelCopy::Keep : SpriteCache::PixelCopy::Drop) {}
 
 Renderer::~Renderer() {
-    for (auto& [key, entry] : _texts) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : _texts) Free(entry);
 }
 
 void Renderer::Draw() {
@@ -42,24 +50,50 @@ void Renderer::Draw() {
     _banded = _offset.x != 0 || _offset.y != 0;
     engine::Camera* camera = engine::Camera::main();
     SDL_Color clear = ToSdl(camera ? camera->backgroundColor : Color::Black());
-    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_sdl, clear.r, clear.g, clear.b, 255);
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    SDL_RenderClear(_sdl);
+    if (_direct) {
+        _pixels = {static_cast<std::uint32_t*>(_target->pixels), _target->w, _target->h, _target->pitch / 4,
+                   {0, 0, _target->w, _target->h}};
+    }
+    SetClip(nullptr);
+    if (_direct) {
+        velmora::FillRect(_pixels, _pixels.clip, {clear.r, clear.g, clear.b, 255});
+    } else {
+        SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(_sdl);
+    }
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
     if (camera) DrawSprites(*camera);
     engine::Canvas::CollectDrawList(_items);
     for (const auto& item : _items) DrawItem(item, camera);
-    SDL_RenderSetClipRect(_sdl, nullptr);
+    SetClip(nullptr);
     DrawGui();
     _sprites.EndFrame();
+    _stretched.EndFrame();
     EvictText();
     ++_frame;
 }
 
+void Renderer::SetClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(_sdl, clip);
+    _pixels.clip = clip ? *clip : SDL_Rect{0, 0, _pixels.width, _pixels.height};
+}
+
+void Renderer::FillRect(const SDL_FRect& rect, SDL_Color c) {
+    if (_direct) {
+        // Placed as SDL's software renderer places it: truncated, at least a pixel.
+        SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+                   std::max(static_cast<int>(rect.h), 1)};
+        velmora::FillRect(_pixels, r, c);
+        return;
+    }
+    SDL_SetRenderDrawColor(_sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(_sdl, &rect);
+}
+
 void Renderer::DrawSprites(const engine::Camera& camera) {
     engine::SpriteRenderer::CollectInOrder(_spriteOrder);
-    SDL_RenderSetClipRect(_sdl, _banded ? &_column : nullptr);
+    SetClip(_banded ? &_column : nullptr);
     for (engine::SpriteRenderer* sr : _spriteOrder) {
         if (!sr->sprite || sr->color.a <= 0) continue;
         Vec2 size = sr->size;
@@ -71,11 +105,9 @@ void Renderer::DrawSprites(const engine::Camera& camera) {
         auto world = sr->WorldCorners(size);
         std::array<Vec2, 4> px;
         for (int i = 0; i < 4; ++i) px[i] = camera.WorldToScreenPoint(world[i]).xy() + _offset;
-        SDL_Texture* texture = _sprites.Texture(*sr->sprite, Longest(px), false);
-        if (!texture) continue;
         Vec2 uvMin{sr->flipX ? 1.0f : 0.0f, sr->flipY ? 1.0f : 0.0f};
         Vec2 uvMax{sr->flipX ? 0.0f : 1.0f, sr->flipY ? 0.0f : 1.0f};
-        DrawQuad(px, texture, sr->color, uvMin, uvMax);
+        DrawQuad(px, {sr->sprite.get(), Longest(px), false, nullptr}, sr->color, uvMin, uvMax);
     }
 }
 
@@ -97,18 +129,13 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
                    static_cast<int>(std::ceil(std::fabs(b.x - a.x))), static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
         // Only window-filling canvases draw into the bands beside the screen.
         if (_banded && !item.fillsWindow && !SDL_IntersectRect(&r, &_column, &r)) return;
-        SDL_RenderSetClipRect(_sdl, &r);
+        SetClip(&r);
     } else {
-        SDL_RenderSetClipRect(_sdl, _banded && !item.fillsWindow ? &_column : nullptr);
+        SetClip(_banded && !item.fillsWindow ? &_column : nullptr);
     }
 
     if (item.kind == engine::DrawItem::Kind::Quad) {
-        SDL_Texture* texture = nullptr;
-        if (item.sprite) {
-            texture = _sprites.Texture(*item.sprite, Longest(px), item.silhouette);
-            if (!texture) return;
-        }
-        DrawQuad(px, texture, item.color, item.uvMin, item.uvMax);
+        DrawQuad(px, {item.sprite.get(), Longest(px), item.silhouette, nullptr}, item.color, item.uvMin, item.uvMax);
         return;
     }
 
@@ -133,11 +160,70 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
     // Centre the glyph box on the line box vertically (line spacing adds room).
     Vec2 start = tl + uy * ((dl - h) / 2);
     std::array<Vec2, 4> quad{start + uy * h, start, start + ux * w, start + ux * w + uy * h};
-    DrawQuad(quad, text->texture, item.color, {0, 0}, {1, 1});
+    DrawQuad(quad, {nullptr, 0, false, text}, item.color, {0, 0}, {1, 1});
 }
 
-void Renderer::DrawQuad(const std::array<Vec2, 4>& px, SDL_Texture* texture, Color color, Vec2 uvMin, Vec2 uvMax) {
+void Renderer::DrawQuad(const std::array<Vec2, 4>& px, const Source& source, Color color, Vec2 uvMin, Vec2 uvMax) {
     SDL_Color c = ToSdl(color);
+    if (!_direct) {
+        DrawQuadSdl(px, source, c, uvMin, uvMax);
+        return;
+    }
+    const Bitmap* bitmap = nullptr;
+    if (source.sprite) {
+        bitmap = _sprites.Pixels(*source.sprite, source.drawnPixels, source.silhouette);
+        if (!bitmap) return;
+    } else if (source.text) {
+        bitmap = &source.text->bitmap;
+    }
+    const bool upright = px[0].x == px[1].x && px[1].y == px[2].y && px[2].x == px[3].x && px[3].y == px[0].y &&
+                         px[1].y <= px[0].y && px[1].x <= px[2].x;
+    if (upright) {
+        SDL_FRect dst{px[1].x, px[1].y, px[2].x - px[1].x, px[0].y - px[1].y};
+        if (!bitmap) {
+            FillRect(dst, c);
+            return;
+        }
+        int flip = SDL_FLIP_NONE;
+        float u0 = uvMin.x, u1 = uvMax.x, v0 = uvMin.y, v1 = uvMax.y;
+        if (u0 > u1) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+        if (v0 > v1) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
+        const int tw = bitmap->width, th = bitmap->height;
+        SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - v1) * th)),
+                     static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+        // Placed as SDL's software renderer places a copy: truncated.
+        SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) return;
+        const auto f = static_cast<SDL_RendererFlip>(flip);
+        if (src.w != to.w || src.h != to.h || f != SDL_FLIP_NONE) {
+            if (const Bitmap* copy = _stretched.Find(*bitmap, src, f, to.w, to.h)) {
+                DrawBitmap(_pixels, *copy, {0, 0, to.w, to.h}, to, SDL_FLIP_NONE, c);
+                return;
+            }
+        }
+        DrawBitmap(_pixels, *bitmap, src, to, f, c);
+        return;
+    }
+    std::array<Vec2, 4> texels{};
+    if (bitmap) {
+        const float tw = static_cast<float>(bitmap->width), th = static_cast<float>(bitmap->height);
+        texels = {Vec2{uvMin.x * tw, (1 - uvMin.y) * th}, Vec2{uvMin.x * tw, (1 - uvMax.y) * th},
+                  Vec2{uvMax.x * tw, (1 - uvMax.y) * th}, Vec2{uvMax.x * tw, (1 - uvMin.y) * th}};
+    }
+    if (velmora::DrawQuad(_pixels, bitmap, px, texels, c)) return;
+    DrawQuadSdl(px, source, c, uvMin, uvMax);
+    SDL_RenderFlush(_sdl);
+}
+
+bool Renderer::DrawQuadSdl(const std::array<Vec2, 4>& px, const Source& source, SDL_Color c, Vec2 uvMin, Vec2 uvMax) {
+    SDL_Texture* texture = nullptr;
+    if (source.sprite) {
+        texture = _sprites.Texture(*source.sprite, source.drawnPixels, source.silhouette);
+        if (!texture) return false;
+    } else if (source.text) {
+        texture = TextureOf(*source.text);
+        if (!texture) return false;
+    }
     // Upright rectangles (most of the interface) take the blit path, which the
     // software renderer does much faster than triangles.
     const bool upright = px[0].x == px[1].x && px[1].y == px[2].y && px[2].x == px[3].x && px[3].y == px[0].y &&
@@ -145,9 +231,8 @@ void Renderer::DrawQuad(const std::array<Vec2, 4>& px, SDL_Texture* texture, Col
     if (upright) {
         SDL_FRect dst{px[1].x, px[1].y, px[2].x - px[1].x, px[0].y - px[1].y};
         if (!texture) {
-            SDL_SetRenderDrawColor(_sdl, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(_sdl, &dst);
-            return;
+            FillRect(dst, c);
+            return true;
         }
         int tw = 0, th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -157,13 +242,13 @@ void Renderer::DrawQuad(const std::array<Vec2, 4>& px, SDL_Texture* texture, Col
         if (v0 > v1) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
         SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - v1) * th)),
                      static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
-        if (src.w <= 0 || src.h <= 0) return;
+        if (src.w <= 0 || src.h <= 0) return true;
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_RenderCopyExF(_sdl, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
-        return;
+        return true;
     }
     // Texture y grows downwards; ours grows up.
     const SDL_FPoint uv[4] = {{uvMin.x, 1 - uvMin.y}, {uvMin.x, 1 - uvMax.y}, {uvMax.x, 1 - uvMax.y},
@@ -172,6 +257,7 @@ void Renderer::DrawQuad(const std::array<Vec2, 4>& px, SDL_Texture* texture, Col
     for (int i = 0; i < 4; ++i) v[i] = {{px[i].x, px[i].y}, c, uv[i]};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(_sdl, texture, v, 4, indices, 6);
+    return true;
 }
 
 Renderer::TextEntry* Renderer::TextTexture(std::string_view text, int pixelSize) {
@@ -188,17 +274,48 @@ Renderer::TextEntry* Renderer::TextTexture(std::string_view text, int pixelSize)
         engine::Log::Exception(error);
     }
     if (!surface) return nullptr;
-    TextEntry entry{SDL_CreateTextureFromSurface(_sdl, surface), surface->w, surface->h, _frame};
-    SDL_FreeSurface(surface);
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    TextEntry entry;
+    entry.w = surface->w;
+    entry.h = surface->h;
+    entry.lastUsed = _frame;
+    if (_target) {
+        entry.surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (!entry.surface) return nullptr;
+        entry.bitmap = Bitmap::Of(entry.surface);
+    } else {
+        entry.surface = surface;
+        if (!TextureOf(entry)) return nullptr;
+    }
     return &(_texts[_lookup] = entry);
+}
+
+SDL_Texture* Renderer::TextureOf(TextEntry& text) {
+    if (text.texture || !text.surface) return text.texture;
+    text.texture = SDL_CreateTextureFromSurface(_sdl, text.surface);
+    if (!text.texture) {
+        SDL_FreeSurface(text.surface);
+        text.surface = nullptr;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
+    if (!_target) {
+        SDL_FreeSurface(text.surface);
+        text.surface = nullptr;
+    }
+    return text.texture;
+}
+
+void Renderer::Free(TextEntry& text) {
+    if (text.texture) SDL_DestroyTexture(text.texture);
+    if (text.surface) SDL_FreeSurface(text.surface);
+    text = {};
 }
 
 void Renderer::EvictText() {
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.lastUsed > SpriteCache::kUnusedFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            Free(it->second);
             it = _texts.erase(it);
         } else {
             ++it;
@@ -208,17 +325,15 @@ void Renderer::EvictText() {
 
 void Renderer::DrawGui() {
     for (const auto& item : engine::GUI::DrawList()) {
-        SDL_Color bg = ToSdl(item.background);
-        SDL_SetRenderDrawColor(_sdl, bg.r, bg.g, bg.b, bg.a);
         SDL_FRect r{item.rect.x + _offset.x, item.rect.y + _offset.y, item.rect.width, item.rect.height};
-        SDL_RenderFillRectF(_sdl, &r);
+        FillRect(r, ToSdl(item.background));
         if (!_fonts || item.text.empty()) continue;
         TextEntry* text = TextTexture(item.text, static_cast<int>(std::lround(item.fontSize)));
         if (!text) continue;
         float w = static_cast<float>(text->w), h = static_cast<float>(text->h);
         float x = r.x + (item.rect.width - w) / 2, y = r.y + (item.rect.height - h) / 2;
-        DrawQuad({Vec2{x, y + h}, Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}}, text->texture, item.textColor,
-                 {0, 0}, {1, 1});
+        DrawQuad({Vec2{x, y + h}, Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}}, {nullptr, 0, false, text},
+                 item.textColor, {0, 0}, {1, 1});
     }
 }
 
@@ -230,7 +345,7 @@ OffscreenTarget::OffscreenTarget(int width, int height, std::shared_ptr<const Fo
         SDL_FreeSurface(_surface);
         throw std::runtime_error(std::string("Can't start the software renderer: ") + SDL_GetError());
     }
-    _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts));
+    _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts), _surface);
 }
 
 OffscreenTarget::~OffscreenTarget() {

@@ -4,6 +4,8 @@
 // through the main camera, every canvas's draw list, then the debug GUI.
 // The output is the window; the screen sits in it at Screen::offsetX/Y, and
 // everything but window-filling canvases is clipped to the screen.
+// Given the surface a software renderer draws into, it draws straight into
+// its pixels (PixelRaster), much faster than SDL's software paths.
 
 #include <SDL.h>
 
@@ -29,8 +31,9 @@ namespace velmora {
 
 class Renderer {
 public:
-    // Fonts may be null: text then is not drawn.
-    Renderer(SDL_Renderer* renderer, std::shared_ptr<const FontLibrary> fonts);
+    // Fonts may be null: text then is not drawn. target: the ARGB8888 surface
+    // of a software renderer, for drawing into directly.
+    Renderer(SDL_Renderer* renderer, std::shared_ptr<const FontLibrary> fonts, SDL_Surface* target = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -39,6 +42,10 @@ public:
     void Draw();
 
     SDL_Renderer* sdl() const { return _sdl; }
+    // Off: SDL's own drawing even with a target, to compare the pictures.
+    void SetDirectDrawing(bool on) { _direct = on && _target; }
+    bool DirectDrawing() const { return _direct; }
+    std::size_t StretchedCopyCount() const { return _stretched.CopyCount(); }
     SpriteCache& sprites() { return _sprites; }
     std::size_t TextTextureCount() const { return _texts.size(); }
 
@@ -49,21 +56,41 @@ private:
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextEntry {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // made on first use
+        SDL_Surface* surface = nullptr;  // kept with a target
+        Bitmap bitmap;
         int w = 0, h = 0;
         std::int64_t lastUsed = 0;
+    };
+    // What a quad shows: a sprite, a line of text, or (neither) its flat colour.
+    struct Source {
+        const engine::Sprite* sprite = nullptr;
+        float drawnPixels = 0;
+        bool silhouette = false;
+        TextEntry* text = nullptr;
     };
 
     void DrawSprites(const engine::Camera& camera);
     void DrawItem(const engine::DrawItem& item, const engine::Camera* camera);
     void DrawGui();
     // A quad over four screen corners (bottom-left, top-left, top-right, bottom-right).
-    void DrawQuad(const std::array<engine::Vec2, 4>& px, SDL_Texture* texture, engine::Color color,
-                  engine::Vec2 uvMin, engine::Vec2 uvMax);
+    void DrawQuad(const std::array<engine::Vec2, 4>& px, const Source& source, engine::Color color, engine::Vec2 uvMin,
+                  engine::Vec2 uvMax);
+    // The same through SDL; false when the sprite does not decode.
+    bool DrawQuadSdl(const std::array<engine::Vec2, 4>& px, const Source& source, SDL_Color c, engine::Vec2 uvMin,
+                     engine::Vec2 uvMax);
+    void FillRect(const SDL_FRect& rect, SDL_Color c);
+    void SetClip(const SDL_Rect* clip);
     TextEntry* TextTexture(std::string_view text, int pixelSize);
+    SDL_Texture* TextureOf(TextEntry& text);
+    static void Free(TextEntry& text);
     void EvictText();
 
     SDL_Renderer* _sdl;
+    SDL_Surface* _target;
+    bool _direct;
+    PixelTarget _pixels;
+    StretchCache _stretched;
     std::shared_ptr<const FontLibrary> _fonts;
     SpriteCache _sprites;
     std::map<TextKey, TextEntry> _texts;

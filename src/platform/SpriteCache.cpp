@@ -35,7 +35,13 @@ void MakeSilhouette(SDL_Surface* s) {
 }  // namespace
 
 SpriteCache::~SpriteCache() {
-    for (auto& [key, entry] : _textures) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : _textures) Free(entry);
+}
+
+void SpriteCache::Free(Entry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (entry.surface) SDL_FreeSurface(entry.surface);
+    entry = {};
 }
 
 int SpriteCache::SizeBucket(float drawnPixels) {
@@ -80,13 +86,13 @@ std::optional<engine::Vec2> SpriteCache::NativeSize(const engine::Sprite& sprite
     return size;
 }
 
-SDL_Texture* SpriteCache::Texture(const engine::Sprite& sprite, float drawnPixels, bool silhouette) {
+SpriteCache::Entry* SpriteCache::Find(const engine::Sprite& sprite, float drawnPixels, bool silhouette) {
     _lookup.file = sprite.file.native();
     _lookup.bucket = sprite.isVector ? SizeBucket(drawnPixels) : 0;
     _lookup.silhouette = silhouette;
     if (auto it = _textures.find(_lookup); it != _textures.end()) {
         it->second.lastUsed = _frame;
-        return it->second.texture;
+        return &it->second;
     }
     if (_failed.contains(_lookup.file)) return nullptr;
     SDL_Surface* surface = Decode(sprite, _lookup.bucket);
@@ -96,19 +102,40 @@ SDL_Texture* SpriteCache::Texture(const engine::Sprite& sprite, float drawnPixel
         return nullptr;
     }
     if (silhouette) MakeSilhouette(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    _textures[_lookup] = {texture, _frame};
-    return texture;
+    Entry entry;
+    entry.surface = surface;
+    entry.bitmap = Bitmap::Of(surface);
+    entry.lastUsed = _frame;
+    return &(_textures[_lookup] = entry);
+}
+
+SDL_Texture* SpriteCache::Texture(const engine::Sprite& sprite, float drawnPixels, bool silhouette) {
+    Entry* entry = Find(sprite, drawnPixels, silhouette);
+    if (!entry) return nullptr;
+    if (!entry->texture && entry->surface) {
+        entry->texture = SDL_CreateTextureFromSurface(_renderer, entry->surface);
+        if (!entry->texture) return nullptr;
+        SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
+        if (!_keepPixels) {
+            SDL_FreeSurface(entry->surface);
+            entry->surface = nullptr;
+            entry->bitmap = {};
+        }
+    }
+    return entry->texture;
+}
+
+const Bitmap* SpriteCache::Pixels(const engine::Sprite& sprite, float drawnPixels, bool silhouette) {
+    if (!_keepPixels) return nullptr;
+    Entry* entry = Find(sprite, drawnPixels, silhouette);
+    return entry && entry->surface ? &entry->bitmap : nullptr;
 }
 
 void SpriteCache::EndFrame() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (_frame - it->second.lastUsed > kUnusedFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            Free(it->second);
             it = _textures.erase(it);
         } else {
             ++it;

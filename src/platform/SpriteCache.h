@@ -2,7 +2,8 @@
 // Decodes sprites (PNG, SVG) into textures of one SDL renderer. Vector art is
 // rasterised at the size it is drawn, rounded up to a size bucket (steps of
 // √2), so a sprite drawn at several sizes has one texture per bucket. Textures
-// not drawn for a while are freed (EndFrame).
+// not drawn for a while are freed (EndFrame). For a software target the
+// decoded pixels are kept too, drawn straight by PixelRaster.
 
 #include <SDL.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Math.h"
+#include "platform/PixelRaster.h"
 
 namespace velmora {
 
@@ -21,7 +23,11 @@ public:
     // Frames a texture may go undrawn before it is freed.
     static constexpr std::int64_t kUnusedFrames = 180;
 
-    explicit SpriteCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    enum class PixelCopy { Drop, Keep };
+
+    // PixelCopy::Keep: the decoded pixels stay for Pixels(); textures are made on first use.
+    explicit SpriteCache(SDL_Renderer* renderer, PixelCopy pixels = PixelCopy::Drop)
+        : _renderer(renderer), _keepPixels(pixels == PixelCopy::Keep) {}
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -30,6 +36,8 @@ public:
     // side). silhouette: the sprite's shape in white, for flat tints. Null
     // (and a log line, once) when the file does not decode.
     SDL_Texture* Texture(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
+    // The same pixels for drawing without SDL; null without PixelCopy::Keep.
+    const Bitmap* Pixels(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
     // The sprite's own size in pixels (SVG: its declared size).
     std::optional<engine::Vec2> NativeSize(const engine::Sprite& sprite);
 
@@ -48,11 +56,16 @@ private:
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
+        Bitmap bitmap;
         std::int64_t lastUsed = 0;
     };
     SDL_Surface* Decode(const engine::Sprite& sprite, int bucket);
+    Entry* Find(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
+    static void Free(Entry& entry);
 
     SDL_Renderer* _renderer;
+    bool _keepPixels;
     std::map<Key, Entry> _textures;
     std::map<std::string, std::optional<engine::Vec2>> _nativeSizes;
     std::map<std::string, bool> _failed;

@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -155,6 +157,144 @@ TEST(Renderer, VectorArtIsRasterisedPerSizeBucketAndUnusedTexturesAreFreed) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+namespace {
+
+// A 64×64 gradient (red across, green down) whose alpha falls from 255 at the
+// top to 129 at the bottom: smooth, so SDL's nearest texels and our bilinear
+// samples agree within a few levels.
+void WriteGradient(const std::filesystem::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 64; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < 64; ++x) {
+            row[x] = SDL_MapRGBA(s->format, static_cast<std::uint8_t>(40 + 3 * x), static_cast<std::uint8_t>(40 + 3 * y),
+                                 200, static_cast<std::uint8_t>(255 - 2 * y));
+        }
+    }
+    IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+}
+
+std::vector<std::uint32_t> Pixels(const OffscreenTarget& target) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < target.height(); ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(target.surface()->pixels) +
+                                                            y * target.surface()->pitch);
+        out.insert(out.end(), row, row + target.width());
+    }
+    return out;
+}
+
+int ChannelDiff(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    }
+    return most;
+}
+
+}  // namespace
+
+TEST(Renderer, DirectDrawingOfTheSoftwareTargetLooksLikeSdlsOwn) {
+    Art art;
+    WriteGradient(art.dir.path() / "UI/gradient.png");
+    const int W = 200, H = 160;
+    Screen::SetSize(W, H);
+    Engine engine;
+    auto& cam = CreateObject("cam");
+    cam.transform().SetLocalPosition({1000, 0, 0});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.orthographicSize = H / 2.0f;  // one unit per pixel
+    camera.backgroundColor = {0.2f, 0.3f, 0.4f, 1};
+    auto gradient = Assets::Load<Sprite>("UI/gradient");
+    // Screen (x, y) from the top-left → world.
+    auto sprite = [&](const char* name, Vec2 at, Vec2 size, float degrees) -> SpriteRenderer& {
+        auto& object = CreateObject(name);
+        object.transform().SetLocalPosition({1000 + at.x - W / 2.0f, H / 2.0f - at.y, 0});
+        object.transform().SetLocalRotation(degrees);
+        auto& sr = object.AddComponent<SpriteRenderer>();
+        sr.sprite = gradient;
+        sr.size = size;
+        return sr;
+    };
+    sprite("rotated", {60, 70}, {70, 90}, 17);   // rotated and shrunk a little
+    sprite("corner", {4, 6}, {50, 40}, -30);     // hangs over the top-left edges
+    sprite("mirrored", {150, 40}, {58, 58}, 200).flipX = true;
+
+    auto& canvasObject = CreateObject("canvas");
+    auto& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    auto image = [&](const char* name, Vec2 bottomLeft, Vec2 size, Color color) {
+        auto& quad = CreateUIObject(name, &canvasObject);
+        quad.SetAnchors({0, 0}, {0, 0});
+        quad.SetPivot({0, 0});
+        quad.SetSizeDelta(size);
+        quad.SetAnchoredPosition(bottomLeft);
+        auto& img = quad.Owner().AddComponent<Image>();
+        img.SetSprite(gradient);
+        img.SetColor(color);
+    };
+    image("stretched", {105, 20}, {90, 50}, {1, 0.6f, 1, 0.7f});   // stretched, tinted, see-through
+    image("edge", {170, -12}, {45, 30}, {1, 1, 1, 1});             // hangs over the bottom-right edges
+    Canvas::ForceUpdateCanvases();
+
+    OffscreenTarget target(W, H, nullptr);
+    ASSERT_TRUE(target.renderer().DirectDrawing());
+    target.Draw();
+    auto first = Pixels(target);
+    for (int i = 0; i < 4; ++i) target.Draw();
+    EXPECT_GT(target.renderer().StretchedCopyCount(), 0u) << "a steady size is drawn from a stretched copy";
+    EXPECT_EQ(Pixels(target), first) << "the copy is stretched as the frame stretches";
+
+    target.renderer().SetDirectDrawing(false);
+    target.Draw();
+    auto sdl = Pixels(target);
+
+    // Away from edges (where a neighbour differs a lot) the two agree within
+    // a few levels; along them coverage may differ by a pixel.
+    auto at = [&](const std::vector<std::uint32_t>& p, int x, int y) { return p[static_cast<std::size_t>(y * W + x)]; };
+    int interior = 0, interiorOff = 0, worst = 0, edgeOff = 0, edges = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = std::clamp(x + dx, 0, W - 1), ny = std::clamp(y + dy, 0, H - 1);
+                    if (ChannelDiff(at(sdl, nx, ny), at(sdl, x, y)) > 24) edge = true;
+                }
+            }
+            int diff = ChannelDiff(at(first, x, y), at(sdl, x, y));
+            if (edge) {
+                ++edges;
+                edgeOff += diff > 6;
+            } else {
+                ++interior;
+                interiorOff += diff > 6;
+
+                worst = std::max(worst, diff);
+            }
+        }
+    }
+    EXPECT_EQ(interiorOff, 0) << "worst " << worst << " over " << interior << " pixels";
+    EXPECT_LT(edgeOff, edges / 3) << "most edge pixels agree too";
+
+    // The tinted see-through image: gradient · (1, 0.6, 1) at 0.7 alpha over the background.
+    // Its top-left pixel shows texel (0, 0) (red 40, green 40, blue 200, alpha 255).
+    auto expect = [](float tex, float tint, float bg) { return (tex * tint * 0.7f + bg * 0.3f); };
+    for (bool direct : {true, false}) {
+        target.renderer().SetDirectDrawing(direct);
+        target.Draw();
+        Color c = target.PixelAt(106, H - 69);
+        EXPECT_NEAR(c.r, expect(40 / 255.0f, 1, 0.2f), 0.02f) << direct;
+        EXPECT_NEAR(c.g, expect(40 / 255.0f, 0.6f, 0.3f), 0.02f) << direct;
+        EXPECT_NEAR(c.b, expect(200 / 255.0f, 1, 0.4f), 0.02f) << direct;
+    }
+    // What hangs over the surface's edges is cut there; the rest is drawn.
+    EXPECT_FALSE(Near(target.PixelAt(1, 1), camera.backgroundColor));
+    EXPECT_FALSE(Near(target.PixelAt(W - 1, H - 1), camera.backgroundColor));
+    Screen::SetSize(540, 960);
 }
 
 namespace {
