@@ -21,6 +21,11 @@ inline constexpr engine::Color kMuted = engine::Color::FromRgba8(180, 170, 160);
 inline constexpr engine::Color kNight = engine::Color::FromRgba8(24, 18, 32);
 inline constexpr engine::Color kPanel = engine::Color::FromRgba8(52, 40, 62, 235);
 inline constexpr engine::Color kError = engine::Color::FromRgba8(255, 150, 140);
+// The art's palette: bone for text on dark, gold for captions and frames, the
+// dark ink of text on gold buttons.
+inline constexpr engine::Color kBone = kInk;
+inline constexpr engine::Color kGold = engine::Color::FromRgba8(232, 185, 49);
+inline constexpr engine::Color kButtonInk = engine::Color::FromRgba8(36, 26, 51);
 
 // A root screen-space canvas scaled from the reference size, with a raycaster:
 // on a new root object, or on one that exists.

@@ -21,7 +21,6 @@ namespace {
 
 using namespace engine;
 
-constexpr Color kGold = Color::FromRgba8(232, 185, 49);
 
 bool InRussian() {
     SystemLanguage language = Application::systemLanguage();
@@ -187,7 +186,7 @@ void BuildSwipeCardScene() {
     Canvas& front = ui::ScreenCanvas("InfoCanvas", 1);
     SceneObject* root = &front.Owner();
     Text& title =
-        ui::Label(Centred("MissionTitle", root, 760, 1000, 90).Owner(), "", 56, TextAnchor::MiddleCenter, kGold);
+        ui::Label(Centred("MissionTitle", root, 760, 1000, 90).Owner(), "", 56, TextAnchor::MiddleCenter, ui::kGold);
     Text& speech = ui::Label(Centred("CardDescription", root, 500, 960, 330).Owner(), "", 46, TextAnchor::MiddleCenter);
     Text& last = ui::Label(Centred("LastChoice", root, -640, 1000, 80).Owner(), "", 40, TextAnchor::MiddleCenter);
     Text& lit =

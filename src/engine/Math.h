@@ -61,6 +61,12 @@ struct Rect {
 
 constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// current moved towards target by at most maxDelta, never past it.
+constexpr float MoveTowards(float current, float target, float maxDelta) {
+    float gap = target - current;
+    if ((gap < 0 ? -gap : gap) <= maxDelta) return target;
+    return current + (gap > 0 ? maxDelta : -maxDelta);
+}
 inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 }  // namespace engine

@@ -10,15 +10,6 @@
 
 namespace velmora {
 
-namespace {
-
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
-}  // namespace
-
 void ExitWindow::OnCreate() {
     if (auto* panel = container.Get()) {
         _targetSize = panel->size();
@@ -42,9 +33,9 @@ void ExitWindow::OnUpdate() {
     const float target = _targetSize.y;
     if (std::fabs(_currentValue - target) < 0.01f) return;
     const float dt = engine::Time::deltaTime();
-    _currentValue = MoveTowards(_currentValue, target, target * 4 * dt);
+    _currentValue = engine::MoveTowards(_currentValue, target, target * 4 * dt);
     if (auto* blocker = clickBlocker.Get()) {
-        blocker->SetAlpha(MoveTowards(blocker->color().a, _targetBackgroundAlpha, 5 * dt));
+        blocker->SetAlpha(engine::MoveTowards(blocker->color().a, _targetBackgroundAlpha, 5 * dt));
     }
     if (auto* panel = container.Get()) panel->SetSize({_targetSize.x, _currentValue});
 }

@@ -21,7 +21,6 @@ using namespace engine;
 namespace {
 
 constexpr Color kBalloonInk = Color::FromRgba8(42, 31, 53);
-constexpr Color kBone = Color::FromRgba8(240, 232, 214);
 constexpr Color kShadow = Color::FromRgba8(14, 10, 20, 220);
 // The flask art's glass: the inside spans x 18–82 and y 44–154 of its 100 × 160.
 constexpr float kFlaskArtWidth = 100, kFlaskArtHeight = 160;

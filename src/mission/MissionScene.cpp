@@ -31,7 +31,6 @@ namespace {
 
 using namespace engine;
 
-constexpr Color kGold = Color::FromRgba8(232, 185, 49);
 // Where the card rests in the world: low enough for the title and the speech above it.
 constexpr float kCardRestY = -250;
 constexpr int kFakeCards = 3;
@@ -125,9 +124,9 @@ void BuildMissionScene() {
 
     RectTransform& titles = Top("Titles", root, 476, 1000, 60);
     Text& oldTitle = ui::Label(ui::Stretch("OldMissionTitle", &titles.Owner()).Owner(), "", 46,
-                               TextAnchor::MiddleCenter, kGold);
+                               TextAnchor::MiddleCenter, ui::kGold);
     Text& title =
-        ui::Label(ui::Stretch("MissionTitle", &titles.Owner()).Owner(), "", 46, TextAnchor::MiddleCenter, kGold);
+        ui::Label(ui::Stretch("MissionTitle", &titles.Owner()).Owner(), "", 46, TextAnchor::MiddleCenter, ui::kGold);
     oldTitle.SetAlpha(0);
     Text& speech = ui::Label(Top("CardDescription", root, 542, 1000, 192).Owner(), "", 38, TextAnchor::MiddleCenter);
     speech.SetAlpha(0);
@@ -145,7 +144,7 @@ void BuildMissionScene() {
     Button& shopButton = shopRect.Owner().AddComponent<Button>();
     shopButton.SetTargetGraphic(&shopFace);
     ui::Label(ui::Stretch("ShopCaption", &shopRect.Owner(), {24, 24, 4, 14}).Owner(),
-              Localization::Translate("mission_shop"), 40, TextAnchor::MiddleCenter, Color::FromRgba8(40, 24, 12));
+              Localization::Translate("mission_shop"), 40, TextAnchor::MiddleCenter, ui::kButtonInk);
 
     // Said just above the booster panel when progress could not be saved.
     RectTransform& saveLine = CreateUIObject("SaveProblem", root);

@@ -12,9 +12,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kGold = Color::FromRgba8(232, 185, 49);
-constexpr Color kBone = Color::FromRgba8(240, 232, 214);
-constexpr Color kButtonInk = Color::FromRgba8(36, 26, 51);
 constexpr Color kBackdrop = Color::FromRgba8(14, 10, 20, 200);
 
 // The panel: 860 × 900 with its centre a little below the window's, so that

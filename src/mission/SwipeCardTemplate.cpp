@@ -1,5 +1,6 @@
 #include "mission/SwipeCardTemplate.h"
 
+#include "app/UiBuilder.h"
 #include "engine/Assets.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -16,7 +17,6 @@ namespace {
 
 using namespace engine;
 
-constexpr Color kBone = Color::FromRgba8(240, 232, 214);
 
 // Four springs centre the card and bring it back briskly with little
 // overshoot. A throw spring pulls from far off screen: a thrown card crosses
@@ -36,7 +36,7 @@ Image& Picture(SceneObject& on, const char* sprite) {
 Text& Caption(SceneObject* card, const char* name, TextAnchor alignment) {
     // Over the dark band at the top of the portrait, wrapped.
     RectTransform& box = ui::Box(name, card, 76, 70, 688, 270);
-    Text& text = ui::Label(box.Owner(), "", 54, alignment, kBone);
+    Text& text = ui::Label(box.Owner(), "", 54, alignment, ui::kBone);
     text.SetAlpha(0);
     return text;
 }
@@ -72,7 +72,7 @@ SceneObject& BuildSwipeCard(SceneObject* parent) {
     SceneObject& plate = ui::Box("NamePlate", &card, 110, 942, 620, 140).Owner();
     Picture(plate, "UI/Card/name_plate");
     Text& name = ui::Label(ui::Stretch("CharacterName", &plate, {72, 72, 12, 12}).Owner(), "", 44,
-                           TextAnchor::MiddleCenter, kBone);
+                           TextAnchor::MiddleCenter, ui::kBone);
 
     auto& swipe = card.AddComponent<SwipeCard>();
     swipe.choiceLeftText = Ref<Text>(&left);

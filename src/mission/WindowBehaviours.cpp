@@ -12,15 +12,6 @@
 
 namespace velmora {
 
-namespace {
-
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
-}  // namespace
-
 std::vector<engine::Ref<engine::SceneObject>> Close::TrackingObjects;
 
 bool Close::IsModalWindowPresent() {
@@ -58,7 +49,7 @@ void Close::OnUpdate() {
     if (engine::Input::backKeyDown()) OnCloseClick();
     if (!isClosing || _closed) return;
     if (currentValue > 0) {
-        currentValue = MoveTowards(currentValue, 0, speed * engine::Time::deltaTime());
+        currentValue = engine::MoveTowards(currentValue, 0, speed * engine::Time::deltaTime());
         if (auto* group = canvasGroup.Get()) group->SetAlpha(currentValue);
         return;
     }
@@ -77,7 +68,7 @@ void WindowFadeIn::OnStart() {
 
 void WindowFadeIn::OnUpdate() {
     if (_currentValue < 1) {
-        _currentValue = MoveTowards(_currentValue, 1, speed * engine::Time::deltaTime());
+        _currentValue = engine::MoveTowards(_currentValue, 1, speed * engine::Time::deltaTime());
         if (auto* group = canvasGroup.Get()) group->SetAlpha(_currentValue);
     }
     if (_currentValue >= 1) SetEnabled(false);

@@ -10,9 +10,6 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kGold = Color::FromRgba8(232, 185, 49);
-constexpr Color kBone = Color::FromRgba8(240, 232, 214);
-constexpr Color kButtonInk = Color::FromRgba8(36, 26, 51);
 constexpr Color kBlocker = Color::FromRgba8(8, 6, 12, 210);
 
 // A box given from the panel's top-left corner but anchored at its centre, so
