@@ -4,6 +4,7 @@
 
 #include "app/AudioState.h"
 #include "castle/BuildingClick.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
 
 namespace velmora {
@@ -54,6 +55,7 @@ engine::Routine BuildingController::Reveal(BuildingSpriteSet set) {
     co_await engine::Wait{delayBeforeAnimation};
     if (auto* finished = set.finished.Get()) finished->Owner().SetActive(true);
     AudioState::PlaySound(AudioState::SoundType::Construction);
+    engine::Log::Info("[Castle] " + ToString(set.type) + " is finished");
     // Alpha 1.0, 0.9 … 0.0 on the site, then 0.0 … 1.0 on the building; the
     // colours themselves stay.
     for (int step = 0; step < FadeSteps; ++step) {
