@@ -5,6 +5,8 @@
 #include "app/MusicState.h"
 #include "app/SceneChanger.h"
 #include "app/UiBuilder.h"
+#include "castle/CastleScene.h"
+#include "castle/CastleScriptCommands.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
@@ -113,18 +115,6 @@ void BuildPreloaderScene() {
     }
 }
 
-// Until the castle and the mission have their screens: the scene's name and,
-// for the mission, the mission's caption.
-void BuildPlaceholderScene(const std::string& name, const std::string& detail) {
-    BuildEventBus();
-    Canvas& canvas = ui::ScreenCanvas(name + "Canvas");
-    SceneObject* root = &canvas.Owner();
-    ui::Panel(ui::Stretch("Background", root).Owner(), ui::kNight);
-    ui::Label(ui::Box("SceneName", root, 0, 760, 1080, 120).Owner(), name, 80, TextAnchor::MiddleCenter);
-    ui::Label(ui::Box("Caption", root, 60, 900, 960, 200).Owner(), detail, 56, TextAnchor::UpperCenter,
-              ui::kMuted);
-}
-
 // The stored language, read from the progress file without loading the progress.
 std::optional<SystemLanguage> StoredLanguage() {
     auto text = ReadFile(Application::persistentDataPath() / DataState::FileName);
@@ -161,10 +151,14 @@ void PrepareInterfaceTexts() {
 void RegisterGameScenes(Engine& engine) {
     // Before any script is read: scripts may use the mission's commands.
     RegisterMissionScriptCommands();
+    RegisterCastleScriptCommands();
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
-    engine.RegisterScene(std::string(SceneNames::CastleScene), [] { BuildPlaceholderScene("CastleScene", ""); });
+    engine.RegisterScene(std::string(SceneNames::CastleScene), [] {
+        BuildEventBus();
+        BuildCastleScene();
+    });
     engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
         BuildEventBus();
         BuildMissionScene();

@@ -63,6 +63,28 @@ TEST_F(StartupProgramTest, TheFirstMissionPlaysToAWinWithTheKeyboard) {
     EXPECT_TRUE(state["characters"].contains("castle")) << "the speaker joined the collection";
 }
 
+TEST_F(StartupProgramTest, TheCastleRevealsTheBuildingOfTheNextMissionWon) {
+    auto play = [](int cards) {
+        std::string moves;
+        for (int i = 0; i < cards; ++i) moves += "key right\nframes 15\nkey enter\nwait 1.4\n";
+        return moves;
+    };
+    // The first mission, then the castle with every building under construction.
+    std::string script = "wait 2\nexpect-scene MissionScene\n" + play(20) + "wait 1\nexpect-scene CastleScene\n";
+    for (const char* building : {"Barracks", "MagicTower", "Treas", "Crypt", "Which_house", "Tavern"}) {
+        script += "expect-building " + std::string(building) + " unfinished\n";
+    }
+    // The barracks' mission; after it the castle shows the barracks finished,
+    // with the reveal (keys pressed in the castle meanwhile only pan it).
+    script += "start-mission k1m1p\nwait 2\nexpect-scene MissionScene\n" + play(30) +
+              "expect-scene CastleScene\nexpect-building Barracks finished\nexpect-building MagicTower unfinished\n"
+              "quit\n";
+    auto run = Run(script, {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(State()["missions"]["k1m1p"]["isCompleted"]);
+    EXPECT_NE(run.output.find("[Castle] Barracks is finished"), std::string::npos) << run.output;
+}
+
 TEST_F(StartupProgramTest, AFinishedTutorialOpensTheCastleWithoutAFade) {
     data.Write("data/state.json",
                R"({"language":"English","missions":{"k1m0p":{"isCompleted":true,"winCount":1,"failCount":0}}})");

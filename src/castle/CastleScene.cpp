@@ -1,0 +1,150 @@
+#include "castle/CastleScene.h"
+
+#include <array>
+#include <string>
+
+#include "app/UiBuilder.h"
+#include "castle/BuildingClick.h"
+#include "castle/CastleCamera.h"
+#include "engine/Assets.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/Engine.h"
+#include "engine/Localization.h"
+#include "engine/SpriteRenderer.h"
+#include "mission/ShopTemplates.h"
+#include "mission/WindowTemplates.h"
+
+namespace velmora {
+namespace {
+
+using namespace engine;
+
+constexpr Color kButtonInk = Color::FromRgba8(40, 24, 12);
+
+struct Plot {
+    BuildingType type;
+    float x;        // plot centre, in the picture's pixels from the left
+    float groundY;  // ground line under the building, from the picture's top
+};
+
+constexpr std::array<Plot, 6> kPlots{{{BuildingType::Barracks, 300, 1500},
+                                      {BuildingType::MagicTower, 780, 1470},
+                                      {BuildingType::Treas, 1260, 1520},
+                                      {BuildingType::Crypt, 1980, 1520},
+                                      {BuildingType::Which_house, 2460, 1480},
+                                      {BuildingType::Tavern, 2940, 1500}}};
+// The building's ground point lies this far below the middle of its picture.
+constexpr float kGroundBelowMiddle = 544 - kBuildingSize.y / 2;
+
+SpriteRenderer& WorldSprite(const std::string& name, SceneObject* parent, const std::string& path, Vec2 size,
+                            int sortingOrder) {
+    auto& object = CreateObject(name, parent);
+    auto& sprite = object.AddComponent<SpriteRenderer>();
+    sprite.sprite = Assets::Load<Sprite>(path);
+    sprite.size = size;
+    sprite.sortingOrder = sortingOrder;
+    return sprite;
+}
+
+BuildingSpriteSet BuildBuilding(BuildingType type, SceneObject* parent) {
+    const std::string name = ToString(type);
+    auto& object = CreateObject("Building:" + name, parent);
+    Vec2 at = BuildingPosition(type);
+    object.transform().SetLocalPosition({at.x, at.y, 0});
+    // The body of the building, not the empty air at the picture's corners.
+    auto& shape = object.AddComponent<BoxCollider2D>(Vec2{400, 500});
+    shape.offset = {0, -10};
+    BuildingSpriteSet set;
+    set.type = type;
+    set.click = Ref<BuildingClick>(&object.AddComponent<BuildingClick>());
+    set.unfinished = Ref<SpriteRenderer>(
+        &WorldSprite("Unfinished", &object, "Images/Buildings/" + name + "_ruin", kBuildingSize, 1));
+    set.finished = Ref<SpriteRenderer>(&WorldSprite("Finished", &object, "Images/Buildings/" + name, kBuildingSize, 2));
+    return set;
+}
+
+CameraMovement& BuildCamera() {
+    auto& object = CreateObject("Main Camera");
+    object.transform().SetLocalPosition({kCastlePanoramaSize.x / 2, kCastlePanoramaSize.y / 2, -10});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.backgroundColor = ui::kNight;
+    camera.orthographicSize = kCastlePanoramaSize.y / 2;
+    auto& movement = object.AddComponent<CameraMovement>();
+    movement.sensitivity = -1;
+    movement.damping = 8;
+    movement.inertia = 0.6f;
+    movement.zLevel = 10;
+    auto& bounds = object.AddComponent<PanoramaBounds>();
+    bounds.movement = Ref<CameraMovement>(&movement);
+    bounds.panorama = {0, 0, kCastlePanoramaSize.x, kCastlePanoramaSize.y};
+    bounds.Apply();
+    object.AddComponent<CastleKeyboardPan>().movement = Ref<CameraMovement>(&movement);
+    return movement;
+}
+
+// A gold plaque with its caption, standing on the canvas's bottom edge.
+Button& BottomButton(const std::string& name, SceneObject* parent, float x, const std::string& term) {
+    RectTransform& rect = CreateUIObject(name, parent);
+    rect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rect.SetPivot({0.5f, 0});
+    rect.SetSizeDelta({310, 120});
+    rect.SetAnchoredPosition({x, 40});
+    Image& face = rect.Owner().AddComponent<Image>();
+    face.SetSprite(Assets::Load<Sprite>("UI/Windows/claim_button"));
+    Button& button = rect.Owner().AddComponent<Button>();
+    button.SetTargetGraphic(&face);
+    // Inside the diamonds at the plaque's ends.
+    ui::Label(ui::Stretch("Caption", &rect.Owner(), {44, 44, 4, 16}).Owner(), Localization::Translate(term), 36,
+              TextAnchor::MiddleCenter, kButtonInk);
+    return button;
+}
+
+}  // namespace
+
+Vec2 BuildingPosition(BuildingType type) {
+    for (const Plot& plot : kPlots) {
+        if (plot.type == type) return {plot.x, kCastlePanoramaSize.y - plot.groundY + kGroundBelowMiddle};
+    }
+    return kCastlePanoramaSize / 2;
+}
+
+CastleController& BuildCastleScene() {
+    BuildCamera();
+    auto& world = CreateObject("Castle");
+    WorldSprite("Panorama", &world, "Images/castle_background", kCastlePanoramaSize, 0)
+        .Owner()
+        .transform()
+        .SetLocalPosition({kCastlePanoramaSize.x / 2, kCastlePanoramaSize.y / 2, 0});
+
+    auto& buildings = CreateObject("Buildings", &world).AddComponent<BuildingController>();
+    for (const Plot& plot : kPlots) buildings.list.push_back(BuildBuilding(plot.type, &buildings.Owner()));
+
+    // The interface and the windows opened from it.
+    Canvas& canvas = ui::ScreenCanvas("CastleCanvas", 1);
+    SceneObject* root = &canvas.Owner();
+    Button& map = BottomButton("MapButton", root, 0, "castle_missions");
+    Button& collection = BottomButton("CollectionButton", root, -320, "castle_collection");
+    Button& shop = BottomButton("ShopButton", root, 320, "castle_shop");
+
+    auto& controller = CreateObject("CastleController").AddComponent<CastleController>();
+    controller.shopTemplate = ui::ShopWindowTemplate();
+    controller.exitWindowTemplate = ui::ExitWindowTemplate();
+    controller.uiCanvas = Ref<Canvas>(&canvas);
+    controller.buildingController = Ref<BuildingController>(&buildings);
+    controller.buildingUnlockRules = BuildingUnlockRules::FromSettings();
+    Ref<CastleController> castle(&controller);
+    map.onClick.Add([castle] {
+        if (CastleController* c = castle.Get()) c->OpenMissions();
+    });
+    collection.onClick.Add([castle] {
+        if (CastleController* c = castle.Get()) c->OpenCollections();
+    });
+    shop.onClick.Add([castle] {
+        if (CastleController* c = castle.Get()) c->OpenShop();
+    });
+    return controller;
+}
+
+}  // namespace velmora

@@ -1,0 +1,61 @@
+#include "castle/CastleScriptCommands.h"
+
+#include <string>
+
+#include "castle/BuildingController.h"
+#include "content/CardModel.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "platform/ScriptRunner.h"
+#include "rules/GameManager.h"
+
+namespace velmora {
+namespace {
+
+// Shown: active and fully opaque; hidden: inactive or fully transparent.
+bool Shown(const engine::SpriteRenderer* sr) {
+    return sr && sr->Owner().ActiveInHierarchy() && sr->color.a >= 1;
+}
+bool Hidden(const engine::SpriteRenderer* sr) {
+    return !sr || !sr->Owner().ActiveInHierarchy() || sr->color.a <= 0;
+}
+
+std::optional<std::string> CheckBuilding(const std::vector<std::string>& args) {
+    if (!ParseEnum<BuildingType>(args[0])) return "'" + args[0] + "' is not a building type";
+    if (args[1] != "finished" && args[1] != "unfinished") return "'" + args[1] + "' is not finished or unfinished";
+    return std::nullopt;
+}
+
+std::optional<std::string> ExpectBuilding(engine::Engine& engine, const std::vector<std::string>& args) {
+    auto* controller = engine.FindObjectOfType<BuildingController>();
+    if (!controller) return "no castle is shown ('" + engine.ActiveSceneName() + "' is loaded)";
+    BuildingSpriteSet* set = controller->GetBuildingSpriteSet(*ParseEnum<BuildingType>(args[0]));
+    if (!set) return "the castle has no " + args[0];
+    const auto* finished = set->finished.Get();
+    const auto* unfinished = set->unfinished.Get();
+    std::string now = Shown(finished) && Hidden(unfinished)   ? "finished"
+                      : Shown(unfinished) && Hidden(finished) ? "unfinished"
+                                                              : "being revealed";
+    if (now != args[1]) return args[0] + ": expected " + args[1] + ", it is " + now;
+    return std::nullopt;
+}
+
+std::optional<std::string> StartMission(engine::Engine&, const std::vector<std::string>& args) {
+    for (Mission* mission : CardModel::GetMissions()) {
+        if (mission->name == args[0]) {
+            GameManager::StartMission(*mission);
+            return std::nullopt;
+        }
+    }
+    return "no mission '" + args[0] + "'";
+}
+
+}  // namespace
+
+void RegisterCastleScriptCommands() {
+    ScriptRunner::RegisterCommand("expect-building",
+                                  {2, 2, "a building type and finished or unfinished", CheckBuilding, ExpectBuilding});
+    ScriptRunner::RegisterCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission});
+}
+
+}  // namespace velmora
