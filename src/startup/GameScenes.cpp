@@ -10,6 +10,7 @@
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
+#include "debug/CollectionScene.h"
 #include "debug/Gallery.h"
 #include "debug/SwipeCardScene.h"
 #include "debug/MissionPartsScene.h"
@@ -146,6 +147,20 @@ void PrepareInterfaceTexts() {
     if (language) Localization::SetCurrentLanguage(SystemLanguageName(*language));
 }
 
+// A development scene that shows the catalogue, once its catalogue is live: the
+// catalogue's texts in the interface's language too (again, when the preloader
+// gave them already).
+void PrepareCatalogTexts() {
+    PrepareInterfaceTexts();
+    try {
+        auto& settings = CreateObject("LocalizationSettings").AddComponent<LocalizationSettings>();
+        settings.ApplySettings(GameConfig::Section("Localization"));
+        if (auto language = ParseSystemLanguage(Localization::CurrentLanguage())) settings.SetTranslation(*language);
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+    }
+}
+
 }  // namespace
 
 void RegisterGameScenes(Engine& engine) {
@@ -165,6 +180,7 @@ void RegisterGameScenes(Engine& engine) {
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);
+        RegisterCollectionScene(engine, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
         RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
     }
