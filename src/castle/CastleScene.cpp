@@ -6,6 +6,8 @@
 #include "app/UiBuilder.h"
 #include "castle/BuildingClick.h"
 #include "castle/CastleCamera.h"
+#include "castle/CollectionTemplates.h"
+#include "castle/CollectionWindow.h"
 #include "engine/Assets.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -21,7 +23,7 @@ namespace {
 
 using namespace engine;
 
-constexpr Color kButtonInk = Color::FromRgba8(40, 24, 12);
+
 
 struct Plot {
     BuildingType type;
@@ -97,7 +99,7 @@ Button& BottomButton(const std::string& name, SceneObject* parent, float x, cons
     button.SetTargetGraphic(&face);
     // Inside the diamonds at the plaque's ends.
     ui::Label(ui::Stretch("Caption", &rect.Owner(), {44, 44, 4, 16}).Owner(), Localization::Translate(term), 36,
-              TextAnchor::MiddleCenter, kButtonInk);
+              TextAnchor::MiddleCenter, ui::kButtonInk);
     return button;
 }
 
@@ -131,6 +133,10 @@ CastleController& BuildCastleScene() {
     auto& controller = CreateObject("CastleController").AddComponent<CastleController>();
     controller.shopTemplate = ui::ShopWindowTemplate();
     controller.exitWindowTemplate = ui::ExitWindowTemplate();
+    controller.collectionsTemplate = ui::CollectionWindowTemplate();
+    controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {
+        if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;
+    };
     controller.uiCanvas = Ref<Canvas>(&canvas);
     controller.buildingController = Ref<BuildingController>(&buildings);
     controller.buildingUnlockRules = BuildingUnlockRules::FromSettings();

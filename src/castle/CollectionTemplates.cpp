@@ -14,10 +14,7 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kGold = Color::FromRgba8(232, 185, 49);
-constexpr Color kBone = Color::FromRgba8(240, 232, 214);
 constexpr Color kMutedBone = Color::FromRgba8(207, 195, 168);
-constexpr Color kButtonInk = Color::FromRgba8(36, 26, 51);
 constexpr Color kBackdrop = Color::FromRgba8(18, 13, 26);
 constexpr Color kBadge = Color::FromRgba8(14, 10, 20, 215);
 
