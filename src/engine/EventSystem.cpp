@@ -1,11 +1,16 @@
 #include "engine/EventSystem.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Navigation.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -20,6 +25,18 @@ bool Topmost(const RaycastResult& a, const RaycastResult& b) {
     if (a.layer != b.layer) return a.layer > b.layer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.depth > b.depth;
+}
+
+// The focus frame's whole width outside the rectangle, in pixels.
+float FrameReach(const FocusStyle& style) { return style.gap + 2 * style.edgeWidth + style.ringWidth; }
+
+Selectable* SelectableOn(SceneObject* object) {
+    if (!object || !object->IsAlive()) return nullptr;
+    return object->GetComponent<Selectable>();
+}
+
+bool Contains(const std::vector<Selectable*>& list, const Selectable* s) {
+    return s && std::find(list.begin(), list.end(), s) != list.end();
 }
 
 }  // namespace
@@ -94,6 +111,90 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
     if (object) ExecuteEvent<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
+void EventSystem::SetFocusedGameObject(SceneObject* object) {
+    SetSelectedGameObject(object);
+    _focusVisible = object != nullptr;
+    if (!object) return;
+    if (NavigationGroup* group = NavigationGroup::Of(*object)) group->SetLastSelected(SelectableOn(object));
+    // Every scroll view around it brings it into view, frame included.
+    auto* rect = object->GetComponent<RectTransform>();
+    if (!rect) return;
+    for (SceneObject* o = object->Parent(); o; o = o->Parent()) {
+        for (auto& c : o->Components()) {
+            auto* scroll = dynamic_cast<ScrollRect*>(c.get());
+            if (scroll && scroll->IsAlive() && scroll->IsActiveAndEnabled()) scroll->ScrollIntoView(*rect, FrameReach(_focusStyle));
+        }
+    }
+}
+
+SceneObject* EventSystem::FocusedObject() {
+    EventSystem* system = current();
+    return system && system->focusVisible() ? system->_selected.Get() : nullptr;
+}
+
+bool EventSystem::KeyboardNavigationActive() {
+    EventSystem* system = current();
+    return system && system->IsNavigating();
+}
+
+void EventSystem::ProcessNavigation() {
+    NavigationGroup* group = NavigationGroup::Topmost();
+    _navigating = false;
+    if (group != _group.Get()) {
+        _group = Ref<NavigationGroup>(group);
+        // A window opened over the selection, or the selection's window closed.
+        if (SceneObject* selected = _selected.Get(); selected && NavigationGroup::Of(*selected) != group) {
+            bool showing = _focusVisible;
+            SetSelectedGameObject(nullptr);
+            _focusVisible = showing;
+        }
+        if (group && _focusVisible && !_selected.Get()) {
+            group->Navigable(_navigable);
+            Selectable* first = group->firstSelected();
+            Selectable* last = group->lastSelected();
+            Selectable* pick = Contains(_navigable, first)  ? first
+                               : Contains(_navigable, last) ? last
+                                                            : TabStep(_navigable, nullptr, 1);
+            if (pick) SetFocusedGameObject(&pick->Owner());
+        }
+    }
+    if (!group) return;
+
+    _navigating = true;
+    bool tab = Input::GetKeyDown(Key::Tab);
+    static constexpr std::pair<Key, MoveDirection> kArrows[] = {{Key::Left, MoveDirection::Left},
+                                                                {Key::Right, MoveDirection::Right},
+                                                                {Key::Up, MoveDirection::Up},
+                                                                {Key::Down, MoveDirection::Down}};
+    Selectable* current = SelectableOn(_selected.Get());
+    std::optional<MoveDirection> arrow;
+    for (auto [key, direction] : kArrows) {
+        // A field being edited keeps the keys it moves its caret with.
+        if (Input::GetKeyDown(key) && !(current && current->UsesNavigationKey(key))) {
+            arrow = direction;
+            break;
+        }
+    }
+    if (!tab && !arrow) return;
+    group->Navigable(_navigable);
+    if (_navigable.empty()) return;
+    if (!Contains(_navigable, current)) current = nullptr;
+
+    Selectable* next = nullptr;
+    if (tab) {
+        int step = Input::shiftHeld() ? -1 : 1;
+        Selectable* remembered = group->lastSelected();
+        next = !current && step > 0 && Contains(_navigable, remembered) ? remembered : TabStep(_navigable, current, step);
+    } else if (!current) {
+        Selectable* remembered = group->lastSelected();
+        next = Contains(_navigable, remembered) ? remembered : TabStep(_navigable, nullptr, 1);
+    } else {
+        next = SpatialStep(_navigable, *current, *arrow);
+        if (!next) next = current;  // nothing that way: the focus stays and shows
+    }
+    if (next) SetFocusedGameObject(&next->Owner());
+}
+
 void EventSystem::HandleEnterExit(SceneObject* target) {
     SceneObject* entered = _pointer.pointerEnter.Get();
     if (entered == target) return;
@@ -124,10 +225,15 @@ void EventSystem::Process() {
     _overFrame = Time::frameCount();
     _overPosition = position;
 
-    if (Input::pointerDown()) ProcessPress(hit);
+    if (Input::pointerDown()) {
+        _focusVisible = false;
+        ProcessPress(hit);
+    }
     HandleEnterExit(hit);
     if (_pressed) ProcessDrag();
     if (Input::pointerUp() && _pressed) ProcessRelease(hit);
+    if (Input::scrollDelta() != Vec2{}) ProcessScroll(hit);
+    ProcessNavigation();
 
     if (SceneObject* selected = _selected.Get()) {
         if (!selected->IsAlive() || !selected->ActiveInHierarchy()) {
@@ -139,6 +245,14 @@ void EventSystem::Process() {
             }
         }
     }
+}
+
+void EventSystem::ProcessScroll(SceneObject* hit) {
+    _pointer.scrollDelta = Input::scrollDelta();
+    if (SceneObject* target = GetEventHandler<IScrollHandler>(hit)) {
+        ExecuteEvent<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(_pointer); });
+    }
+    _pointer.scrollDelta = {};
 }
 
 void EventSystem::ProcessPress(SceneObject* hit) {

@@ -2,6 +2,7 @@
 
 #include "app/UiBuilder.h"
 #include "engine/Localization.h"
+#include "engine/Navigation.h"
 #include "mission/ExitWindow.h"
 
 namespace velmora::ui {
@@ -52,6 +53,8 @@ Close& AddWindowBehaviours(SceneObject& root) {
     close.canvasGroup = Ref<CanvasGroup>(&group);
     close.raycaster = Ref<GraphicRaycaster>(&caster);
     root.AddComponent<WindowFadeIn>().canvasGroup = Ref<CanvasGroup>(&group);
+    // Tab / arrows / Enter reach the window's buttons while it is the topmost.
+    root.AddComponent<NavigationGroup>();
     return close;
 }
 
