@@ -202,12 +202,12 @@ void FocusFrame(const RectTransform& rect, const Canvas& canvas, const DrawConte
                 std::vector<DrawItem>& out) {
     auto corners = rect.GetWorldCorners();
     // The style is in screen pixels; world canvases measure through the camera.
-    float unitsPerPixel = 1;
+    float unitsPerPixel = FocusStyle::PixelScale();
     if (context.space == DrawSpace::World) {
         Vec2 across = corners[3] - corners[0];
         auto a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[3]);
         float pixels = a && b ? Vec2::Distance(*a, *b) : 0;
-        if (pixels > 0) unitsPerPixel = across.Length() / pixels;
+        if (pixels > 0) unitsPerPixel *= across.Length() / pixels;
     }
     float edgeFrom = style.gap, ringFrom = edgeFrom + style.edgeWidth;
     float ringTo = ringFrom + style.ringWidth, edgeTo = ringTo + style.edgeWidth;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -27,9 +28,6 @@ bool Topmost(const RaycastResult& a, const RaycastResult& b) {
     return a.depth > b.depth;
 }
 
-// The focus frame's whole width outside the rectangle, in pixels.
-float FrameReach(const FocusStyle& style) { return style.gap + 2 * style.edgeWidth + style.ringWidth; }
-
 Selectable* SelectableOn(SceneObject* object) {
     if (!object || !object->IsAlive()) return nullptr;
     return object->GetComponent<Selectable>();
@@ -39,7 +37,17 @@ bool Contains(const std::vector<Selectable*>& list, const Selectable* s) {
     return s && std::find(list.begin(), list.end(), s) != list.end();
 }
 
+// Where the keys come into a group: back where they were, else the group's
+// chosen first, else the first in tab order.
+Selectable* Entry(const NavigationGroup& group, const std::vector<Selectable*>& navigable) {
+    if (Contains(navigable, group.lastSelected())) return group.lastSelected();
+    if (Contains(navigable, group.firstSelected())) return group.firstSelected();
+    return navigable.empty() ? nullptr : navigable.front();
+}
+
 }  // namespace
+
+float FocusStyle::PixelScale() { return std::max(1.0f, static_cast<float>(Screen::height()) / 960.0f); }
 
 EventSystem* EventSystem::current() {
     EventSystem* system = Instance().Get();
@@ -122,7 +130,9 @@ void EventSystem::SetFocusedGameObject(SceneObject* object) {
     for (SceneObject* o = object->Parent(); o; o = o->Parent()) {
         for (auto& c : o->Components()) {
             auto* scroll = dynamic_cast<ScrollRect*>(c.get());
-            if (scroll && scroll->IsAlive() && scroll->IsActiveAndEnabled()) scroll->ScrollIntoView(*rect, FrameReach(_focusStyle));
+            if (scroll && scroll->IsAlive() && scroll->IsActiveAndEnabled()) {
+                scroll->ScrollIntoView(*rect, _focusStyle.Reach());
+            }
         }
     }
 }
@@ -150,12 +160,7 @@ void EventSystem::ProcessNavigation() {
         }
         if (group && _focusVisible && !_selected.Get()) {
             group->Navigable(_navigable);
-            Selectable* first = group->firstSelected();
-            Selectable* last = group->lastSelected();
-            Selectable* pick = Contains(_navigable, first)  ? first
-                               : Contains(_navigable, last) ? last
-                                                            : TabStep(_navigable, nullptr, 1);
-            if (pick) SetFocusedGameObject(&pick->Owner());
+            if (Selectable* pick = Entry(*group, _navigable)) SetFocusedGameObject(&pick->Owner());
         }
     }
     if (!group) return;
@@ -181,13 +186,11 @@ void EventSystem::ProcessNavigation() {
     if (!Contains(_navigable, current)) current = nullptr;
 
     Selectable* next = nullptr;
-    if (tab) {
-        int step = Input::shiftHeld() ? -1 : 1;
-        Selectable* remembered = group->lastSelected();
-        next = !current && step > 0 && Contains(_navigable, remembered) ? remembered : TabStep(_navigable, current, step);
-    } else if (!current) {
-        Selectable* remembered = group->lastSelected();
-        next = Contains(_navigable, remembered) ? remembered : TabStep(_navigable, nullptr, 1);
+    bool back = tab && Input::shiftHeld();
+    if (!current) {
+        next = back ? _navigable.back() : Entry(*group, _navigable);
+    } else if (tab) {
+        next = TabStep(_navigable, current, back ? -1 : 1);
     } else {
         next = SpatialStep(_navigable, *current, *arrow);
         if (!next) next = current;  // nothing that way: the focus stays and shows

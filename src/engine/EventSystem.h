@@ -89,15 +89,19 @@ class IUpdateSelectedHandler { public: virtual void OnUpdateSelected() = 0; prot
 class ISubmitHandler { public: virtual void OnSubmit() = 0; protected: ~ISubmitHandler() = default; };
 class IScrollHandler { public: virtual void OnScroll(PointerEventData& e) = 0; protected: ~IScrollHandler() = default; };
 
-// How the focus frame looks, in screen pixels outside the selectable's rectangle:
-// a gap, then a dark band of edgeWidth + ringWidth + edgeWidth with the gold
-// ring in its middle.
+// How the focus frame looks outside the selectable's rectangle: a gap, then a
+// dark band of edgeWidth + ringWidth + edgeWidth with the gold ring in its
+// middle. Widths are pixels of a 960-pixel-high screen and grow with taller ones.
 struct FocusStyle {
     Color ring = Color::FromRgba8(255, 211, 92);
     Color edge = Color::FromRgba8(14, 9, 20, 235);
     float gap = 2;
     float edgeWidth = 2;
     float ringWidth = 4;
+    // Screen pixels per style pixel now.
+    static float PixelScale();
+    // The whole frame's reach outside the rectangle, in screen pixels.
+    float Reach() const { return (gap + 2 * edgeWidth + ringWidth) * PixelScale(); }
 };
 
 class NavigationGroup;

@@ -40,10 +40,14 @@ std::tuple<int, int, std::uint64_t> StackKey(const NavigationGroup& group, std::
 
 Vec2 DirectionOf(MoveDirection direction) {
     switch (direction) {
-        case MoveDirection::Left: return {-1, 0};
-        case MoveDirection::Right: return {1, 0};
-        case MoveDirection::Up: return {0, -1};
-        case MoveDirection::Down: return {0, 1};
+        case MoveDirection::Left:
+            return {-1, 0};
+        case MoveDirection::Right:
+            return {1, 0};
+        case MoveDirection::Up:
+            return {0, -1};
+        case MoveDirection::Down:
+            return {0, 1};
     }
     return {};
 }
@@ -60,10 +64,16 @@ void NavigationGroup::OnEnable() {
     UiRegistry<NavigationGroup>::Add(this);
 }
 
-void NavigationGroup::OnDisable() { UiRegistry<NavigationGroup>::Remove(this); }
+void NavigationGroup::OnDisable() {
+    UiRegistry<NavigationGroup>::Remove(this);
+}
 
-void NavigationGroup::SetFirstSelected(Selectable* selectable) { _firstSelected = selectable; }
-void NavigationGroup::SetLastSelected(Selectable* selectable) { _lastSelected = selectable; }
+void NavigationGroup::SetFirstSelected(Selectable* selectable) {
+    _firstSelected = selectable;
+}
+void NavigationGroup::SetLastSelected(Selectable* selectable) {
+    _lastSelected = selectable;
+}
 
 bool NavigationGroup::IsOpen() const {
     return IsAlive() && IsActiveAndEnabled() && Owner().ActiveInHierarchy() && ReachesPointer(Owner());
@@ -107,9 +117,8 @@ void NavigationGroup::Navigable(std::vector<Selectable*>& out) const {
         if (!s->IsActiveAndEnabled() || !s->IsInteractable() || Of(s->Owner()) != this) continue;
         if (auto rect = ScreenRectOf(s->Owner())) items.push_back({s, *rect, items.size()});
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return std::tie(a.rect.y, a.index) < std::tie(b.rect.y, b.index);
-    });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return std::tie(a.rect.y, a.index) < std::tie(b.rect.y, b.index); });
     // Rows: an item whose centre lies within the first item's height joins its row.
     for (std::size_t start = 0; start < items.size();) {
         std::size_t end = start + 1;
@@ -165,10 +174,11 @@ Selectable* SpatialStep(const std::vector<Selectable*>& candidates, const Select
         if (!to) continue;
         Vec2 v = to->center() - from->center();
         float along = Vec2::Dot(v, d);
-        if (along <= 0.5f) continue;
-        float across = horizontal ? Gap(from->y, from->yMax(), to->y, to->yMax())
-                                  : Gap(from->x, from->xMax(), to->x, to->xMax());
-        float score = along + 2 * across;
+        // That way means past the current one's edge, centre to edge.
+        if (along <= (horizontal ? from->width : from->height) / 2 + 0.5f) continue;
+        float across =
+            horizontal ? Gap(from->y, from->yMax(), to->y, to->yMax()) : Gap(from->x, from->xMax(), to->x, to->xMax());
+        float score = along + (horizontal ? 30.0f : 2.0f) * across;
         float offset = std::fabs(horizontal ? v.y : v.x);
         if (!best || score < bestScore || (score == bestScore && offset < bestOffset)) {
             best = candidate;

@@ -37,8 +37,9 @@ enum class MoveDirection { Left, Right, Up, Down };
 
 class NavigationGroup : public Component {
 public:
-    // Selected when the group takes the keys while the focus is showing;
-    // none: the remembered selection, else the first in tab order.
+    // Where the keys come in (when the group opens while the focus shows, or at
+    // the first key) unless the group has a remembered selection; none: the
+    // first in tab order.
     Selectable* firstSelected() const { return _firstSelected.Get(); }
     void SetFirstSelected(Selectable* selectable);
 
@@ -71,8 +72,10 @@ std::optional<Rect> ScreenRectOf(const SceneObject& object);
 // forward or back, wrapping; the first (or last) one when `current` is not there.
 Selectable* TabStep(const std::vector<Selectable*>& candidates, const Selectable* current, int step);
 // The nearest candidate in a direction from `current` (none: nothing lies that
-// way): the distance along the direction counts once, the gap across it twice,
-// so a neighbour in the same row or column wins over a nearer one aside.
+// way: its centre lies past the current one's edge): the distance along the direction counts once, the
+// gap across it (none while the two overlap) 30 times going left or right and
+// twice going up or down, so a neighbour in the same row wins over a nearer
+// one above or below, and a column is followed less strictly.
 Selectable* SpatialStep(const std::vector<Selectable*>& candidates, const Selectable& current, MoveDirection direction);
 
 }  // namespace engine

@@ -117,6 +117,8 @@ Template ExitWindowTemplate() {
         stay.onClick.Add([ref = Ref<Close>(&close)] {
             if (Close* c = ref.Get()) c->OnCloseClick();
         });
+        // The keyboard starts on the safe answer.
+        root.GetComponent<NavigationGroup>()->SetFirstSelected(&stay);
         return root;
     };
 }

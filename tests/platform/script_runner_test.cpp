@@ -71,7 +71,9 @@ struct PointerLog : Component {
         else if (Input::pointerHeld()) events.push_back("held" + at);
         if (Input::GetKeyDown(Key::Escape)) events.push_back("escape");
         if (Input::GetKeyDown(Key::Tab)) events.push_back(Input::shiftHeld() ? "shift+tab" : "tab");
-        if (Input::scrollDelta() != Vec2{}) events.push_back("scroll " + std::to_string(static_cast<int>(Input::scrollDelta().y)) + at);
+        if (Input::scrollDelta() != Vec2{}) {
+            events.push_back("scroll " + std::to_string(static_cast<int>(Input::scrollDelta().y)) + at);
+        }
         if (!Input::textInput().empty()) events.push_back("text " + Input::textInput());
     }
 };
