@@ -15,6 +15,16 @@
 // dropped when the group opens or closes over it.
 // Without an open group the arrows and Tab are left to the game: a scene's
 // plain view (the mission card) never sits in one, so its keys keep working.
+// Game code that reads Tab or the arrows itself asks
+// EventSystem::KeyboardNavigationActive() first.
+//
+// Opting in: put a NavigationGroup on the window's root (the game's window
+// templates do), or on a hub screen's canvas so that its buttons are reachable
+// while no window is over it. Where the keys come in when the group opens
+// with the focus showing, or at the first key: back to the group's last
+// keyboard selection, else its firstSelected, else the first in tab order.
+// Selectables need a RectTransform under a canvas (world sprites with only a
+// collider cannot be reached by the keyboard).
 //
 // Tab order is reading order on screen: rows from the top, each left to right
 // (an item starts a new row unless its centre lies within the height of the
@@ -37,9 +47,7 @@ enum class MoveDirection { Left, Right, Up, Down };
 
 class NavigationGroup : public Component {
 public:
-    // Where the keys come in (when the group opens while the focus shows, or at
-    // the first key) unless the group has a remembered selection; none: the
-    // first in tab order.
+    // Where the keys come in unless the group remembers a selection (see above).
     Selectable* firstSelected() const { return _firstSelected.Get(); }
     void SetFirstSelected(Selectable* selectable);
 
