@@ -18,11 +18,8 @@ engine::Vec3 Blend(engine::Vec3 from, engine::Vec3 to, float t) {
     return from + (to - from) * t;
 }
 
-// The mouse wheel's travel this frame, in notches (x: sideways, y: away from
-// the player). Until engine::Input reports the wheel this hook gives nothing.
-engine::Vec2 WheelDelta() {
-    return {0, 0};
-}
+// The mouse wheel's travel this frame, in notches (x: sideways, y: away from the player).
+engine::Vec2 WheelDelta() { return engine::Input::scrollDelta(); }
 
 }  // namespace
 

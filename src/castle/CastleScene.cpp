@@ -14,6 +14,7 @@
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
+#include "engine/Navigation.h"
 #include "engine/SpriteRenderer.h"
 #include "mission/ShopTemplates.h"
 #include "mission/WindowTemplates.h"
@@ -138,6 +139,8 @@ CastleController& BuildCastleScene() {
         if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;
     };
     controller.uiCanvas = Ref<Canvas>(&canvas);
+    // Tab and Enter reach the hub's buttons; the arrows pan the castle.
+    canvas.Owner().AddComponent<NavigationGroup>().arrowKeys = false;
     controller.buildingController = Ref<BuildingController>(&buildings);
     controller.buildingUnlockRules = BuildingUnlockRules::FromSettings();
     Ref<CastleController> castle(&controller);

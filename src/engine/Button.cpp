@@ -24,9 +24,13 @@ Image* Selectable::targetGraphic() const {
 Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
     if (_pressed) return State::Pressed;
-    if (_hovered) return State::Highlighted;
+    if (_hovered || HasVisibleFocus()) return State::Highlighted;
     return State::Normal;
 }
+
+bool Selectable::HasVisibleFocus() const { return EventSystem::FocusedObject() == &Owner(); }
+
+bool Selectable::UsesNavigationKey(Key) const { return false; }
 
 void Selectable::ApplyState() {
     State state = CurrentState();

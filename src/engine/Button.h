@@ -1,6 +1,8 @@
 #pragma once
 // Selectable: the interactable flag and the look that follows the pointer
-// (colour tint or sprite swap of its target image). Button: a Selectable that
+// (colour tint or sprite swap of its target image). A selectable that has the
+// keyboard's focus looks highlighted, as under the pointer, and the canvas
+// draws the focus frame around it (see EventSystem). Button: a Selectable that
 // raises onClick on a click, or on Enter/Space while selected.
 // A button is interactable only while every CanvasGroup above it is too.
 
@@ -10,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Signal.h"
@@ -58,6 +61,11 @@ public:
     void SetSpriteState(SpriteState state) { _sprites = std::move(state); }
 
     State CurrentState() const;
+    // Selected by the keyboard, its focus frame showing.
+    bool HasVisibleFocus() const;
+    // Keys this selectable uses itself while selected, which therefore do not
+    // move the selection (a field being edited moves its caret with Left/Right).
+    virtual bool UsesNavigationKey(Key key) const;
 
     void OnPointerEnter(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;

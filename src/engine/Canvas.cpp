@@ -106,9 +106,9 @@ struct WalkState {
 };
 
 // Depth first over one canvas's tree in draw order; nested canvases that sort
-// themselves are left to their own walk.
-template <class F>
-void Walk(const SceneObject& o, WalkState state, const Canvas& root, F& onGraphic) {
+// themselves are left to their own walk. onLeave sees each object after its subtree.
+template <class F, class L>
+void Walk(const SceneObject& o, WalkState state, const Canvas& root, F& onGraphic, L& onLeave) {
     if (!o.IsAlive() || !o.ActiveSelf()) return;
     const UiNode& node = NodeOf(o);
     if (Usable(node.canvas)) {
@@ -134,11 +134,16 @@ void Walk(const SceneObject& o, WalkState state, const Canvas& root, F& onGraphi
     for (Graphic* graphic : node.graphics) {
         if (Usable(graphic)) onGraphic(*graphic, state);
     }
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), state, root, onGraphic);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) Walk(*o.Child(i), state, root, onGraphic, onLeave);
+    onLeave(o, state);
 }
 
-template <class F>
-void WalkCanvas(const Canvas& canvas, F&& onGraphic) {
+struct NoLeave {
+    void operator()(const SceneObject&, const WalkState&) const {}
+};
+
+template <class F, class L = NoLeave>
+void WalkCanvas(const Canvas& canvas, F&& onGraphic, L&& onLeave = {}) {
     WalkState state;
     state.draw.space = canvas.space();
     state.draw.sortingOrder = canvas.sortingOrder();
@@ -158,7 +163,56 @@ void WalkCanvas(const Canvas& canvas, F&& onGraphic) {
         }
     }
     if (!top.ActiveInHierarchy()) return;
-    Walk(top, state, canvas, onGraphic);
+    Walk(top, state, canvas, onGraphic, onLeave);
+}
+
+// One band around a rectangle's corners (bottom-left, top-left, top-right,
+// bottom-right), from `inner` to `outer` units outside it, as four quads that
+// do not overlap.
+void Band(const std::array<Vec2, 4>& c, float inner, float outer, Color color, const DrawContext& context,
+          std::vector<DrawItem>& out) {
+    auto unit = [](Vec2 v, Vec2 fallback) {
+        float length = v.Length();
+        return length > 1e-6f ? v / length : fallback;
+    };
+    Vec2 ax = unit(c[3] - c[0], {1, 0});
+    Vec2 ay = unit(c[1] - c[0], {0, 1});
+    std::array<Vec2, 4> o{c[0] - (ax + ay) * outer, c[1] + (ay - ax) * outer, c[2] + (ax + ay) * outer,
+                          c[3] + (ax - ay) * outer};
+    float t = outer - inner;
+    const std::array<std::array<Vec2, 4>, 4> quads{{
+        {o[0], o[0] + ay * t, o[3] + ay * t, o[3]},                                       // bottom
+        {o[1] - ay * t, o[1], o[2], o[2] - ay * t},                                       // top
+        {o[0] + ay * t, o[1] - ay * t, o[1] - ay * t + ax * t, o[0] + ay * t + ax * t},  // left
+        {o[3] + ay * t - ax * t, o[2] - ay * t - ax * t, o[2] - ay * t, o[3] + ay * t},  // right
+    }};
+    for (const auto& corners : quads) {
+        DrawItem item;
+        item.space = context.space;
+        item.corners = corners;
+        item.color = color.WithAlpha(color.a * context.alpha);
+        item.clip = context.clip;
+        item.sortingOrder = context.sortingOrder;
+        out.push_back(item);
+    }
+}
+
+// The keyboard focus around a selected element, over it and its children.
+void FocusFrame(const RectTransform& rect, const Canvas& canvas, const DrawContext& context, const FocusStyle& style,
+                std::vector<DrawItem>& out) {
+    auto corners = rect.GetWorldCorners();
+    // The style is in screen pixels; world canvases measure through the camera.
+    float unitsPerPixel = FocusStyle::PixelScale();
+    if (context.space == DrawSpace::World) {
+        Vec2 across = corners[3] - corners[0];
+        auto a = canvas.WorldToScreen(corners[0]), b = canvas.WorldToScreen(corners[3]);
+        float pixels = a && b ? Vec2::Distance(*a, *b) : 0;
+        if (pixels > 0) unitsPerPixel *= across.Length() / pixels;
+    }
+    float edgeFrom = style.gap, ringFrom = edgeFrom + style.edgeWidth;
+    float ringTo = ringFrom + style.ringWidth, edgeTo = ringTo + style.edgeWidth;
+    Band(corners, edgeFrom * unitsPerPixel, edgeTo * unitsPerPixel, style.edge, context, out);
+    Band(corners, ringFrom * unitsPerPixel, ringTo * unitsPerPixel, style.ring, context, out);
 }
 
 }  // namespace
@@ -365,17 +419,30 @@ void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
     ForceUpdateCanvases();
     static std::vector<Canvas*> roots;
     RootsInOrder(roots);
+    const SceneObject* focused = EventSystem::FocusedObject();
+    const EventSystem* events = focused ? EventSystem::current() : nullptr;
     for (Canvas* canvas : roots) {
-        WalkCanvas(*canvas, [&](const Graphic& g, const WalkState& state) {
-            if (state.draw.alpha <= 0) return;
+        auto onLeave = [&](const SceneObject& o, const WalkState& state) {
+            if (&o != focused || state.draw.alpha <= 0) return;
+            const UiNode& node = NodeOf(o);
+            if (!node.rect) return;
             DrawContext context = state.draw;
             context.sortingOrder = canvas->sortingOrder();
-            std::size_t first = out.size();
-            g.CollectDraw(context, out);
-            if (canvas->fillWindow()) {
-                for (std::size_t i = first; i < out.size(); ++i) out[i].fillsWindow = true;
-            }
-        });
+            FocusFrame(*node.rect, *canvas, context, events->focusStyle(), out);
+        };
+        WalkCanvas(
+            *canvas,
+            [&](const Graphic& g, const WalkState& state) {
+                if (state.draw.alpha <= 0) return;
+                DrawContext context = state.draw;
+                context.sortingOrder = canvas->sortingOrder();
+                std::size_t first = out.size();
+                g.CollectDraw(context, out);
+                if (canvas->fillWindow()) {
+                    for (std::size_t i = first; i < out.size(); ++i) out[i].fillsWindow = true;
+                }
+            },
+            onLeave);
     }
 }
 

@@ -1,11 +1,17 @@
 #include "engine/EventSystem.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "engine/Application.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Navigation.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -22,7 +28,26 @@ bool Topmost(const RaycastResult& a, const RaycastResult& b) {
     return a.depth > b.depth;
 }
 
+Selectable* SelectableOn(SceneObject* object) {
+    if (!object || !object->IsAlive()) return nullptr;
+    return object->GetComponent<Selectable>();
+}
+
+bool Contains(const std::vector<Selectable*>& list, const Selectable* s) {
+    return s && std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// Where the keys come into a group: back where they were, else the group's
+// chosen first, else the first in tab order.
+Selectable* Entry(const NavigationGroup& group, const std::vector<Selectable*>& navigable) {
+    if (Contains(navigable, group.lastSelected())) return group.lastSelected();
+    if (Contains(navigable, group.firstSelected())) return group.firstSelected();
+    return navigable.empty() ? nullptr : navigable.front();
+}
+
 }  // namespace
+
+float FocusStyle::PixelScale() { return std::max(1.0f, static_cast<float>(Screen::height()) / 960.0f); }
 
 EventSystem* EventSystem::current() {
     EventSystem* system = Instance().Get();
@@ -94,6 +119,86 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
     if (object) ExecuteEvent<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
+void EventSystem::SetFocusedGameObject(SceneObject* object) {
+    SetSelectedGameObject(object);
+    _focusVisible = object != nullptr;
+    if (!object) return;
+    if (NavigationGroup* group = NavigationGroup::Of(*object)) group->SetLastSelected(SelectableOn(object));
+    // Every scroll view around it brings it into view, frame included.
+    auto* rect = object->GetComponent<RectTransform>();
+    if (!rect) return;
+    for (SceneObject* o = object->Parent(); o; o = o->Parent()) {
+        for (auto& c : o->Components()) {
+            auto* scroll = dynamic_cast<ScrollRect*>(c.get());
+            if (scroll && scroll->IsAlive() && scroll->IsActiveAndEnabled()) {
+                scroll->ScrollIntoView(*rect, _focusStyle.Reach());
+            }
+        }
+    }
+}
+
+SceneObject* EventSystem::FocusedObject() {
+    EventSystem* system = current();
+    return system && system->focusVisible() ? system->_selected.Get() : nullptr;
+}
+
+bool EventSystem::KeyboardNavigationActive() {
+    EventSystem* system = current();
+    return system && system->IsNavigating();
+}
+
+void EventSystem::ProcessNavigation() {
+    NavigationGroup* group = NavigationGroup::Topmost();
+    _navigating = false;
+    if (group != _group.Get()) {
+        _group = Ref<NavigationGroup>(group);
+        // A window opened over the selection, or the selection's window closed.
+        if (SceneObject* selected = _selected.Get(); selected && NavigationGroup::Of(*selected) != group) {
+            bool showing = _focusVisible;
+            SetSelectedGameObject(nullptr);
+            _focusVisible = showing;
+        }
+        if (group && _focusVisible && !_selected.Get()) {
+            group->Navigable(_navigable);
+            if (Selectable* pick = Entry(*group, _navigable)) SetFocusedGameObject(&pick->Owner());
+        }
+    }
+    if (!group) return;
+
+    _navigating = true;
+    bool tab = Input::GetKeyDown(Key::Tab);
+    static constexpr std::pair<Key, MoveDirection> kArrows[] = {{Key::Left, MoveDirection::Left},
+                                                                {Key::Right, MoveDirection::Right},
+                                                                {Key::Up, MoveDirection::Up},
+                                                                {Key::Down, MoveDirection::Down}};
+    Selectable* current = SelectableOn(_selected.Get());
+    std::optional<MoveDirection> arrow;
+    for (auto [key, direction] : kArrows) {
+        if (!group->arrowKeys) break;
+        // A field being edited keeps the keys it moves its caret with.
+        if (Input::GetKeyDown(key) && !(current && current->UsesNavigationKey(key))) {
+            arrow = direction;
+            break;
+        }
+    }
+    if (!tab && !arrow) return;
+    group->Navigable(_navigable);
+    if (_navigable.empty()) return;
+    if (!Contains(_navigable, current)) current = nullptr;
+
+    Selectable* next = nullptr;
+    bool back = tab && Input::shiftHeld();
+    if (!current) {
+        next = back ? _navigable.back() : Entry(*group, _navigable);
+    } else if (tab) {
+        next = TabStep(_navigable, current, back ? -1 : 1);
+    } else {
+        next = SpatialStep(_navigable, *current, *arrow);
+        if (!next) next = current;  // nothing that way: the focus stays and shows
+    }
+    if (next) SetFocusedGameObject(&next->Owner());
+}
+
 void EventSystem::HandleEnterExit(SceneObject* target) {
     SceneObject* entered = _pointer.pointerEnter.Get();
     if (entered == target) return;
@@ -124,10 +229,15 @@ void EventSystem::Process() {
     _overFrame = Time::frameCount();
     _overPosition = position;
 
-    if (Input::pointerDown()) ProcessPress(hit);
+    if (Input::pointerDown()) {
+        _focusVisible = false;
+        ProcessPress(hit);
+    }
     HandleEnterExit(hit);
     if (_pressed) ProcessDrag();
     if (Input::pointerUp() && _pressed) ProcessRelease(hit);
+    if (Input::scrollDelta() != Vec2{}) ProcessScroll(hit);
+    ProcessNavigation();
 
     if (SceneObject* selected = _selected.Get()) {
         if (!selected->IsAlive() || !selected->ActiveInHierarchy()) {
@@ -139,6 +249,14 @@ void EventSystem::Process() {
             }
         }
     }
+}
+
+void EventSystem::ProcessScroll(SceneObject* hit) {
+    _pointer.scrollDelta = Input::scrollDelta();
+    if (SceneObject* target = GetEventHandler<IScrollHandler>(hit)) {
+        ExecuteEvent<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(_pointer); });
+    }
+    _pointer.scrollDelta = {};
 }
 
 void EventSystem::ProcessPress(SceneObject* hit) {

@@ -15,9 +15,16 @@
 //   pointer up: IPointerUpHandler on the press; IPointerClickHandler when the
 //     pointer is released over the press and no other object took the drag;
 //     IEndDragHandler when a drag was running.
+//   wheel: IScrollHandler on the first object above the hit that has one
+//     (scroll views scroll under the pointer).
 // A press selects the first ISelectHandler above the hit object (deselecting
 // the previous one); the selected object gets IUpdateSelectedHandler every
 // frame, and Enter or Space sends it ISubmitHandler.
+// Tab and the arrows move the selection inside the topmost open
+// NavigationGroup (see engine/Navigation.h). A selection made by those keys
+// shows a focus frame, drawn by the canvas after the selected object's
+// subtree (a dark band with a gold ring, readable on dark and on gold art);
+// the next pointer press hides it again.
 // An EventSystem is created (kept across scenes) with the first canvas.
 
 #include <cstdint>
@@ -30,6 +37,7 @@
 namespace engine {
 
 class SceneObject;
+class Selectable;
 
 struct RaycastResult {
     SceneObject* object = nullptr;
@@ -62,6 +70,7 @@ struct PointerEventData {
     bool dragging = false;
     bool eligibleForClick = false;
     int clickCount = 0;
+    Vec2 scrollDelta{};  // the wheel, in notches (Input::scrollDelta)
 };
 
 // Handler interfaces, implemented by components.
@@ -78,6 +87,24 @@ class ISelectHandler { public: virtual void OnSelect() = 0; protected: ~ISelectH
 class IDeselectHandler { public: virtual void OnDeselect() = 0; protected: ~IDeselectHandler() = default; };
 class IUpdateSelectedHandler { public: virtual void OnUpdateSelected() = 0; protected: ~IUpdateSelectedHandler() = default; };
 class ISubmitHandler { public: virtual void OnSubmit() = 0; protected: ~ISubmitHandler() = default; };
+class IScrollHandler { public: virtual void OnScroll(PointerEventData& e) = 0; protected: ~IScrollHandler() = default; };
+
+// How the focus frame looks outside the selectable's rectangle: a gap, then a
+// dark band of edgeWidth + ringWidth + edgeWidth with the gold ring in its
+// middle. Widths are pixels of a 960-pixel-high screen and grow with taller ones.
+struct FocusStyle {
+    Color ring = Color::FromRgba8(255, 211, 92);
+    Color edge = Color::FromRgba8(14, 9, 20, 235);
+    float gap = 2;
+    float edgeWidth = 2;
+    float ringWidth = 4;
+    // Screen pixels per style pixel now.
+    static float PixelScale();
+    // The whole frame's reach outside the rectangle, in screen pixels.
+    float Reach() const { return (gap + 2 * edgeWidth + ringWidth) * PixelScale(); }
+};
+
+class NavigationGroup;
 
 class EventSystem : public Component {
 public:
@@ -96,6 +123,20 @@ public:
 
     SceneObject* currentSelectedGameObject() const { return _selected.Get(); }
     void SetSelectedGameObject(SceneObject* object);
+
+    // Whether the selection was last moved by the keyboard (its focus frame shows).
+    bool focusVisible() const { return _focusVisible && _selected.Get(); }
+    // Selects through the keyboard's path: the focus shows, and a scroll view
+    // around the object scrolls to bring it into view.
+    void SetFocusedGameObject(SceneObject* object);
+    // The selected object while its focus shows (null otherwise or without an event system).
+    static SceneObject* FocusedObject();
+    // Whether an open navigation group has Tab and the arrows this frame; the
+    // game leaves those keys alone then.
+    bool IsNavigating() const { return _navigating; }
+    static bool KeyboardNavigationActive();
+    const FocusStyle& focusStyle() const { return _focusStyle; }
+    void SetFocusStyle(FocusStyle style) { _focusStyle = style; }
 
     void AddRaycaster(Raycaster* raycaster);
     void RemoveRaycaster(Raycaster* raycaster);
@@ -116,11 +157,18 @@ private:
     void ProcessPress(SceneObject* hit);
     void ProcessDrag();
     void ProcessRelease(SceneObject* hit);
+    void ProcessScroll(SceneObject* hit);
+    void ProcessNavigation();
 
     std::vector<Raycaster*> _raycasters;
     std::vector<RaycastResult> _hits;
     PointerEventData _pointer;
     Ref<SceneObject> _selected;
+    Ref<NavigationGroup> _group;  // the topmost open group as of the last frame
+    std::vector<Selectable*> _navigable;
+    FocusStyle _focusStyle;
+    bool _focusVisible = false;
+    bool _navigating = false;
     float _dragThreshold = 10;
     bool _pressed = false;
     mutable bool _overUI = false;

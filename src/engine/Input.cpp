@@ -10,6 +10,8 @@ struct InputState {
     bool down = false, held = false, up = false;
     std::vector<Key> keys;
     std::string text;
+    bool shift = false;
+    Vec2 scroll;
 };
 
 InputState& State() {
@@ -28,6 +30,8 @@ bool Input::GetKeyDown(Key key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 const std::string& Input::textInput() { return State().text; }
+bool Input::shiftHeld() { return State().shift; }
+Vec2 Input::scrollDelta() { return State().scroll; }
 
 void Input::BeginFrame() {
     auto& s = State();
@@ -35,6 +39,8 @@ void Input::BeginFrame() {
     s.up = false;
     s.keys.clear();
     s.text.clear();
+    s.shift = false;
+    s.scroll = {};
 }
 
 void Input::FeedPointerMove(Vec2 position) { State().position = position; }
@@ -53,7 +59,12 @@ void Input::FeedPointerUp(Vec2 position) {
     s.held = false;
 }
 
-void Input::FeedKeyDown(Key key) { State().keys.push_back(key); }
+void Input::FeedKeyDown(Key key, KeyModifiers modifiers) {
+    auto& s = State();
+    s.keys.push_back(key);
+    s.shift = s.shift || modifiers == KeyModifiers::Shift;
+}
+void Input::FeedScroll(Vec2 delta) { State().scroll += delta; }
 void Input::FeedText(const std::string& text) { State().text += text; }
 void Input::Reset() { State() = InputState{}; }
 

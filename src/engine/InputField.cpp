@@ -141,6 +141,8 @@ void InputField::Insert(std::string_view typed) {
     SetCaretPosition(caret);
 }
 
+bool InputField::UsesNavigationKey(Key key) const { return _focused && (key == Key::Left || key == Key::Right); }
+
 void InputField::OnUpdateSelected() {
     if (!_focused) return;
     if (!IsInteractable()) {

@@ -55,6 +55,7 @@ public:
     void OnDeselect() override { DeactivateInputField(); }
     void OnPointerClick(PointerEventData&) override {}
     void OnUpdateSelected() override;
+    bool UsesNavigationKey(Key key) const override;
 
 protected:
     void OnStart() override;

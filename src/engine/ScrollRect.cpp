@@ -157,6 +157,62 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
 
+void ScrollRect::OnScroll(PointerEventData& e) {
+    RectTransform* c = content();
+    if (!c || _dragging) return;
+    Vec2 delta = e.scrollDelta;
+    if (_horizontal && !_vertical && delta.x == 0) delta.x = -delta.y;
+    Vec2 view = ViewBounds().size() * _scrollSensitivity;
+    Vec2 position = c->anchoredPosition();
+    // Up shows what is above: the content moves down; right shows what is right.
+    if (_horizontal) position.x -= delta.x * view.x;
+    if (_vertical) position.y -= delta.y * view.y;
+    position += CalculateOffset(position - c->anchoredPosition());
+    _velocity = {};
+    SetContentPosition(position);
+}
+
+void ScrollRect::ScrollIntoView(const RectTransform& target, float marginPixels) {
+    RectTransform* c = content();
+    if (!c || !target.Owner().IsChildOf(&c->Owner())) return;
+    Canvas::ForceUpdateCanvases();
+    RectTransform& view = viewport();
+    Bounds v = ViewBounds();
+    auto corners = target.GetWorldCorners();
+    Bounds t{view.WorldToLocal(corners[0]), view.WorldToLocal(corners[0])};
+    for (const Vec2& w : corners) {
+        Vec2 p = view.WorldToLocal(w);
+        t.min = {std::min(t.min.x, p.x), std::min(t.min.y, p.y)};
+        t.max = {std::max(t.max.x, p.x), std::max(t.max.y, p.y)};
+    }
+    // The margin in viewport units, through the view's size on screen.
+    float margin = 0;
+    if (Canvas* canvas = GetComponentInParent<Canvas>(); canvas && marginPixels > 0 && v.size().x > 0) {
+        auto world = view.GetWorldCorners();
+        auto a = canvas->WorldToScreen(world[0]), b = canvas->WorldToScreen(world[3]);
+        float pixels = a && b ? Vec2::Distance(*a, *b) : 0;
+        if (pixels > 0) margin = marginPixels * v.size().x / pixels;
+    }
+    Vec2 shift{};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (axis == 0 ? !_horizontal : !_vertical) continue;
+        float lo = At(t.min, axis) - margin, hi = At(t.max, axis) + margin;
+        float vLo = At(v.min, axis), vHi = At(v.max, axis);
+        if (hi - lo > vHi - vLo) {
+            At(shift, axis) = axis == 0 ? vLo - lo : vHi - hi;
+        } else if (hi > vHi) {
+            At(shift, axis) = vHi - hi;
+        } else if (lo < vLo) {
+            At(shift, axis) = vLo - lo;
+        }
+    }
+    if (shift == Vec2{}) return;
+    Vec2 position = c->anchoredPosition() + shift;
+    position += CalculateOffset(shift);
+    _velocity = {};
+    SetContentPosition(position);
+}
+
 void ScrollRect::OnUpdate() {
     RectTransform* c = content();
     if (!c) return;

@@ -6,7 +6,10 @@
 // Content shorter than the viewport rests at the end its pivot is on.
 // Dragging moves the content with the pointer; released, it keeps its
 // velocity, decaying by decelerationRate per second (unscaled time).
-// onValueChanged fires once in a frame in which the position changed.
+// The mouse wheel scrolls the view under the pointer by scrollSensitivity of
+// the viewport per notch (a view that only scrolls sideways takes the plain
+// wheel too: down goes right). onValueChanged fires once in a frame in which
+// the position changed.
 
 #include "engine/Component.h"
 #include "engine/EventSystem.h"
@@ -23,7 +26,8 @@ class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     RectTransform* content() const { return _content.Get(); }
     void SetContent(RectTransform* content) { _content = content; }
@@ -40,6 +44,9 @@ public:
     void SetInertia(bool value) { _inertia = value; }
     float decelerationRate() const { return _decelerationRate; }
     void SetDecelerationRate(float rate) { _decelerationRate = rate; }
+    // The share of the viewport one wheel notch moves.
+    float scrollSensitivity() const { return _scrollSensitivity; }
+    void SetScrollSensitivity(float share) { _scrollSensitivity = share; }
 
     Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
     void SetNormalizedPosition(Vec2 position);
@@ -52,6 +59,10 @@ public:
     void SetVelocity(Vec2 velocity) { _velocity = velocity; }
     void StopMovement() { _velocity = {}; }
     bool isDragging() const { return _dragging; }
+    // Moves the content the least that shows the target (an element inside it)
+    // whole, with a margin of that many screen pixels; one taller or wider than
+    // the view shows its top or left edge.
+    void ScrollIntoView(const RectTransform& target, float marginPixels = 0);
 
     Signal<Vec2> onValueChanged;
 
@@ -62,6 +73,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void OnScroll(PointerEventData& e) override;
 
 protected:
     void OnCreate() override;
@@ -92,6 +104,7 @@ private:
     ScrollMovement _movement = ScrollMovement::Clamped;
     bool _inertia = true;
     float _decelerationRate = 0.135f;
+    float _scrollSensitivity = 0.15f;
 
     Vec2 _velocity{};
     bool _dragging = false;

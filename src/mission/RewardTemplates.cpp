@@ -3,6 +3,7 @@
 #include "app/UiBuilder.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
+#include "engine/Navigation.h"
 #include "mission/RewardContents.h"
 #include "mission/RewardWindow.h"
 
@@ -54,6 +55,7 @@ Template RewardWindowTemplate() {
             MakeScreenCanvas(*rootObject, kRewardWindowSortingOrder);
         }
         SceneObject& root = *rootObject;
+        root.AddComponent<NavigationGroup>();
         // The backdrop takes the pointer: nothing below the window can be pressed.
         Panel(root, kBackdrop);
 

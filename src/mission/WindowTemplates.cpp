@@ -2,6 +2,7 @@
 
 #include "app/UiBuilder.h"
 #include "engine/Localization.h"
+#include "engine/Navigation.h"
 #include "mission/ExitWindow.h"
 
 namespace velmora::ui {
@@ -49,6 +50,8 @@ Close& AddWindowBehaviours(SceneObject& root) {
     close.canvasGroup = Ref<CanvasGroup>(&group);
     close.raycaster = Ref<GraphicRaycaster>(&caster);
     root.AddComponent<WindowFadeIn>().canvasGroup = Ref<CanvasGroup>(&group);
+    // Tab / arrows / Enter reach the window's buttons while it is the topmost.
+    root.AddComponent<NavigationGroup>();
     return close;
 }
 
@@ -111,6 +114,8 @@ Template ExitWindowTemplate() {
         stay.onClick.Add([ref = Ref<Close>(&close)] {
             if (Close* c = ref.Get()) c->OnCloseClick();
         });
+        // The keyboard starts on the safe answer.
+        root.GetComponent<NavigationGroup>()->SetFirstSelected(&stay);
         return root;
     };
 }

@@ -2,7 +2,8 @@
 // Window pieces built in code in the game's look (1080-wide reference units):
 //
 //   AddWindowBehaviours(root)  gives a window root its CanvasGroup, a
-//                              GraphicRaycaster, Close and WindowFadeIn, wired;
+//                              GraphicRaycaster, Close, WindowFadeIn and a
+//                              NavigationGroup (keyboard focus), wired;
 //                              call it while building the template.
 //   AddCloseButton(parent, close, x, y)
 //                              a round gold "CloseButton" of 120 × 120 with its

@@ -33,6 +33,8 @@ const std::map<std::string, Key, std::less<>>& KeyNames() {
     return names;
 }
 
+constexpr std::string_view kShift = "shift+";
+
 std::string Trim(std::string_view s) {
     auto b = s.find_first_not_of(" \t\r");
     if (b == std::string_view::npos) return {};
@@ -93,6 +95,7 @@ void FindAllActive(engine::SceneObject& at, std::string_view name, std::vector<e
 const std::vector<std::string>& BuiltInVerbs() {
     static const std::vector<std::string> verbs{"wait",  "frames",       "drag",        "tap",        "press",
                                                 "move",  "release",      "click",       "key",        "type",
+                                                "scroll",
                                                 "swipe", "expect-scene", "expect-text", "screenshot", "quit"};
     return verbs;
 }
@@ -198,8 +201,20 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             noMore();
             std::string k = c.args[0];
             std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            if (!KeyNames().contains(k)) throw error("unknown key '" + c.args[0] + "'");
+            std::string_view bare = k;
+            if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
+            if (!KeyNames().contains(bare)) throw error("unknown key '" + c.args[0] + "'");
             c.args[0] = k;
+        } else if (c.verb == "scroll") {
+            // The notches, then an optional point.
+            std::vector<std::string> words;
+            while (auto token = NextToken(rest)) words.push_back(*token);
+            if (words.size() != 1 && words.size() != 3) throw error("scroll needs DY, or DY X Y");
+            for (const std::string& w : words) {
+                auto v = ParseNumber(w);
+                if (!v) throw error("scroll: '" + w + "' is not a number");
+                c.numbers.push_back(*v);
+            }
         } else if (c.verb == "swipe") {
             word("left or right");
             noMore();
@@ -385,7 +400,19 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
         return true;
     }
     if (c.verb == "key") {
-        Input::FeedKeyDown(KeyNames().find(c.args[0])->second);
+        std::string_view name = c.args[0];
+        auto modifiers = engine::KeyModifiers::None;
+        if (name.starts_with(kShift)) {
+            name.remove_prefix(kShift.size());
+            modifiers = engine::KeyModifiers::Shift;
+        }
+        Input::FeedKeyDown(KeyNames().find(name)->second, modifiers);
+        Next();
+        return true;
+    }
+    if (c.verb == "scroll") {
+        if (c.numbers.size() == 3) Input::FeedPointerMove(FromWindow(c.numbers[1], c.numbers[2]));
+        Input::FeedScroll({0, c.numbers[0]});
         Next();
         return true;
     }

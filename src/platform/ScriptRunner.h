@@ -11,7 +11,10 @@
 //   click OBJECT_NAME           tap the middle of the active object so named
 //   key NAME                    one key press: escape (back), left, right, up,
 //                               down, a, d, enter, space, backspace, delete,
-//                               home, end, tab, f1
+//                               home, end, tab, f1; shift+NAME holds Shift
+//                               (shift+tab goes back through a window's buttons)
+//   scroll DY [X Y]             turns the wheel DY notches (> 0 away from the
+//                               user: up), at the pointer or first moving it to (X, Y)
 //   type TEXT                   text typed into the focused field
 //   swipe left|right            waits (up to 10 s) for an object "SwipeCard"
 //                               that can be dragged, drags it 300 units aside

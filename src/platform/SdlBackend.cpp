@@ -35,6 +35,15 @@ Key MapKey(SDL_Keycode key) {
     }
 }
 
+// In notches, as the system reports them (its natural-scrolling setting included).
+engine::Vec2 WheelDelta(const SDL_MouseWheelEvent& wheel) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    return {wheel.preciseX, wheel.preciseY};
+#else
+    return {static_cast<float>(wheel.x), static_cast<float>(wheel.y)};
+#endif
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::shared_ptr<const FontLibrary> fonts)
@@ -145,7 +154,13 @@ bool SdlBackend::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (engine::Key key = MapKey(e.key.keysym.sym); key != engine::Key::Unknown) Input::FeedKeyDown(key);
+                if (engine::Key key = MapKey(e.key.keysym.sym); key != engine::Key::Unknown) {
+                    Input::FeedKeyDown(key, (e.key.keysym.mod & KMOD_SHIFT) ? engine::KeyModifiers::Shift
+                                                                            : engine::KeyModifiers::None);
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID) Input::FeedScroll(WheelDelta(e.wheel));
                 break;
             case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
             case SDL_WINDOWEVENT:

@@ -112,3 +112,42 @@ TEST_F(ScrollTest, ValueChangedFiresOnceInAFrameThatMoved) {
 }
 
 }  // namespace
+
+TEST_F(ScrollTest, TheWheelScrollsTheViewUnderThePointer) {
+    Build(50);  // 4000 units can be hidden; a notch moves 15% of the 1000-unit view
+    struct Case {
+        float notches;
+        Vec2 pointer;
+        float expectedPosition;
+    };
+    const Vec2 inside{300, 600}, outside{800, 600};
+    const Case cases[] = {
+        {-1, inside, 150},     // down: the content moves up
+        {-2, inside, 450},
+        {0.5f, inside, 375},   // a touchpad's half notch
+        {-1, outside, 375},    // not over the view: nothing
+        {10, inside, 0},       // stops at the top
+        {-100, inside, 4000},  // and at the bottom
+    };
+    for (const auto& c : cases) {
+        Frame([&] {
+            Input::FeedPointerMove(c.pointer);
+            Input::FeedScroll({0, c.notches});
+        });
+        EXPECT_NEAR(content->anchoredPosition().y, c.expectedPosition, 0.05f) << c.notches << " notches";
+    }
+}
+
+TEST_F(ScrollTest, ASidewaysViewTakesThePlainWheel) {
+    Build(1);
+    scroll->SetVertical(false);
+    scroll->SetHorizontal(true);
+    content->SetAnchors({0, 0}, {0, 1});
+    content->SetPivot({0, 0.5f});
+    content->SetSizeDelta({2000, 0});  // 1600 units hidden; a notch is 60
+    Frame([&] {
+        Input::FeedPointerMove({300, 600});
+        Input::FeedScroll({0, -2});  // down goes right
+    });
+    EXPECT_NEAR(content->anchoredPosition().x, -120, 0.05f);
+}

@@ -95,6 +95,24 @@ TEST_F(MissionProgramTest, EscapeAsksBeforeLeavingAndTheShopSellsStones) {
     EXPECT_EQ(Events("card_swipe").size(), 1u);
 }
 
+TEST_F(MissionProgramTest, TheExitDialogPlaysWithTheKeyboardAndTheCardKeepsItsKeys) {
+    auto run = Run(
+        "wait 2.5\n"
+        "key escape\n"
+        "wait 0.5\n"
+        "key tab\n"    // the focus comes in on Stay
+        "key left\n"   // Leave
+        "key right\n"  // Stay again
+        "key enter\n"
+        "wait 1\n"
+        "expect-scene MissionScene\n"
+        "key right\nframes 15\nkey enter\nwait 1.4\n"
+        "expect-scene MissionScene\n"
+        "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Events("card_swipe").size(), 1u) << "the arrows went back to the card";
+}
+
 TEST_F(MissionProgramTest, TheWrongAnswersLoseTheFirstMissionAndGoStraightToTheCastle) {
     std::string script = "wait 2\n";
     for (int i = 0; i < 16; ++i) script += "key left\nframes 15\nkey enter\nwait 1.4\n";

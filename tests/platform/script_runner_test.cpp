@@ -34,6 +34,9 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
         {"quit\nkey f13\n", "demo.txt:2: unknown key 'f13'"},
         {"drag 1 2 3 4\n", "demo.txt:1: drag needs 5 numbers"},
         {"click\n", "demo.txt:1: click needs a name"},
+        {"key shift+f13\n", "demo.txt:1: unknown key 'shift+f13'"},
+        {"scroll 1 2\n", "demo.txt:1: scroll needs DY, or DY X Y"},
+        {"scroll up\n", "demo.txt:1: scroll: 'up' is not a number"},
     };
     for (const auto& c : cases) {
         try {
@@ -67,6 +70,10 @@ struct PointerLog : Component {
         else if (Input::pointerUp()) events.push_back("up" + at);
         else if (Input::pointerHeld()) events.push_back("held" + at);
         if (Input::GetKeyDown(Key::Escape)) events.push_back("escape");
+        if (Input::GetKeyDown(Key::Tab)) events.push_back(Input::shiftHeld() ? "shift+tab" : "tab");
+        if (Input::scrollDelta() != Vec2{}) {
+            events.push_back("scroll " + std::to_string(static_cast<int>(Input::scrollDelta().y)) + at);
+        }
         if (!Input::textInput().empty()) events.push_back("text " + Input::textInput());
     }
 };
@@ -127,11 +134,13 @@ TEST(ScriptRunner, AFailedExpectationEndsTheRunWithTheLine) {
 
 TEST(ScriptRunner, GesturesFeedThePointerFrameByFrame) {
     ScriptedRun run;
-    ScriptRunner runner("drag 0 0 30 60 0.05\ntap 7 8\nkey escape\ntype Ж\n", "t");
+    ScriptRunner runner(
+        "drag 0 0 30 60 0.05\ntap 7 8\nkey escape\ntype Ж\nkey shift+tab\nkey Tab\nscroll -2\nscroll 3 40 50\n", "t");
     EXPECT_EQ(run.Play(runner), 0) << "a headless script quits when it runs out";
-    EXPECT_EQ(run.log->events, (std::vector<std::string>{"down(0,0)", "held(10,20)", "held(20,40)",
-                                                         "held(30,60)", "up(30,60)", "down(7,8)", "up(7,8)", "escape",
-                                                         "text Ж"}));
+    EXPECT_EQ(run.log->events,
+              (std::vector<std::string>{"down(0,0)", "held(10,20)", "held(20,40)", "held(30,60)", "up(30,60)",
+                                        "down(7,8)", "up(7,8)", "escape", "text Ж", "shift+tab", "tab",
+                                        "scroll -2(7,8)", "scroll 3(40,50)"}));
 }
 
 namespace {

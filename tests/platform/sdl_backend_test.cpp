@@ -66,6 +66,16 @@ TEST(SdlBackend, PointerKeysTextAndPauseFromWindowEvents) {
     Push(key);
     key.key.keysym.sym = SDLK_d;
     Push(key);
+    key.key.keysym.sym = SDLK_TAB;
+    key.key.keysym.mod = KMOD_LSHIFT;
+    Push(key);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1;
+    Push(wheel);
+    wheel.wheel.preciseY = 0.5f;  // a touchpad's part of a notch adds up
+    Push(wheel);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "Ж", sizeof text.text.text);
@@ -76,6 +86,9 @@ TEST(SdlBackend, PointerKeysTextAndPauseFromWindowEvents) {
     EXPECT_EQ(Input::pointerPosition(), (Vec2{100, 200}));
     EXPECT_TRUE(Input::backKeyDown());
     EXPECT_TRUE(Input::GetKeyDown(Key::D));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Tab));
+    EXPECT_TRUE(Input::shiftHeld());
+    EXPECT_EQ(Input::scrollDelta(), (Vec2{0, 1.5f}));
     EXPECT_EQ(Input::textInput(), "Ж");
 
     // The first finger is the pointer too, in screen pixels; a second one is ignored.
@@ -97,6 +110,8 @@ TEST(SdlBackend, PointerKeysTextAndPauseFromWindowEvents) {
     Push(finger);
     Input::BeginFrame();
     ASSERT_TRUE(backend->PumpEvents());
+    EXPECT_FALSE(Input::shiftHeld());
+    EXPECT_EQ(Input::scrollDelta(), (Vec2{})) << "the wheel is one frame's";
     EXPECT_TRUE(Input::pointerHeld());
     EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 240}));
 

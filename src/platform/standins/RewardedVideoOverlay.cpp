@@ -6,6 +6,7 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Navigation.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
@@ -52,6 +53,7 @@ void RewardedVideoOverlay::Present(double seconds, std::function<void()> onRewar
     canvas.SetReferenceResolution({1080, 1920});
     canvas.SetSortingOrder(SortingOrder);
     root.AddComponent<GraphicRaycaster>();
+    root.AddComponent<NavigationGroup>();
     RectTransform::Of(root);
 
     // The backdrop takes every touch: nothing under the video reacts.

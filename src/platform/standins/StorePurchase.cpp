@@ -8,6 +8,7 @@
 #include "engine/Image.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/Navigation.h"
 #include "engine/RectTransform.h"
 
 namespace velmora {
@@ -140,6 +141,7 @@ StoreSheet& StoreSheet::Open(const StoreProduct& product, const std::string& tit
     canvas.SetReferenceResolution({1080, 1920});
     canvas.SetSortingOrder(SortingOrder);
     root.AddComponent<GraphicRaycaster>();
+    root.AddComponent<NavigationGroup>();
     RectTransform::Of(root);
     auto& sheet = root.AddComponent<StoreSheet>();
     sheet.product = product;
