@@ -23,7 +23,7 @@ constexpr Color kDimBone = Color::FromRgba8(150, 140, 150);
 constexpr Color kButtonInk = Color::FromRgba8(36, 26, 51);
 constexpr Color kCrimson = Color::FromRgba8(240, 120, 110);
 constexpr Color kBackdrop = Color::FromRgba8(18, 13, 26);
-constexpr Color kLockedFace = Color::FromRgba8(120, 112, 130);
+constexpr Color kLockedFace = Color::FromRgba8(92, 86, 104);
 constexpr Color kClosedArms = Color::FromRgba8(110, 100, 120);
 
 constexpr float kCaptionHeight = 300;
@@ -70,33 +70,25 @@ MissionPanel& MissionPanelBody(RectTransform& root, std::string_view plate, bool
     if (dim) iconImage.SetColor(Color::FromRgba8(190, 184, 200));
     HelperBalloon& typeHint = AddTooltipBalloon(icon.Owner(), "", {{600, 170}, BalloonSide::Below, 34});
 
-    Text& caption = Label(Box("Caption", &panelObject, 240, 30, 540, 72).Owner(), "", 48, TextAnchor::MiddleLeft,
+    // The caption runs over the whole panel; both texts shrink a little for long content.
+    Text& caption = Label(Box("Caption", &panelObject, 240, 24, 770, 70).Owner(), "", 46, TextAnchor::MiddleLeft,
                           dim ? kMutedBone : kGold);
-    Text& description = Label(Box("Description", &panelObject, 240, 104, 540, 136).Owner(), "", 32,
+    Text& description = Label(Box("Description", &panelObject, 240, 98, 526, 146).Owner(), "", 30,
                               TextAnchor::UpperLeft, dim ? kDimBone : kBone);
 
     auto& panel = panelObject.AddComponent<MissionPanel>();
     for (int i = 0; i < kPersonSlots; ++i) {
         RectTransform& person =
-            Box("Person" + std::to_string(i), &panelObject, 240 + 96 * static_cast<float>(i), 246, 84, 84);
+            Box("Person" + std::to_string(i), &panelObject, 240 + 96 * static_cast<float>(i), 250, 82, 82);
         Image& face = Picture(person.Owner(), "");
         face.SetPreserveAspect(true);
         if (dim) face.SetColor(Color::FromRgba8(170, 164, 180));
         panel.persons.push_back(Ref<Image>(&face));
     }
 
-    // Reward cards: the fan and the count; holding the fan names it.
-    RectTransform& bonus = Box("Bonus", &panelObject, 806, 30, 104, 86);
-    Picture(bonus.Owner(), "UI/Windows/reward_cards", true).SetPreserveAspect(true);
-    AddTooltipBalloon(bonus.Owner(), Localization::Translate("missions_bonus_cards"),
-                      {{460, 130}, BalloonSide::Below, 34});
-    Text& bonusCount = Label(Box("BonusCount", &panelObject, 914, 34, 110, 80).Owner(), "", 50, TextAnchor::MiddleLeft,
-                             dim ? kMutedBone : kGold);
-
     panel.missionIcon = Ref<Image>(&iconImage);
     panel.caption = Ref<Text>(&caption);
     panel.description = Ref<Text>(&description);
-    panel.bonusCountText = Ref<Text>(&bonusCount);
     panel.rectTransform = Ref<RectTransform>(&root);
     panel.helper = Ref<SceneObject>(typeHint.balloon.Get());
     panel.completeSprite = Assets::Load<Sprite>("UI/Direct Access/mission_icon_complete");
@@ -194,6 +186,14 @@ Template MissionPanelTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("Mission", parent, kPanelSize);
         MissionPanel& panel = MissionPanelBody(root, "UI/Windows/mission_panel", false);
+        // Reward cards: the fan and the count; holding the fan names it.
+        RectTransform& bonus = Box("Bonus", &root.Owner(), 806, 102, 104, 86);
+        Picture(bonus.Owner(), "UI/Windows/reward_cards", true).SetPreserveAspect(true);
+        AddTooltipBalloon(bonus.Owner(), Localization::Translate("missions_bonus_cards"),
+                          {{460, 130}, BalloonSide::Below, 34});
+        Text& bonusCount =
+            Label(Box("BonusCount", &root.Owner(), 914, 106, 110, 80).Owner(), "", 50, TextAnchor::MiddleLeft, kGold);
+        panel.bonusCountText = Ref<Text>(&bonusCount);
         Text* startText = nullptr;
         Button& start = PlaqueButton(Box("Start", &root.Owner(), 796, 200, 224, 112), "UI/Windows/claim_button",
                                      startText, 40, kButtonInk);
@@ -212,14 +212,14 @@ Template MissionPanelBlockedTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("Mission", parent, kPanelSize);
         MissionPanel& panel = MissionPanelBody(root, "UI/Windows/mission_panel_blocked", true);
-        Text& access = Label(Box("WinsNeeded", &root.Owner(), 790, 122, 240, 76).Owner(), "", 28,
+        Text& access = Label(Box("WinsNeeded", &root.Owner(), 786, 100, 244, 96).Owner(), "", 30,
                              TextAnchor::MiddleCenter, kCrimson);
         // Not a button: the mission cannot start yet.
         RectTransform& plaque = Box("Locked", &root.Owner(), 796, 200, 224, 112);
         Picture(plaque.Owner(), "UI/Windows/claim_button").SetColor(kLockedFace);
-        Picture(Box("Lock", &plaque.Owner(), 18, 22, 64, 64).Owner(), "UI/Windows/lock");
-        Text& startText = Label(Box("Caption", &plaque.Owner(), 80, 8, 136, 92).Owner(), "", 36,
-                                TextAnchor::MiddleCenter, kButtonInk);
+        Picture(Box("Lock", &plaque.Owner(), 22, 28, 56, 56).Owner(), "UI/Windows/lock");
+        Text& startText =
+            Label(Box("Caption", &plaque.Owner(), 80, 10, 120, 88).Owner(), "", 36, TextAnchor::MiddleCenter, kDimBone);
         panel.startMissionButtonText = Ref<Text>(&startText);
         panel.accessText = Ref<Text>(&access);
         return root.Owner();
