@@ -8,6 +8,7 @@
 #include "castle/CastleCamera.h"
 #include "castle/CollectionTemplates.h"
 #include "castle/CollectionWindow.h"
+#include "castle/MissionMapTemplates.h"
 #include "engine/Assets.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -135,6 +136,7 @@ CastleController& BuildCastleScene() {
     controller.shopTemplate = ui::ShopWindowTemplate();
     controller.exitWindowTemplate = ui::ExitWindowTemplate();
     controller.collectionsTemplate = ui::CollectionWindowTemplate();
+    controller.missionsTemplate = ui::MissionMapWindowTemplate();
     controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {
         if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;
     };

@@ -7,6 +7,7 @@
 #include "app/UiBuilder.h"
 #include "castle/CastleScene.h"
 #include "castle/CastleScriptCommands.h"
+#include "castle/MissionMapScene.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
@@ -161,6 +162,37 @@ void PrepareCatalogTexts() {
     }
 }
 
+// Puts the interface language's data set onto the catalog once the catalog is
+// live (objects made while a scene is built are created with it, in order).
+class CatalogTranslation : public Component {
+protected:
+    void OnCreate() override {
+        try {
+            auto* settings = Owner().GetComponent<LocalizationSettings>();
+            auto language = ParseSystemLanguage(Localization::CurrentLanguage());
+            if (settings && language) settings->SetTranslation(*language);
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
+};
+
+// The mission map started directly lists the catalog: it gets one, translated
+// into the interface's language, as the preloader would have left it.
+void PrepareTranslatedCatalog() {
+    PrepareInterfaceTexts();
+    if (CardModel::Instance()) return;
+    CreateObject("CardModel").AddComponent<CardModel>();
+    auto& object = CreateObject("CatalogTranslation");
+    try {
+        object.AddComponent<LocalizationSettings>().ApplySettings(GameConfig::Section("Localization"));
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+        return;
+    }
+    object.AddComponent<CatalogTranslation>();
+}
+
 }  // namespace
 
 void RegisterGameScenes(Engine& engine) {
@@ -183,6 +215,7 @@ void RegisterGameScenes(Engine& engine) {
         RegisterCollectionScene(engine, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
         RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
+        RegisterMissionMapScene(engine, PrepareTranslatedCatalog);
     }
 }
 

@@ -1,0 +1,376 @@
+#include "castle/MissionMapWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/EventManager.h"
+#include "content/CardModel.h"
+#include "content/ResourceState.h"
+#include "engine/Application.h"
+#include "engine/Canvas.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "mission/HelperBalloon.h"
+#include "rules/GameManager.h"
+#include "services/AnalyticsState.h"
+
+namespace velmora {
+
+using namespace engine;
+
+namespace {
+
+bool IsCompletedMission(const Mission& mission) {
+    std::optional<DataMission> record = GameManager::GetDataMission(mission.name);
+    return record && record->isCompleted;
+}
+
+// Each {n} of the pattern becomes the n-th argument.
+std::string FormatPattern(std::string pattern, const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string key = "{" + std::to_string(i) + "}";
+        for (std::size_t at = pattern.find(key); at != std::string::npos; at = pattern.find(key, at)) {
+            pattern.replace(at, key.size(), arguments[i]);
+            at += arguments[i].size();
+        }
+    }
+    return pattern;
+}
+
+// "Win 2 more…" on a closed entry; the line goes when nothing is missing.
+void ShowWinsNeeded(const Ref<Text>& text, int access) {
+    Text* label = text.Get();
+    if (!label) return;
+    const int needed = access - GameManager::WinMissionCount();
+    label->Owner().SetActive(needed > 0);
+    if (needed > 0)
+        label->SetText(FormatPattern(Localization::Translate("missions_wins_needed"), {std::to_string(needed)}));
+}
+
+// Long content steps the text down from its drawn size until it fits its box
+// without breaking a word (a broken word makes more lines than there are words).
+void FitText(Text& text, float smallest) {
+    const float height = RectTransform::Of(text.Owner()).rect().height;
+    std::size_t words = 0;
+    bool inWord = false;
+    for (char c : text.text()) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    while (text.fontSize() > smallest && (text.preferredHeight() > height || text.Lines().size() > words)) {
+        text.SetFontSize(std::max(smallest, text.fontSize() - 2));
+    }
+}
+
+std::string TooltipTerm(const std::string& type) {
+    if (type == "politics") return "tooltip_politics";
+    if (type == "battle") return "tooltip_battle";
+    if (type == "money") return "tooltip_capture";
+    if (type == "reality") return "tooltip_reality";
+    return "common_mission";
+}
+
+}  // namespace
+
+// ---- MissionWindow ----
+
+void MissionWindow::OnStart() {
+    if (auto* analytics = AnalyticsState::Instance()) analytics->LogMissionWindowOpen();
+    // The window may have been created this frame: its rectangle follows the canvas first.
+    Canvas::ForceUpdateCanvases();
+    _width = RectTransform::Of(Owner()).rect().width;
+
+    if (SceneObject* captionObject = caption.Get()) {
+        RectTransform& rect = RectTransform::Of(*captionObject);
+        if (rect.rect().width > 0) {
+            const float factor = _width / rect.rect().width;
+            rect.SetLocalScale({factor, factor, factor});
+            if (RectTransform* zone = scrollableZoneContainer.Get()) {
+                zone->SetOffsetMax({0, -factor * rect.rect().height});
+            }
+        }
+    }
+
+    const int wins = GameManager::WinMissionCount();
+    for (Kingdom* kingdom : CardModel::GetKingdoms()) AddKingdom(*kingdom, wins);
+
+    if (newKingdomsSoonTemplate && missionsContainer) {
+        SceneObject& soon = Instantiate(newKingdomsSoonTemplate, missionsContainer.Get());
+        const float s = ScaleFor(RectTransform::Of(soon));
+        soon.transform().SetLocalScale({s, s, s});
+    }
+}
+
+void MissionWindow::OnDestroy() {
+    if (auto* analytics = AnalyticsState::Instance()) analytics->LogMissionWindowClose();
+}
+
+float MissionWindow::ScaleFor(const RectTransform& rect) const {
+    const float own = rect.rect().width;
+    return own > 0 ? _width / own : 1.0f;
+}
+
+void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
+    SceneObject* container = missionsContainer.Get();
+    if (!container) return;
+    std::vector<Mission*> list = CardModel::GetMissions(kingdom.id);
+    // Completed missions first, each group by rising access; equal keys keep catalog order.
+    auto key = [](const Mission* m) { return IsCompletedMission(*m) ? m->access - 100 : m->access; };
+    std::stable_sort(list.begin(), list.end(), [&](const Mission* a, const Mission* b) { return key(a) < key(b); });
+
+    const bool open = wins >= kingdom.Access;
+    const Template& captionTemplate = open ? kingdomCaptionTemplate : kingdomCaptionNoAvailableTemplate;
+    if (!captionTemplate) return;
+    SceneObject& object = Instantiate(captionTemplate, container);
+    auto* panel = object.GetComponent<KingdomPanel>();
+    if (!panel) {
+        Log::Warning("Mission map: the kingdom caption template has no KingdomPanel");
+        return;
+    }
+    RectTransform* rect = panel->rectTransform.Get();
+    const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
+    object.transform().SetLocalScale({s, s, s});
+    panel->SetKingdom(kingdom);
+    panel->SetScale(s);
+    missions[kingdom.id] = {};
+
+    if (!open) return;
+
+    Ref<MissionWindow> self(this);
+    panel->OnHideMission.Add([self](const std::string& id) {
+        if (MissionWindow* w = self.Get()) w->OnHideMission(id);
+    });
+    panel->OnShowMission.Add([self](const std::string& id) {
+        if (MissionWindow* w = self.Get()) w->OnShowMission(id);
+    });
+    if (std::none_of(list.begin(), list.end(), [](const Mission* m) { return IsCompletedMission(*m); })) {
+        panel->HideButtons();
+    }
+
+    bool previousCompleted = false;
+    for (Mission* mission : list) {
+        const bool completed = IsCompletedMission(*mission);
+        if (previousCompleted && !completed && missionDividerTemplate) {
+            SceneObject& dividerObject = Instantiate(missionDividerTemplate, container);
+            if (auto* divider = dividerObject.GetComponent<MissionDivider>()) {
+                divider->SetWidth(_width);
+                _dividers[kingdom.id] = Ref<MissionDivider>(divider);
+            }
+            dividerObject.SetActive(false);
+        }
+        AddMissionPanel(kingdom.id, *mission, wins >= mission->access);
+        previousCompleted = completed;
+    }
+}
+
+void MissionWindow::AddMissionPanel(const std::string& kingdomId, Mission& mission, bool playable) {
+    SceneObject* container = missionsContainer.Get();
+    const Template& panelTemplate = playable ? missionPanelTemplate : missionPanelBlockedTemplate;
+    if (!container || !panelTemplate) return;
+    SceneObject& object = Instantiate(panelTemplate, container);
+    auto* panel = object.GetComponent<MissionPanel>();
+    if (!panel) {
+        Log::Warning("Mission map: the mission panel template has no MissionPanel");
+        return;
+    }
+    panel->SetMission(mission);
+    missions[kingdomId].push_back(Ref<MissionPanel>(panel));
+    RectTransform* rect = panel->rectTransform.Get();
+    const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
+    panel->SetScale(s);
+    object.transform().SetLocalScale({s, s, s});
+    if (panel->IsCompleted()) object.SetActive(false);
+}
+
+void MissionWindow::OnShowMission(const std::string& kingdomId) {
+    ToggleCompleted(kingdomId, true);
+}
+
+void MissionWindow::OnHideMission(const std::string& kingdomId) {
+    ToggleCompleted(kingdomId, false);
+}
+
+void MissionWindow::ToggleCompleted(const std::string& kingdomId, bool show) {
+    if (auto* analytics = AnalyticsState::Instance()) analytics->LogToggleCompletedMissionsList(kingdomId, show);
+    if (auto found = missions.find(kingdomId); found != missions.end()) {
+        for (const Ref<MissionPanel>& ref : found->second) {
+            MissionPanel* panel = ref.Get();
+            if (panel && panel->IsCompleted()) panel->Owner().SetActive(show);
+        }
+    }
+    if (MissionDivider* divider = Divider(kingdomId)) divider->Owner().SetActive(show);
+}
+
+MissionDivider* MissionWindow::Divider(const std::string& kingdomId) const {
+    auto found = _dividers.find(kingdomId);
+    return found == _dividers.end() ? nullptr : found->second.Get();
+}
+
+// ---- KingdomPanel ----
+
+void KingdomPanel::SetKingdom(Kingdom& newKingdom) {
+    kingdom = &newKingdom;
+    Owner().SetName("Kingdom:" + newKingdom.id);
+    if (Button* show = OnShowMissionsButton.Get()) show->Owner().SetName("ShowCompleted:" + newKingdom.id);
+    if (Button* hide = OnHideMissionsButton.Get()) hide->Owner().SetName("HideCompleted:" + newKingdom.id);
+    if (Image* arms = kingdomArms.Get()) arms->SetSprite(ResourceState::GetKingdomIcon(newKingdom.id));
+    const int done = GameManager::PassedMissionCount(newKingdom.id);
+    const int total = CardModel::GetCountMissionByKingdomId(newKingdom.id);
+    if (Text* count = missionCount.Get()) {
+        count->SetText(FormatPattern("({0} / {1})", {std::to_string(done), std::to_string(total)}));
+    }
+    if (Text* name = caption.Get()) name->SetText(newKingdom.name);
+    if (SceneObject* bar = progressBar.Get()) {
+        RectTransform& rect = RectTransform::Of(*bar);
+        progressBarWidth = rect.rect().width;
+        // A kingdom without missions gives no number and keeps its bar as drawn.
+        const float width = progressBarWidth / static_cast<float>(total) * static_cast<float>(done);
+        if (!std::isnan(width)) rect.SetSizeWithCurrentAnchors(Axis::Horizontal, width);
+    }
+    ShowWinsNeeded(accessText, newKingdom.Access);
+}
+
+void KingdomPanel::SetScale(float scale) {
+    if (SceneObject* balloon = helper.Get()) balloon->transform().SetLocalScale({scale, scale, scale});
+}
+
+void KingdomPanel::HideButtons() {
+    if (Button* show = OnShowMissionsButton.Get()) show->Owner().SetActive(false);
+    if (Button* hide = OnHideMissionsButton.Get()) hide->Owner().SetActive(false);
+}
+
+void KingdomPanel::OnShowMissionsClick() {
+    if (Button* hide = OnHideMissionsButton.Get()) hide->Owner().SetActive(true);
+    if (Button* show = OnShowMissionsButton.Get()) show->Owner().SetActive(false);
+    if (kingdom) OnShowMission.Invoke(kingdom->id);
+}
+
+void KingdomPanel::OnHideMissionsClick() {
+    if (Button* show = OnShowMissionsButton.Get()) show->Owner().SetActive(true);
+    if (Button* hide = OnHideMissionsButton.Get()) hide->Owner().SetActive(false);
+    if (kingdom) OnHideMission.Invoke(kingdom->id);
+}
+
+// ---- MissionPanel ----
+
+void MissionPanel::OnCreate() {
+    EventManager::StartListening(Events::OnMissionStarted, this, &MissionPanel::OnMissionStarted);
+}
+
+void MissionPanel::OnDestroy() {
+    EventManager::StopListening(Events::OnMissionStarted, this, &MissionPanel::OnMissionStarted);
+}
+
+bool MissionPanel::IsCompleted() const {
+    return mission && IsCompletedMission(*mission);
+}
+
+void MissionPanel::SetMission(Mission& newMission) {
+    mission = &newMission;
+    Owner().SetName("Mission:" + newMission.name);
+    if (Button* button = startButton.Get()) button->Owner().SetName("Start:" + newMission.name);
+    if (Text* text = caption.Get()) {
+        text->SetText(newMission.missionName);
+        FitText(*text, text->fontSize() * 0.8f);
+    }
+    if (Text* text = description.Get()) {
+        text->SetText(newMission.description);
+        FitText(*text, text->fontSize() * 0.85f);
+    }
+
+    Image* icon = missionIcon.Get();
+    Button* button = startButton.Get();
+    if (IsCompleted() && button) {
+        if (Text* text = startMissionButtonText.Get()) text->SetText(Localization::Translate("button_restart"));
+        if (Image* face = button->targetGraphic(); face && againSpriteButton) face->SetSprite(againSpriteButton);
+        if (icon && completeSprite) icon->SetSprite(completeSprite);
+    } else {
+        if (Text* text = startMissionButtonText.Get()) text->SetText(Localization::Translate("button_start"));
+        if (icon) icon->SetSprite(ResourceState::GetMissionTypeIcon(newMission.type));
+        if (SceneObject* balloon = helper.Get()) {
+            if (auto* balloonText = balloon->GetComponent<BalloonText>()) {
+                balloonText->SetText(Localization::Translate(TooltipTerm(newMission.type)));
+            }
+        }
+    }
+    if (Text* text = startMissionButtonText.Get()) FitText(*text, text->fontSize() * 0.75f);
+    if (icon) icon->SetNativeSize();
+
+    // An empty Characters cell reads as one blank key: that is nobody, not the default face.
+    std::vector<const std::string*> cast;
+    for (const std::string& key : newMission.characters) {
+        if (!key.empty()) cast.push_back(&key);
+    }
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+        Image* person = persons[i].Get();
+        if (!person) continue;
+        const bool shown = i < cast.size();
+        person->Owner().SetActive(shown);
+        if (shown) person->SetSprite(ResourceState::GetCharacterIcon(*cast[i]));
+    }
+
+    if (Text* text = bonusCountText.Get()) {
+        std::vector<Card*> bonus = CardModel::GetCardsByDeckId(newMission.bonusDeckId);
+        const auto general = std::count_if(bonus.begin(), bonus.end(),
+                                           [](const Card* card) { return card->cardType == CardTypes::general; });
+        text->SetText(std::to_string(general));
+    }
+    ShowWinsNeeded(accessText, newMission.access);
+}
+
+void MissionPanel::SetScale(float scale) {
+    if (SceneObject* balloon = helper.Get()) balloon->transform().SetLocalScale({scale, scale, scale});
+}
+
+void MissionPanel::StartMission() {
+    if (!mission) return;
+    if (auto* analytics = AnalyticsState::Instance()) analytics->LogStartMissionButtonClick(mission->name);
+    GameManager::StartMission(*mission);
+}
+
+void MissionPanel::OnMissionStarted() {
+    // No second mission while the scene fades out.
+    if (Button* button = startButton.Get()) button->SetInteractable(false);
+}
+
+// ---- MissionDivider ----
+
+void MissionDivider::SetWidth(float width) {
+    RectTransform::Of(Owner()).SetSizeDelta({width, Height});
+    RectTransform* rightPiece = right.Get();
+    const float skullWidth = skull ? skull->rect().width : 0;
+    const float rightX = rightPiece ? rightPiece->rect().x : 0;
+    const float side = std::floor(((rightX - skullWidth) + (width - skullWidth)) * 0.5f);
+    if (RectTransform* piece = left.Get()) SetSizeDeltaX(*piece, side);
+    if (rightPiece) SetSizeDeltaX(*rightPiece, side);
+}
+
+void MissionDivider::SetSizeDeltaX(RectTransform& obj, float value) {
+    obj.SetSizeWithCurrentAnchors(Axis::Horizontal, value);
+}
+
+// ---- MapScreenSpace ----
+
+void MapScreenSpace::OnStart() {
+    Fit();
+}
+
+void MapScreenSpace::OnUpdate() {
+    Fit();
+}
+
+void MapScreenSpace::Fit() {
+    SceneObject* parent = Owner().Parent();
+    if (!parent) return;
+    const Affine2D toRoot = Affine2D::Of(*parent);
+    const float parentScale = std::hypot(toRoot.a, toRoot.c);
+    if (!(parentScale > 0)) return;
+    const float k = 1 / parentScale;
+    RectTransform& rect = RectTransform::Of(Owner());
+    const Vec2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (rect.sizeDelta().x != size.x || rect.sizeDelta().y != size.y) rect.SetSizeDelta(size);
+    if (rect.localScale().x != k) rect.SetLocalScale({k, k, 1});
+}
+
+}  // namespace velmora
