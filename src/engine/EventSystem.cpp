@@ -217,6 +217,12 @@ void EventSystem::HandleEnterExit(SceneObject* target) {
 }
 
 void EventSystem::Process() {
+    if (Engine* engine = Engine::TryCurrent(); engine && engine->SceneGeneration() != _sceneGeneration) {
+        // Keys pressed for the last screen must not press a button of this one.
+        _sceneGeneration = engine->SceneGeneration();
+        SetSelectedGameObject(nullptr);
+        _focusVisible = false;
+    }
     Canvas::ForceUpdateCanvases();
     Vec2 position = Input::pointerPosition();
     _pointer.delta = _hasPosition ? position - _pointer.position : Vec2{};

@@ -168,6 +168,7 @@ private:
     std::vector<Selectable*> _navigable;
     FocusStyle _focusStyle;
     bool _focusVisible = false;
+    std::uint64_t _sceneGeneration = 0;  // a new scene starts with no keyboard focus
     bool _navigating = false;
     float _dragThreshold = 10;
     bool _pressed = false;

@@ -76,7 +76,7 @@ TEST_F(StartupProgramTest, TheCastleRevealsTheBuildingOfTheNextMissionWon) {
     }
     // The barracks' mission; after it the castle shows the barracks finished,
     // with the reveal (keys pressed in the castle meanwhile only pan it).
-    script += "start-mission k1m1p\nwait 2\nexpect-scene MissionScene\n" + play(30) +
+    script += "click MapButton\nwait 1\nclick Start:k1m1p\nwait 2\nexpect-scene MissionScene\n" + play(30) +
               "expect-scene CastleScene\nexpect-building Barracks finished\nexpect-building MagicTower unfinished\n"
               "quit\n";
     auto run = Run(script, {"LANG=en_US.UTF-8"});
