@@ -6,7 +6,8 @@
 // The mission scene too: the first mission's first card held and dragged to
 // and fro (captions, flask highlights and arrows on every frame), with the
 // heap allocations counted in the measured frames, and a 10 000-frame run
-// whose resident memory after the first card is compared with its end.
+// whose resident memory after the first card is compared with its end. And
+// the castle with the mission map open, a finger scrolling the list.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,8 @@
 #include "platform/Fonts.h"
 #include "platform/Presentation.h"
 #include "platform/Renderer.h"
+#include "castle/CastleController.h"
+#include "castle/CastleScene.h"
 #include "mission/MissionScene.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
@@ -130,12 +133,13 @@ void BM_GalleryFrameSoftwareRenderer(benchmark::State& state) {
     RunFrames(state, run, [&] { target.Draw(); });
 }
 
-// The mission scene over the game's services (saving off), the first mission begun.
-struct MissionRun {
+// The game's services as the preloader leaves them (saving off), on an engine
+// with a 540 × 960 screen and fonts.
+struct GameRun {
     engine::Engine engine;
     std::shared_ptr<velmora::FontLibrary> fonts;
 
-    MissionRun() {
+    GameRun() {
         engine::Screen::SetSize(540, 960);
         engine::Assets::SetRoot(engine::Assets::FindDefaultRoot(VELMORA_BENCH_SOURCE "/bench"));
         try {
@@ -156,6 +160,16 @@ struct MissionRun {
         keep("SceneChanger").AddComponent<velmora::SceneChanger>().ApplySettings(
             velmora::GameConfig::Section("Scenes"));
         velmora::DataState::Init();
+    }
+    ~GameRun() {
+        engine::TextShaper::SetCurrent(nullptr);
+        velmora::DataState::Reset();
+    }
+};
+
+// The mission scene, the first mission begun.
+struct MissionRun : GameRun {
+    MissionRun() {
         for (velmora::Mission* mission : velmora::CardModel::GetMissions()) {
             if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::currentMission = mission;
         }
@@ -169,10 +183,6 @@ struct MissionRun {
         engine::Input::FeedPointerDown(kCardRest);
         engine.Frame();
     }
-    ~MissionRun() {
-        engine::TextShaper::SetCurrent(nullptr);
-        velmora::DataState::Reset();
-    }
 
     static constexpr engine::Vec2 kCardRest{270, 574};
     int frame = 0;
@@ -184,6 +194,32 @@ struct MissionRun {
     }
 };
 
+// The castle after the first win, with the mission map open and a finger
+// scrolling its list up and down.
+struct CastleRun : GameRun {
+    CastleRun() {
+        velmora::DataState::WinMission("k1m0p");
+        engine.RegisterScene("CastleScene", [] {
+            engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();
+            velmora::BuildCastleScene();
+        });
+        engine.LoadSceneNow("CastleScene");
+        engine.Frame();
+        engine.FindObjectOfType<velmora::CastleController>()->OpenMissions();
+        for (int i = 0; i < 60; ++i) engine.Frame();
+        engine::Input::FeedPointerDown(kListPoint);
+        engine.Frame();
+    }
+
+    static constexpr engine::Vec2 kListPoint{270, 600};
+    int frame = 0;
+    void Drag() {
+        engine::Input::BeginFrame();
+        float y = kListPoint.y + 120 * std::sin(static_cast<float>(frame++) * 0.04f);
+        engine::Input::FeedPointerMove({kListPoint.x, y});
+    }
+};
+
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -192,8 +228,8 @@ long ResidentKilobytes() {
     return 0;
 }
 
-template <class Draw>
-void RunMissionFrames(benchmark::State& state, MissionRun& run, Draw&& draw) {
+template <class Run, class Draw>
+void RunDraggedFrames(benchmark::State& state, Run& run, Draw&& draw) {
     for (int i = 0; i < 240; ++i) {
         run.Drag();
         run.engine.Frame();
@@ -220,13 +256,24 @@ void RunMissionFrames(benchmark::State& state, MissionRun& run, Draw&& draw) {
 
 void BM_MissionFrameHeadless(benchmark::State& state) {
     MissionRun run;
-    RunMissionFrames(state, run, [] {});
+    RunDraggedFrames(state, run, [] {});
 }
 
 void BM_MissionFrameSoftwareRenderer(benchmark::State& state) {
     MissionRun run;
     velmora::OffscreenTarget target(540, 960, run.fonts);
-    RunMissionFrames(state, run, [&] { target.Draw(); });
+    RunDraggedFrames(state, run, [&] { target.Draw(); });
+}
+
+void BM_CastleMapFrameHeadless(benchmark::State& state) {
+    CastleRun run;
+    RunDraggedFrames(state, run, [] {});
+}
+
+void BM_CastleMapFrameSoftwareRenderer(benchmark::State& state) {
+    CastleRun run;
+    velmora::OffscreenTarget target(540, 960, run.fonts);
+    RunDraggedFrames(state, run, [&] { target.Draw(); });
 }
 
 void BM_MissionTenThousandFrames(benchmark::State& state) {
@@ -250,6 +297,8 @@ void BM_MissionTenThousandFrames(benchmark::State& state) {
 
 BENCHMARK(BM_MissionFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MissionFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastleMapFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastleMapFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MissionTenThousandFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GalleryFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GalleryFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
