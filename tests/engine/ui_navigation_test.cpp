@@ -160,6 +160,20 @@ TEST_F(NavigationTest, WithoutAnOpenGroupTheKeysAreLeftToTheGame) {
     EXPECT_FALSE(EventSystem::KeyboardNavigationActive());
 }
 
+TEST_F(NavigationTest, AGroupWithoutArrowKeysMovesWithTabOnly) {
+    MakeButton("Left", 100, 100);
+    MakeButton("Right", 400, 100);
+    canvasRect->Owner().AddComponent<NavigationGroup>().arrowKeys = false;
+    Press(Key::Right);
+    EXPECT_EQ(Selected(), "none") << "the arrows are the game's";
+    Press(Key::Tab);
+    EXPECT_EQ(Selected(), "Left");
+    Press(Key::Right);
+    EXPECT_EQ(Selected(), "Left");
+    Press(Key::Tab);
+    EXPECT_EQ(Selected(), "Right");
+}
+
 // The focus frame's quads: a dark band and a gold ring around the rectangle.
 std::vector<DrawItem> FrameItems(const FocusStyle& style) {
     std::vector<DrawItem> items, frame;
