@@ -15,7 +15,6 @@ using namespace engine;
 namespace {
 
 constexpr Color kMutedBone = Color::FromRgba8(207, 195, 168);
-constexpr Color kBackdrop = Color::FromRgba8(18, 13, 26);
 constexpr Color kBadge = Color::FromRgba8(14, 10, 20, 215);
 
 constexpr float kCaptionHeight = 300;
@@ -116,17 +115,8 @@ Template CollectionItemTemplate() {
 
 Template CollectionWindowTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
-        SceneObject* rootObject = nullptr;
-        if (parent) {
-            rootObject = &Stretch("CollectionWindow", parent).Owner();
-        } else {
-            rootObject = &CreateObject("CollectionWindow");
-            MakeScreenCanvas(*rootObject, kCollectionSortingOrder);
-        }
-        SceneObject& root = *rootObject;
-        Close& close = AddWindowBehaviours(root);
-        // The backdrop takes the pointer: nothing below the window can be pressed.
-        Panel(Stretch("Backdrop", &root).Owner(), kBackdrop);
+        Close& close = ListWindowRoot("CollectionWindow", parent, kCollectionSortingOrder);
+        SceneObject& root = close.Owner();
 
         RectTransform& zone = Stretch("ScrollArea", &root);
         zone.Owner().AddComponent<RectMask2D>();

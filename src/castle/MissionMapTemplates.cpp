@@ -19,7 +19,6 @@ namespace {
 constexpr Color kMutedBone = Color::FromRgba8(207, 195, 168);
 constexpr Color kDimBone = Color::FromRgba8(150, 140, 150);
 constexpr Color kCrimson = Color::FromRgba8(240, 120, 110);
-constexpr Color kBackdrop = Color::FromRgba8(18, 13, 26);
 constexpr Color kLockedFace = Color::FromRgba8(92, 86, 104);
 constexpr Color kClosedArms = Color::FromRgba8(110, 100, 120);
 
@@ -265,17 +264,8 @@ Template NewKingdomsSoonTemplate() {
 
 Template MissionMapWindowTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
-        SceneObject* rootObject = nullptr;
-        if (parent) {
-            rootObject = &Stretch("MissionMapWindow", parent).Owner();
-        } else {
-            rootObject = &CreateObject("MissionMapWindow");
-            MakeScreenCanvas(*rootObject, kMissionMapSortingOrder);
-        }
-        SceneObject& root = *rootObject;
-        Close& close = AddWindowBehaviours(root);
-        // Nothing below the window can be pressed.
-        Panel(Stretch("Backdrop", &root).Owner(), kBackdrop);
+        Close& close = ListWindowRoot("MissionMapWindow", parent, kMissionMapSortingOrder);
+        SceneObject& root = close.Owner();
 
         // The map drifts behind the list. It is drawn for a 1440-wide screen and
         // overhangs it by more than half the travel, so no edge ever shows.

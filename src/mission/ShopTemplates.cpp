@@ -20,7 +20,6 @@ using namespace engine;
 namespace {
 
 constexpr Color kMutedBone = Color::FromRgba8(207, 195, 168);
-constexpr Color kBackdrop = Color::FromRgba8(18, 13, 26);
 constexpr Color kBadge = Color::FromRgba8(14, 10, 20, 215);
 
 constexpr Vec2 kItemSize{1000, 300};
@@ -132,17 +131,8 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
 
 Template ShopWindowTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
-        SceneObject* rootObject = nullptr;
-        if (parent) {
-            rootObject = &Stretch("ShopWindow", parent).Owner();
-        } else {
-            rootObject = &CreateObject("ShopWindow");
-            MakeScreenCanvas(*rootObject, kShopSortingOrder);
-        }
-        SceneObject& root = *rootObject;
-        Close& close = AddWindowBehaviours(root);
-        // The backdrop takes the pointer: nothing below the shop can be pressed.
-        Panel(Stretch("Backdrop", &root).Owner(), kBackdrop);
+        Close& close = ListWindowRoot("ShopWindow", parent, kShopSortingOrder);
+        SceneObject& root = close.Owner();
 
         RectTransform& zone = Stretch("ScrollArea", &root);
         zone.Owner().AddComponent<RectMask2D>();

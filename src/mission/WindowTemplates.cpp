@@ -70,6 +70,20 @@ Button& AddCloseButton(SceneObject* parent, Close& close, float x, float y) {
     return button;
 }
 
+Close& ListWindowRoot(const std::string& name, SceneObject* parent, int sortingOrder) {
+    SceneObject* root = nullptr;
+    if (parent) {
+        root = &Stretch(name, parent).Owner();
+    } else {
+        root = &CreateObject(name);
+        MakeScreenCanvas(*root, sortingOrder);
+    }
+    Close& close = AddWindowBehaviours(*root);
+    // The backdrop takes the pointer: nothing below the window can be pressed.
+    Panel(Stretch("Backdrop", root).Owner(), Color::FromRgba8(18, 13, 26));
+    return close;
+}
+
 Template ExitWindowTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         SceneObject* rootObject = nullptr;

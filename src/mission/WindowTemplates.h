@@ -9,12 +9,19 @@
 //                              a round gold "CloseButton" of 120 × 120 with its
 //                              top-right corner x, y from the parent's top-right,
 //                              bound to Close::OnCloseClick.
+//   ListWindowRoot(name, parent, sortingOrder)
+//                              the root of a full-screen list window: stretched
+//                              over the parent, or on a screen canvas of its own
+//                              without one; its behaviours added and a dark
+//                              backdrop that takes the pointer. Returns its Close.
 //   ExitWindowTemplate()       the exit dialog: a click blocker over the screen and
 //                              the 960 × 700 panel ("ExitCaption", "ExitBody", "LeaveButton"
 //                              bound to OnLeaveClick, "StayButton" bound to
 //                              Close::OnCloseClick), with ExitWindow's texts for
 //                              both kinds. Under a parent it fills it; without one
 //                              it brings its own screen canvas.
+
+#include <string>
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
@@ -27,6 +34,7 @@ inline constexpr int kExitWindowSortingOrder = 90;
 
 Close& AddWindowBehaviours(engine::SceneObject& root);
 engine::Button& AddCloseButton(engine::SceneObject* parent, Close& close, float x = 24, float y = 24);
+Close& ListWindowRoot(const std::string& name, engine::SceneObject* parent, int sortingOrder);
 engine::Template ExitWindowTemplate();
 
 }  // namespace velmora::ui
