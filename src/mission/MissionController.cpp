@@ -10,6 +10,7 @@
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Localization.h"
@@ -185,7 +186,17 @@ void MissionController::ShowNextCard() {
             swipeCard->transformToFollow = tutorialWrapperTransform;
         }
     }
-    swipeCard->acceptKeys = [this] { return !IsWindowOpen(); };
+    swipeCard->acceptKeys = [this] {
+        if (IsWindowOpen()) return false;
+        if (engine::EventSystem::FocusedObject()) {
+            // Enter belongs to the framed button; a card key takes the keys back.
+            if (engine::Input::GetKeyDown(engine::Key::Enter) || engine::Input::GetKeyDown(engine::Key::Space)) {
+                return false;
+            }
+            if (auto* events = engine::EventSystem::current()) events->SetSelectedGameObject(nullptr);
+        }
+        return true;
+    };
     swipeCard->onBeginDrag = [this] { OnBeginCardDrag(); };
     swipeCard->onEndDrag = [this] { OnEndCardDrag(); };
     _isShowNextCardCalled = true;

@@ -9,6 +9,7 @@
 #include "engine/Assets.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
+#include "engine/Navigation.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -112,6 +113,8 @@ void BuildMissionScene() {
     // In front: the HUD, the title and the speech.
     Canvas& hud = ui::ScreenCanvas("HudCanvas", 2);
     SceneObject* root = &hud.Owner();
+    // Tab reaches the HUD's buttons; the arrows stay the card's.
+    hud.Owner().AddComponent<NavigationGroup>().arrowKeys = false;
     constexpr std::array<Modifiers, 4> kFlasks{Modifiers::money, Modifiers::fear, Modifiers::magic, Modifiers::might};
     std::array<Ref<SceneObject>, 4> flasks;
     for (std::size_t i = 0; i < kFlasks.size(); ++i) {

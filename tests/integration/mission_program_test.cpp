@@ -113,6 +113,22 @@ TEST_F(MissionProgramTest, TheExitDialogPlaysWithTheKeyboardAndTheCardKeepsItsKe
     EXPECT_EQ(Events("card_swipe").size(), 1u) << "the arrows went back to the card";
 }
 
+TEST_F(MissionProgramTest, TheKeyboardReachesTheShopAndGivesTheCardItsKeysBack) {
+    auto run = Run(
+        "wait 2.5\n"
+        "key tab\nframes 2\n"  // the focus frame on the Boosters button
+        "key enter\nwait 1\n"
+        "click Buy:velmora.fear_stone\nwait 0.5\nclick StoreConfirm\nwait 1\n"
+        "key enter\nwait 0.5\n"  // claims the reward
+        "key escape\nwait 1\n"   // closes the shop
+        "key tab\nframes 2\n"
+        "key right\nframes 15\nkey enter\nwait 1.4\n"  // a card key takes the keys back to the card
+        "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(State()["boosters"]["FearStone"], 3);
+    EXPECT_EQ(Events("card_swipe").size(), 1u);
+}
+
 TEST_F(MissionProgramTest, TheWrongAnswersLoseTheFirstMissionAndGoStraightToTheCastle) {
     std::string script = "wait 2\n";
     for (int i = 0; i < 16; ++i) script += "key left\nframes 15\nkey enter\nwait 1.4\n";
