@@ -276,12 +276,12 @@ TEST_F(MissionMapTest, StartStartsTheMissionAndSilencesEveryStartButton) {
 }
 
 TEST_F(MissionMapTest, OpeningAndClosingAreReportedAndTheWindowIsModal) {
-    SceneObject& window = Open();
+    engine::Ref<SceneObject> window(&Open());
     EXPECT_EQ(Reported("mission_window_open").size(), 1u);
     EXPECT_TRUE(Close::IsModalWindowPresent());
     BackKey();
     Frames(30);
-    EXPECT_FALSE(window.IsAlive());
+    EXPECT_EQ(window.Get(), nullptr) << "closed and gone";
     EXPECT_FALSE(Close::IsModalWindowPresent());
     EXPECT_EQ(Reported("mission_window_close").size(), 1u);
 }
