@@ -152,7 +152,10 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         std::string_view rest = line;
         ScriptCommand c;
         c.line = lineNo;
-        c.verb = *NextToken(rest);
+        // An unclosed quote gives no word at all.
+        auto verb = NextToken(rest);
+        if (!verb || verb->empty()) throw error("the line has no command");
+        c.verb = *verb;
         auto numbers = [&](std::size_t count) {
             for (std::size_t i = 0; i < count; ++i) {
                 auto token = NextToken(rest);

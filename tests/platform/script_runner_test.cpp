@@ -37,6 +37,9 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
         {"key shift+f13\n", "demo.txt:1: unknown key 'shift+f13'"},
         {"scroll 1 2\n", "demo.txt:1: scroll needs DY, or DY X Y"},
         {"scroll up\n", "demo.txt:1: scroll: 'up' is not a number"},
+        // Found by the fuzzer: an unclosed quote where the command should be.
+        {"\"\n", "demo.txt:1: the line has no command"},
+        {"frames 1\n\"wait 2\n", "demo.txt:2: the line has no command"},
     };
     for (const auto& c : cases) {
         try {
