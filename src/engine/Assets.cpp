@@ -1,5 +1,6 @@
 #include "engine/Assets.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -95,26 +96,43 @@ bool Assets::IsSafePath(std::string_view path) {
     return true;
 }
 
+std::optional<fs::path> Assets::Confine(const fs::path& root, std::string_view path) {
+    if (!IsSafePath(path)) return std::nullopt;
+    const fs::path file = root / fs::path(std::string(path));
+    std::error_code ec;
+    fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return std::nullopt;
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return std::nullopt;
+    if (!realRoot.has_filename() && realRoot.has_relative_path()) realRoot = realRoot.parent_path();  // "root/"
+    auto [rootPart, filePart] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (rootPart != realRoot.end()) return std::nullopt;
+    return file;
+}
+
 std::optional<fs::path> Assets::Resolve(std::string_view path, std::span<const std::string_view> extensions) {
     if (!IsSafePath(path)) {
         Log::Error("Refused asset path outside the asset root: " + std::string(path));
         return std::nullopt;
     }
-    std::error_code ec;
-    for (auto ext : extensions) {
-        fs::path file = Root() / (std::string(path) + std::string(ext));
-        if (fs::is_regular_file(file, ec)) return file;
-    }
-    std::vector<fs::path> roots;
+    std::vector<fs::path> roots{Root()};
     {
         auto& state = State();
         std::lock_guard lock(state.mutex);
-        roots = state.searchRoots;
+        roots.insert(roots.end(), state.searchRoots.begin(), state.searchRoots.end());
     }
+    std::error_code ec;
     for (auto& root : roots) {
         for (auto ext : extensions) {
-            fs::path file = root / (std::string(path) + std::string(ext));
-            if (fs::is_regular_file(file, ec)) return file;
+            const std::string name = std::string(path) + std::string(ext);
+            if (!fs::is_regular_file(root / name, ec)) continue;
+            // Only a found file is followed to its real place: misses stay cheap.
+            auto file = Confine(root, name);
+            if (!file) {
+                Log::Error("Refused asset path outside the asset root: " + name + " (a link leads out)");
+                return std::nullopt;
+            }
+            return file;
         }
     }
     return std::nullopt;

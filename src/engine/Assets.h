@@ -1,7 +1,8 @@
 #pragma once
 // Assets by engine-style path: no extension, "/" separators, names may hold
 // spaces ("UI/Direct Access/boost_Oracle"). Paths resolve under one asset root;
-// a path that is absolute or steps out with ".." is refused (none, and a log line).
+// a path that is absolute, steps out with "..", or leads out through a symbolic
+// link is refused (none, and a log line).
 
 #include <filesystem>
 #include <memory>
@@ -55,6 +56,11 @@ public:
     static std::optional<std::filesystem::path> Resolve(std::string_view path,
                                                         std::span<const std::string_view> extensions);
     static bool IsSafePath(std::string_view path);
+    // The file a relative path names under root, or none when it is refused: not a
+    // safe path, or its real location (links followed) is not inside root's real
+    // location. The file need not exist. Every asset lookup, and the content
+    // checker, judges paths by this alone.
+    static std::optional<std::filesystem::path> Confine(const std::filesystem::path& root, std::string_view path);
 
     template <class T>
     static std::shared_ptr<T> Load(std::string_view path);

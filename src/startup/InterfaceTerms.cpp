@@ -6,8 +6,16 @@
 #include "engine/Log.h"
 
 namespace velmora {
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 std::size_t LoadInterfaceTerms(std::string_view csv) {
+    // Spreadsheet programs start their CSV with a byte-order mark; left in, it
+    // would rename the Term column and drop every term.
+    if (csv.starts_with(ByteOrderMark)) csv.remove_prefix(ByteOrderMark.size());
     engine::Localization::TermTable terms;
     for (const CsvRow& row : CSVReader::Read(csv)) {
         const CsvValue* term = row.TryGet("Term");

@@ -25,7 +25,8 @@ std::shared_ptr<engine::TextAsset> Table(const std::string& folder, const nlohma
     if (it == set.end() || !it->is_string()) {
         throw ContentError("config/game.json: Localization: a data set has no file for " + std::string(field));
     }
-    std::string path = folder + "/" + it->get<std::string>();
+    // No folder: the file names its place under the assets by itself, as the checker reads it.
+    std::string path = folder.empty() ? it->get<std::string>() : folder + "/" + it->get<std::string>();
     auto asset = engine::Assets::Load<engine::TextAsset>(path);
     if (!asset) throw ContentError("Can't find the data set table " + path);
     return asset;

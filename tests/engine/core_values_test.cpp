@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -59,6 +61,43 @@ TEST(Assets, RefusesPathsThatEscapeTheRoot) {
     }
     EXPECT_TRUE(Assets::IsSafePath("UI/Direct Access/boost_Oracle"));
     EXPECT_TRUE(Assets::IsSafePath("a..b/c"));
+}
+
+// Paths are judged by where they really lead: a symbolic link out of the root
+// is refused like "..", one that stays inside is fine, and so is a root that is
+// itself a link.
+TEST(Assets, ConfinesPathsByWhereTheyReallyLead) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    dir.Write("assets/Content/Tables/cards.csv", "id\n1\n");
+    dir.Write("outside/secret.csv", "no\n");
+    const fs::path root = dir / "assets";
+    fs::create_directory_symlink(dir / "outside", root / "Content/Out");
+    fs::create_symlink(dir / "outside/secret.csv", root / "Content/Tables/leak.csv");
+    fs::create_directory_symlink("Tables", root / "Content/Alias");
+    fs::create_directory_symlink(root, dir / "linked-assets");
+    struct Case {
+        std::string path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"Content/Tables/cards", true},
+        {"Content/Alias/cards", true},
+        {"../outside/secret", false},
+        {(dir / "outside/secret").string(), false},
+        {(root / "Content/Tables/cards").string(), false},
+        {"Content/Out/secret", false},
+        {"Content/Tables/leak", false},
+    };
+    for (const fs::path& assets : {root, dir / "linked-assets"}) {
+        Assets::SetRoot(assets);
+        for (const Case& c : cases) {
+            EXPECT_EQ(Assets::Load<TextAsset>(c.path) != nullptr, c.allowed) << assets << " " << c.path;
+            EXPECT_EQ(Assets::Confine(assets, c.path + ".csv").has_value(), c.allowed) << assets << " " << c.path;
+        }
+    }
+    EXPECT_EQ(Assets::Confine(root, "Content/Alias/cards.csv"), root / "Content/Alias/cards.csv");
+    EXPECT_TRUE(Assets::Confine(root, "Content/not yet written.csv")) << "a file need not exist";
 }
 
 TEST(Assets, SpritesResolveSvgOrPng) {

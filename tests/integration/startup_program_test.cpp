@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "integration/program.h"
@@ -28,9 +33,35 @@ protected:
     TempDir data{"velmora-program"};
 };
 
+// A time zone that puts the device clock at about noon, so that every delivery
+// slot of the settings, today's evening included, still lies ahead; and the
+// local date in it.
+struct NoonZone {
+    std::string tz;
+    std::chrono::sys_days today;
+};
+
+NoonZone NoonZoneNow() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto utcHour = duration_cast<hours>(now - floor<days>(now)).count();
+    const auto offset = 12 - static_cast<int>(utcHour);  // local = UTC + offset
+    // POSIX counts the offset westward: "<X>-3" is three hours east of UTC.
+    return {"TZ=<X>" + std::to_string(-offset), floor<days>(now + hours(offset))};
+}
+
+std::string LocalTime(std::chrono::sys_days day, int hour) {
+    const std::chrono::year_month_day date(day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:00:00", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), hour);
+    return text;
+}
+
 TEST_F(StartupProgramTest, RussianFirstLaunchStartsTheTutorialMission) {
+    const NoonZone zone = NoonZoneNow();
     auto run = Run("wait 2.5\nexpect-scene MissionScene\nexpect-text MissionTitle \"Первый день тьмы\"\nquit\n",
-                   {"LANG=ru_RU.UTF-8"});
+                   {"LANG=ru_RU.UTF-8", zone.tz});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto state = State();
     EXPECT_EQ(state["language"], "Russian");
@@ -38,8 +69,30 @@ TEST_F(StartupProgramTest, RussianFirstLaunchStartsTheTutorialMission) {
     for (auto& [id, card] : state["cards"].items()) EXPECT_EQ(card["percentAppearing"], 100) << id;
     EXPECT_TRUE(state["missions"].empty());
 
-    auto notifications = nlohmann::json::parse(ReadText(data / "data/notifications.json"));
-    EXPECT_FALSE(notifications.empty()) << "reminders are scheduled at start-up";
+    // One reminder per delivery slot, in Russian: the tutorial mission's own
+    // first, then general ones, each at the configured hour of its day.
+    const auto config = nlohmann::json::parse(ReadText(kAssets + "/config/game.json"))["Notifications"];
+    const auto reminders = nlohmann::json::parse(ReadText(data / "data/notifications.json"))["scheduled"];
+    const auto& slots = config["deliveryTimes"];
+    ASSERT_EQ(reminders.size(), slots.size()) << reminders.dump(1);
+    const std::string general = ReadText(kAssets + "/Content/Localization/Russian/notifications_general.csv");
+    std::set<std::string> titles;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const auto& reminder = reminders[i];
+        const int hour = config[slots[i]["time"] == "Morning" ? "morningHour" : "eveningHour"];
+        EXPECT_EQ(reminder["fireTime"], LocalTime(zone.today + std::chrono::days(slots[i]["day"]), hour)) << i;
+        EXPECT_EQ(reminder["channel"], config["notificationChannelId"]) << i;
+        const std::string title = reminder["title"];
+        EXPECT_TRUE(titles.insert(title).second) << "each text once: " << title;
+        if (i == 0) {
+            EXPECT_EQ(reminder["intentData"], "velmora:mn_k1m0p_1");
+            EXPECT_EQ(title, "Замок скучает");
+        } else {
+            const std::string id = std::string(reminder["intentData"]).substr(std::string("velmora:").size());
+            EXPECT_NE(general.find("\n" + id + ","), std::string::npos) << "a Russian general row: " << id;
+            EXPECT_NE(general.find(title), std::string::npos) << "its Russian title: " << title;
+        }
+    }
 }
 
 TEST_F(StartupProgramTest, GermanDeviceGetsTheDefaultEnglish) {

@@ -302,20 +302,31 @@ TEST_F(NotificationTest, ABadRowEndsTheRoutineThereAndKeepsWhatWasSent) {
         const char* general;
         const char* message;
     };
+    // Rows come shuffled; these seeds put the bad row first (nothing is sent) and
+    // last (the good row is sent before the routine ends).
+    struct Order {
+        std::uint64_t seed;
+        std::size_t sent;
+    };
     for (const auto& c : {Case{"id,title,text\ng1,T,t\ng2,T\n", "Can't find field text"},
                           Case{"id,title,text\ng1,T,t\ng2,42,t\n", "Field title is not text"},
                           Case{"id,title,text\ng1,T,t\n7,T,t\n", "Field id is not text"}}) {
-        notifications->scheduled.clear();
-        appMetrics->Clear();
-        if (!NotificationManager::Instance()) Create({{1, Morning}, {1, Evening}, {2, Morning}});
-        NotificationManager::SetAssets(c.general, "mission_id,id,title,text\n");
-        EXPECT_NO_THROW(NotificationManager::RescheduleNotifications());
-        RunUntilIdle();
-        // Rows come shuffled: the bad one ends the routine wherever it lands.
-        EXPECT_LE(notifications->scheduled.size(), 1u) << c.general;
-        auto errors = Reports("reportError");
-        ASSERT_EQ(errors.size(), 1u) << c.general;
-        EXPECT_THAT(std::get<std::string>(errors[0].parameters->at("message")), ::testing::HasSubstr(c.message));
+        for (const Order order : {Order{7, 0}, Order{4, 1}}) {
+            notifications->scheduled.clear();
+            appMetrics->Clear();
+            engine::Random::InitState(order.seed);
+            if (!NotificationManager::Instance()) Create({{1, Morning}, {1, Evening}, {2, Morning}});
+            NotificationManager::SetAssets(c.general, "mission_id,id,title,text\n");
+            EXPECT_NO_THROW(NotificationManager::RescheduleNotifications());
+            RunUntilIdle();
+            ASSERT_EQ(notifications->scheduled.size(), order.sent) << c.general << " seed " << order.seed;
+            if (order.sent == 1) {
+                EXPECT_THAT(notifications->scheduled[0].notification.intentData, ::testing::EndsWith("g1"));
+            }
+            auto errors = Reports("reportError");
+            ASSERT_EQ(errors.size(), 1u) << c.general;
+            EXPECT_THAT(std::get<std::string>(errors[0].parameters->at("message")), ::testing::HasSubstr(c.message));
+        }
     }
 }
 

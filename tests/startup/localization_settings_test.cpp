@@ -140,5 +140,13 @@ TEST(InterfaceTerms, TermsAreReadPerLanguageColumn) {
     EXPECT_EQ(engine::Localization::Translate("missing_term"), "missing_term");
 }
 
+// Spreadsheet programs save CSV with a byte-order mark; it is no part of the
+// first column's name.
+TEST(InterfaceTerms, AByteOrderMarkIsSkipped) {
+    EXPECT_EQ(LoadInterfaceTerms("\xEF\xBB\xBFTerm,English\nbutton_start,Start\n"), 1u);
+    engine::Localization::SetCurrentLanguage("English");
+    EXPECT_EQ(engine::Localization::Translate("button_start"), "Start");
+}
+
 }  // namespace
 }  // namespace velmora

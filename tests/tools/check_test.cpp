@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "support/TempDir.h"
+#include "velmora-content/CheckContext.h"
 
 namespace fs = std::filesystem;
 using velmora::CheckAssets;
@@ -152,6 +155,30 @@ TEST(ContentCheck, ProblemsCarryTableRowColumnAndLevel) {
     EXPECT_EQ(velmora::FormatProblem(first),
               "Content/Tables/cards_content.csv:2:description: warning: 161 characters; a card has room for about 160");
     EXPECT_EQ(report.Errors(), 0u);
+}
+
+// What a text cell may hold: UTF-8, not what a Latin-1 editor or a cut in
+// the middle of a letter leaves behind.
+TEST(ContentCheck, InvalidUtf8IsFoundAtItsFirstByte) {
+    struct Case {
+        std::string_view text;
+        std::optional<std::size_t> at;
+    };
+    const Case cases[] = {
+        {"plain", std::nullopt},
+        {"Долина", std::nullopt},
+        {"cat \xF0\x9F\x90\x88", std::nullopt},
+        {"Caf\xE9", 3},           // Latin-1
+        {"a\x80", 1},             // a continuation byte alone
+        {"ab\xE2\x82", 2},        // cut inside a letter
+        {"\xD0\x94\xD0", 2},      // cut at the end of Cyrillic
+        {"\xC0\x80", 0},          // overlong NUL
+        {"\xE0\x80\x80", 0},      // overlong three bytes
+        {"\xED\xA0\x80", 0},      // a surrogate half
+        {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(velmora::InvalidUtf8At(c.text), c.at) << testing::PrintToString(c.text);
 }
 
 }  // namespace

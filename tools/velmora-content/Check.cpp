@@ -56,28 +56,63 @@ bool TableFile::HasColumn(std::string_view column) const {
     return std::find(header.begin(), header.end(), column) != header.end();
 }
 
-TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& table, ProblemSink& sink) {
+namespace {
+constexpr std::string_view LeadsOutside = "leads outside the assets folder; the game refuses it";
+}  // namespace
+
+std::string OutsideAssetsMessage(std::string_view path) {
+    if (path.starts_with('/')) {
+        return "'" + std::string(path) + "' is an absolute path, not one under the assets folder; the game refuses it";
+    }
+    return "'" + std::string(path) + "' " + std::string(LeadsOutside);
+}
+
+std::optional<std::string> ReadAssetFile(const std::filesystem::path& assets, std::string_view file,
+                                         std::string_view row, ProblemSink& sink) {
+    // The game's own confinement: "..", absolute paths and links out are refused.
+    auto path = engine::Assets::Confine(assets, file);
+    if (!path) {
+        sink.Error(file, row, "", "the file " + std::string(LeadsOutside));
+        return std::nullopt;
+    }
+    auto text = engine::ReadFile(*path);
+    if (!text) sink.Error(file, row, "", "file not found");
+    return text;
+}
+
+TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& table, ProblemSink& sink,
+                        ByteOrderMark mark) {
     TableFile file;
     file.table = table;
-    auto text = engine::ReadFile(assets / table);
-    if (!text) {
-        sink.Error(table, 0, "", "file not found");
-        return file;
-    }
+    auto read = ReadAssetFile(assets, table, "0", sink);
+    if (!read) return file;
     file.found = true;
-    file.rows = CSVReader::Read(*text);
-
-    if (text->starts_with("\xEF\xBB\xBF")) {
-        sink.Warning(table, 1, "",
-                     "the file starts with a byte-order mark, which becomes part of the first column's name");
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    std::string_view text = *read;
+    if (text.starts_with(Bom)) {
+        if (mark == ByteOrderMark::skipped) {
+            sink.Warning(table, 1, "", "the file starts with a byte-order mark; the game skips it");
+            text.remove_prefix(Bom.size());
+        } else {
+            sink.Warning(table, 1, "",
+                         "the file starts with a byte-order mark, which becomes part of the first column's name");
+        }
     }
+    file.rows = CSVReader::Read(text);
+
+    auto reportInvalidText = [&](int line, std::string_view column, std::string_view cell) {
+        if (auto at = InvalidUtf8At(cell)) {
+            sink.Error(table, line, column, "invalid UTF-8 at byte " + std::to_string(*at + 1) + " of the cell");
+        }
+    };
 
     // Walk the lines the way the reader does, to know where each row came from.
-    auto lines = CSVReader::SplitLines(*text);
+    auto lines = CSVReader::SplitLines(text);
     if (lines.empty()) return file;
     std::vector<std::string_view> cells;
     CSVReader::SplitLine(lines[0], cells);
     file.header.assign(cells.begin(), cells.end());
+    for (auto cell : cells) reportInvalidText(1, "", cell);
     for (std::size_t i = 0; i < file.header.size(); ++i) {
         const auto& name = file.header[i];
         if (std::find(file.header.begin(), file.header.begin() + static_cast<std::ptrdiff_t>(i), name) !=
@@ -94,6 +129,9 @@ TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& 
             continue;
         }
         file.lines.push_back(line);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            reportInvalidText(line, c < file.header.size() ? std::string_view(file.header[c]) : "", cells[c]);
+        }
         if (cells.size() > file.header.size()) {
             bool extraText = std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(file.header.size()), cells.end(),
                                          [](std::string_view c) { return !c.empty(); });
@@ -173,6 +211,40 @@ std::string PlaceOf(const TableFile* file, int line) {
 std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::optional<std::size_t> InvalidUtf8At(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return i;  // a continuation byte without a lead, or a lead no text uses
+        }
+        if (i + length > text.size()) return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return i;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return i;
+        i += length;
+    }
+    return std::nullopt;
 }
 
 CheckReport CheckAssets(const std::filesystem::path& assets) {

@@ -9,6 +9,7 @@
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
 
 namespace velmora {
 namespace {
@@ -37,11 +38,8 @@ public:
     }
 
     void RunStore() {
-        auto text = engine::ReadFile(_content.assets / StoreConfigFile);
-        if (!text) {
-            _sink.Error(StoreConfigFile, "", "", "file not found");
-            return;
-        }
+        auto text = ReadAssetFile(_content.assets, StoreConfigFile, "", _sink);
+        if (!text) return;
         Json root;
         try {
             root = Json::parse(*text);
@@ -108,11 +106,8 @@ private:
     }
 
     bool LoadGame() {
-        auto text = engine::ReadFile(_content.assets / GameConfigFile);
-        if (!text) {
-            _sink.Error(GameConfigFile, "", "", "file not found");
-            return false;
-        }
+        auto text = ReadAssetFile(_content.assets, GameConfigFile, "", _sink);
+        if (!text) return false;
         // The game's own settings reader, for its messages.
         if (!_sink.Try(GameConfigFile, "", "", [&] { GameConfig::LoadText(*text, GameConfigFile); })) return false;
         _content.game = GameConfig::Root();
@@ -196,14 +191,23 @@ private:
                                   "a second data set for " + set.language + "; the first one is used");
                     continue;
                 }
+                // The game reads the tables through its asset lookup, which refuses
+                // what leads out of the assets folder; so does the check.
+                if (!set.folder.empty() && !engine::Assets::Confine(_content.assets, set.folder)) {
+                    _sink.Error(GameConfigFile, set.where, "folder", OutsideAssetsMessage(set.folder));
+                    continue;
+                }
                 bool complete = true;
                 for (std::size_t f = 0; f < DataSetFields.size(); ++f) {
                     std::string file = String(item, DataSetFields[f]);
+                    set.files[f] = set.folder.empty() ? file : set.folder + "/" + file;
                     if (file.empty()) {
                         _sink.Error(GameConfigFile, set.where, DataSetFields[f], "no table given");
                         complete = false;
+                    } else if (!engine::Assets::Confine(_content.assets, set.files[f])) {
+                        _sink.Error(GameConfigFile, set.where, DataSetFields[f], OutsideAssetsMessage(set.files[f]));
+                        complete = false;
                     }
-                    set.files[f] = set.folder.empty() ? file : set.folder + "/" + file;
                 }
                 if (complete) _content.dataSets.push_back(std::move(set));
             }

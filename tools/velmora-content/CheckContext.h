@@ -50,10 +50,22 @@ struct TableFile {
     bool HasColumn(std::string_view column) const;
 };
 
+// Whether the game's reader of a table skips a leading byte-order mark.
+enum class ByteOrderMark { kept, skipped };
+
 // Reads a table and reports what the reader drops without a word: cells beyond
 // the header (usually an unquoted comma in a text), lines skipped for an empty
-// first cell, repeated column names. A missing file is an error.
-TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& table, ProblemSink& sink);
+// first cell, repeated column names, and cells that are not UTF-8. A missing
+// file, or one the game refuses as outside the assets folder, is an error.
+TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& table, ProblemSink& sink,
+                        ByteOrderMark mark = ByteOrderMark::kept);
+
+// A file under the assets folder as the game would read it; none, reported at
+// (file, row), when it is missing or leads out of the assets folder.
+std::optional<std::string> ReadAssetFile(const std::filesystem::path& assets, std::string_view file,
+                                         std::string_view row, ProblemSink& sink);
+// The report for a path the game refuses: absolute, or leading out of the assets folder.
+std::string OutsideAssetsMessage(std::string_view path);
 
 // Reports columns of a table's header that its loader needs, once per table,
 // with the loader's own message for the first row: the key-not-found error for
@@ -126,6 +138,9 @@ inline constexpr std::string_view TermsFile = "Localization/terms.csv";
 std::string PlaceOf(const TableFile* file, int line);
 // Length in characters (UTF-8 code points).
 std::size_t CharacterCount(std::string_view text);
+// The offset of the first byte that breaks UTF-8 (a stray or missing
+// continuation byte, an overlong form, a surrogate, beyond U+10FFFF); none when valid.
+std::optional<std::size_t> InvalidUtf8At(std::string_view text);
 
 // The steps of a check, in the order they run.
 void CheckContentTables(CheckedContent& content, ProblemSink& sink);  // base tables: parsing, ids, effect values

@@ -253,7 +253,7 @@ private:
     }
 
     void CheckTerms() {
-        TableFile file = ReadTableFile(_content.assets, std::string(TermsFile), _sink);
+        TableFile file = ReadTableFile(_content.assets, std::string(TermsFile), _sink, ByteOrderMark::skipped);
         if (!file.found) return;
         if (!file.HasColumn("Term")) {
             _sink.Error(file.table, 1, "Term", "missing column Term");
