@@ -44,7 +44,7 @@ public:
         }
         Json root;
         try {
-            root = Json::parse(*text);
+            root = engine::ParseJson<Json>(*text);
         } catch (const Json::parse_error& error) {
             _sink.Error(StoreConfigFile, "", "", std::string("invalid JSON: ") + error.what());
             return;

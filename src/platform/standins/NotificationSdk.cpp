@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "platform/LaunchOptions.h"
@@ -25,8 +26,12 @@ void DesktopNotificationSdk::Load() {
     auto text = engine::ReadFile(_file);
     if (!text) return;
     try {
-        auto root = Json::parse(*text);
-        for (const auto& item : root.value("scheduled", Json::array())) {
+        const auto root = engine::ParseJson<Json>(*text);
+        if (!root.is_object()) throw std::runtime_error("not a JSON object");
+        const auto scheduled = root.find("scheduled");
+        if (scheduled == root.end()) return;
+        if (!scheduled->is_array()) throw std::runtime_error("\"scheduled\" is not an array");
+        for (const auto& item : *scheduled) {
             ScheduledNotification s;
             s.id = item.value("id", 0);
             s.channel = item.value("channel", std::string());
