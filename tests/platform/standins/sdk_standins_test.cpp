@@ -134,6 +134,17 @@ TEST(SdkNotificationStandIn, KeepsTheScheduledSetInAFileRewrittenOnEveryChange) 
     EXPECT_TRUE(nlohmann::json::parse(testing_support::ReadText(file))["scheduled"].empty());
 }
 
+TEST(SdkNotificationStandIn, IdsStartOverAtOneAfterTheLargestAndSkipTheScheduledOnes) {
+    testing_support::TempDir data;
+    auto file = data.path() / "notifications.json";
+    std::ofstream(file) << R"({"scheduled":[{"id":2147483646},{"id":1},{"id":3}]})";
+    DesktopNotificationSdk sdk(file);
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(sdk.SendNotification({}, "reminders"));
+    EXPECT_THAT(ids, ElementsAre(2147483647, 2, 4, 5));
+    EXPECT_EQ(nlohmann::json::parse(testing_support::ReadText(file))["scheduled"][3]["id"], 2147483647);
+}
+
 TEST(SdkNotificationStandIn, ADamagedFileIsKeptAsideAndTheSetStartsOver) {
     const std::string deep = R"({"scheduled":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (const std::string& bytes : {std::string("{ not json"), deep, std::string(R"({"scheduled":[{"id":"x"}]})")}) {
