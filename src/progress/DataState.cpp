@@ -51,6 +51,35 @@ std::optional<fs::path> KeepAsideCopy(const fs::path& file, const std::optional<
     }
 }
 
+// Writes a copy of a file that is read but partly repaired, under the name a
+// damaged one is kept as; the file itself stays until the repaired record replaces it.
+std::optional<fs::path> CopyAside(const fs::path& file, const std::string& bytes) {
+    // "2026-12-23T14:20:51.411Z" -> "20261223T142051Z"
+    std::string stamp = engine::UtcTimestamp();
+    stamp.erase(stamp.find('.'), 4);
+    std::erase(stamp, '-');
+    std::erase(stamp, ':');
+    const std::string base = file.string() + ".corrupt-" + stamp;
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        if (fs::exists(target, ec)) continue;  // never replace an earlier copy
+        try {
+            engine::WriteFileAtomically(target, bytes);
+            return target;
+        } catch (const SaveError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += (out.empty() ? "" : "; ") + line;
+    return out;
+}
+
 }  // namespace
 
 const std::string& DataState::Path() {
@@ -74,7 +103,18 @@ void DataState::Load() {
     std::string problem = "it can't be read";
     if (bytes) {
         try {
-            Data() = ParseProgressJson(*bytes);
+            std::vector<std::string> problems;
+            Data() = ParseProgressJson(*bytes, &problems);
+            if (problems.empty()) return;
+            // The members that read stay; the original goes to a copy and the repaired record replaces it.
+            if (auto copy = CopyAside(file, *bytes)) {
+                engine::Log::Error("The progress file is partly damaged (" + Joined(problems) +
+                                   "); those members start fresh, the original is kept as " + copy->string());
+                Save();
+            } else {
+                engine::Log::Error("The progress file " + file.string() + " is partly damaged (" + Joined(problems) +
+                                   "); those members start fresh, and it could not be copied aside");
+            }
             return;
         } catch (const ProgressFormatError& error) {
             problem = error.what();

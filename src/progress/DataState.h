@@ -9,8 +9,10 @@
 // characters()) reach the file with the next save of any kind.
 //
 // A save replaces the file atomically; a failed save throws SaveError and the
-// record keeps the change. A file that can't be read is kept aside as
-// "state.json.corrupt-<UTC time>" and the game starts fresh, as on a first run.
+// record keeps the change. A file that is no record at all is kept aside as
+// "state.json.corrupt-<UTC time>" and the game starts fresh, as on a first run;
+// in one with members of the wrong type only those start fresh: the original
+// is copied to that name and the repaired record saved.
 // Main thread only; Load after the catalog is live (a fresh record needs the
 // deck "start").
 

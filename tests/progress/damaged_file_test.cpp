@@ -38,11 +38,7 @@ TEST_F(DamagedFileTest, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
         {"truncated", valid.substr(0, valid.size() / 2)},
         {"null", "null"},
         {"an array", "[]"},
-        {"a flag of the wrong type", R"({"sound":"yes","boosters":{"Oracle":3}})"},
-        {"a map of the wrong type", R"({"boosters":[3]})"},
-        {"a count of the wrong type", R"({"missions":{"m1":{"winCount":"3"}}})"},
-        {"a weight of the wrong type", R"({"cards":{"b1":{"percentAppearing":true}}})"},
-        {"a language of the wrong type", R"({"language":5})"},
+        {"two records", valid + valid},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -68,6 +64,43 @@ TEST_F(DamagedFileTest, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, kept[0].string()));
     }
+}
+
+TEST_F(DamagedFileTest, AMemberOfTheWrongTypeIsLeftFreshTheRestIsKeptAndTheOriginalIsCopiedAside) {
+    const std::string bytes =
+        R"({"sound":false,"timeZone":5.5,"language":"English","boosters":{"Oracle":3,"MagicStone":"2"},)"
+        R"("missions":{"k1m1":{"isCompleted":true,"winCount":1,"failCount":2}},"cards":{"b1":{"percentAppearing":40}}})";
+    dir.Write("state.json", bytes);
+
+    engine::Log::Capture log;
+    ASSERT_NO_THROW(DataState::Load());
+
+    const DataProgress& data = DataState::Data();
+    EXPECT_FALSE(data.sound);
+    EXPECT_EQ(data.timeZone, DataProgress::LocalHourOffset());
+    EXPECT_EQ(data.language, "English");
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::MagicStone), 0);
+    EXPECT_TRUE(DataState::IsFinishedMission("k1m1"));
+    EXPECT_EQ(DataState::MissionFailCount("k1m1"), 2);
+    ASSERT_EQ(data.cards.size(), 1u);
+    EXPECT_EQ(data.cards.at("b1"), DataCard(40));
+
+    // The repaired record is saved at once; the original bytes stay in a copy the log names.
+    EXPECT_EQ(ParseProgressJson(FileText()), data);
+    auto kept = KeptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testing_support::ReadText(kept[0]), bytes);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, kept[0].string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "timeZone should be a 32-bit integer"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "boosters.MagicStone should be a 32-bit integer"));
+
+    // The next start finds a clean file and copies nothing.
+    DataState::Reset();
+    DataState::Load();
+    EXPECT_EQ(KeptAside().size(), 1u);
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
 }
 
 TEST_F(DamagedFileTest, EarlierKeptCopiesAreNeverReplaced) {
