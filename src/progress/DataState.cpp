@@ -1,10 +1,14 @@
 #include "progress/DataState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "content/CardModel.h"
 #include "engine/Assets.h"
@@ -34,6 +38,35 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+// The whole file; none when there is none. A failed open or read throws: a
+// good file that can't be read now must not be taken for a damaged one.
+std::optional<std::string> ReadWhole(const fs::path& file) {
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        throw ProgressReadError(error, "Can't read the progress file " + file.string());
+    };
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno == ENOENT ? std::nullopt : fail(errno);
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // Moves an unreadable file out of the way without losing a byte of it.
@@ -94,40 +127,36 @@ DataProgress& DataState::Data() {
 
 void DataState::Load() {
     const fs::path file = Path();
-    std::error_code ec;
-    if (fs::status(file, ec).type() == fs::file_type::not_found) {
+    // A file that is there but can't be read throws here, before anything changes.
+    const std::optional<std::string> bytes = ReadWhole(file);
+    if (!bytes) {
         Init();
         return;
     }
-    std::optional<std::string> bytes = engine::ReadFile(file);
-    std::string problem = "it can't be read";
-    if (bytes) {
-        try {
-            std::vector<std::string> problems;
-            Data() = ParseProgressJson(*bytes, &problems);
-            if (problems.empty()) return;
-            // The members that read stay; the original goes to a copy and the repaired record replaces it.
-            if (auto copy = CopyAside(file, *bytes)) {
-                engine::Log::Error("The progress file is partly damaged (" + Joined(problems) +
-                                   "); those members start fresh, the original is kept as " + copy->string());
-                Save();
-            } else {
-                engine::Log::Error("The progress file " + file.string() + " is partly damaged (" + Joined(problems) +
-                                   "); those members start fresh, and it could not be copied aside");
-            }
-            return;
-        } catch (const ProgressFormatError& error) {
-            problem = error.what();
+    std::vector<std::string> problems;
+    try {
+        Data() = ParseProgressJson(*bytes, &problems);
+    } catch (const ProgressFormatError& error) {
+        if (auto kept = KeepAsideCopy(file, bytes)) {
+            engine::Log::Error("The progress file is damaged (" + std::string(error.what()) + "); kept it as " +
+                               kept->string() + " and started a fresh progress");
+        } else {
+            engine::Log::Error("The progress file " + file.string() + " is damaged (" + error.what() +
+                               ") and could not be kept aside; started a fresh progress");
         }
+        Init();
+        return;
     }
-    if (auto kept = KeepAsideCopy(file, bytes)) {
-        engine::Log::Error("The progress file is damaged (" + problem + "); kept it as " + kept->string() +
-                           " and started a fresh progress");
+    if (problems.empty()) return;
+    // The members that read stay; the original goes to a copy and the repaired record replaces it.
+    if (auto copy = CopyAside(file, *bytes)) {
+        engine::Log::Error("The progress file is partly damaged (" + Joined(problems) +
+                           "); those members start fresh, the original is kept as " + copy->string());
+        Save();
     } else {
-        engine::Log::Error("The progress file " + file.string() + " is damaged (" + problem +
-                           ") and could not be kept aside; started a fresh progress");
+        engine::Log::Error("The progress file " + file.string() + " is partly damaged (" + Joined(problems) +
+                           "); those members start fresh, and it could not be copied aside");
     }
-    Init();
 }
 
 void DataState::Init() {

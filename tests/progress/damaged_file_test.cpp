@@ -1,6 +1,10 @@
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +104,63 @@ TEST_F(DamagedFileTest, AMemberOfTheWrongTypeIsLeftFreshTheRestIsKeptAndTheOrigi
     DataState::Reset();
     DataState::Load();
     EXPECT_EQ(KeptAside().size(), 1u);
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
+}
+
+// Lowers the limit of open descriptors so that the next open fails with EMFILE.
+class NoDescriptorLeft {
+public:
+    NoDescriptorLeft() {
+        getrlimit(RLIMIT_NOFILE, &_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit limit = _saved;
+        limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &_saved); }
+    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+private:
+    rlimit _saved{};
+};
+
+// A good file that can't be read this time is neither damage nor a first run:
+// the load stops with the system's message and the file stays as it is.
+TEST_F(DamagedFileTest, AReadErrorStopsTheLoadAndTouchesNothing) {
+    const std::string good = R"({"boosters":{"Oracle":3},"cards":{"b1":{"percentAppearing":40}}})";
+    struct Case {
+        const char* what;
+        const char* systemMessage;
+    };
+    for (const auto& [what, systemMessage] :
+         {Case{"a folder in its place", "Is a directory"}, Case{"no descriptor left", "Too many open files"}}) {
+        SCOPED_TRACE(what);
+        DataState::Reset();
+        fs::remove_all(StateFile());
+        const bool folder = std::string_view(what) == "a folder in its place";
+        dir.Write(folder ? "state.json/keep.txt" : "state.json", good);
+        engine::Log::Capture log;
+        std::string message;
+        {
+            std::optional<NoDescriptorLeft> limit;
+            if (!folder) limit.emplace();
+            try {
+                DataState::Load();
+            } catch (const ProgressReadError& error) {
+                message = error.what();
+            }
+        }
+        EXPECT_EQ(message, "Can't read the progress file " + StateFile().string() + ": " + systemMessage);
+        EXPECT_TRUE(KeptAside().empty());
+        EXPECT_EQ(testing_support::ReadText(folder ? StateFile() / "keep.txt" : StateFile()), good);
+        EXPECT_TRUE(DataState::Data().cards.empty()) << "nothing loaded, nothing made up";
+        EXPECT_EQ(DataState::WriteCount(), 0u);
+    }
+    // Once it can be read, it loads.
+    DataState::Reset();
+    ASSERT_NO_THROW(DataState::Load());
     EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
 }
 
