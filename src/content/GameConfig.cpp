@@ -22,7 +22,7 @@ std::string& LoadedName() {
 nlohmann::ordered_json Parse(std::string_view text, std::string_view fileName) {
     nlohmann::ordered_json root;
     try {
-        root = nlohmann::ordered_json::parse(text);
+        root = engine::ParseJson<nlohmann::ordered_json>(text);
     } catch (const nlohmann::json::parse_error& error) {
         throw ContentError("Invalid JSON in " + std::string(fileName) + ": " + error.what());
     }

@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "content/ContentError.h"
+#include "engine/Json.h"
 
 namespace velmora {
 

@@ -148,10 +148,6 @@ void AppendEnumKey(std::string& out, T value) {
 
 // ---- Reading -------------------------------------------------------------
 
-[[noreturn]] void WrongType(const std::string& where, const char* expected) {
-    throw ProgressFormatError("Progress member " + where + " should be " + expected);
-}
-
 template <NamedEnum T>
 std::optional<T> ReadEnumKey(const std::string& key, const std::string& where) {
     auto parsed = ParseEnum<T>(key);
@@ -229,10 +225,12 @@ Member EntryMember(Member map, std::string_view name) {
 // the file's order and nothing is built twice, however large the deck.
 //
 // Open objects, from the outside in: the record, one of its maps, one map
-// entry. Values of members this version does not know are skipped whole.
+// entry. Values of members this version does not know are skipped whole; so is
+// a value of the wrong type, which leaves its member fresh and is listed.
 class ProgressReader final : public nlohmann::json_sax<json> {
 public:
     DataProgress progress;
+    std::vector<std::string> problems;
 
     bool null() override { return Value(Token::Null); }
     bool boolean(bool value) override {
@@ -298,13 +296,23 @@ private:
         return where;
     }
 
-    void WantFlag(Token token, bool& field) const {
-        if (token != Token::Bool) WrongType(Where(), "a flag");
+    // Skips the value (whole) and notes the member, which keeps its fresh value.
+    void WrongType(Token token, const char* expected) {
+        problems.push_back("Progress member " + Where() + " should be " + expected);
+        Ignore(token);
+    }
+    void WantFlag(Token token, bool& field) {
+        if (token != Token::Bool) return WrongType(token, "a flag");
         field = _flag;
     }
-    void WantInt(Token token, std::int32_t& field) const {
-        if (token != Token::Int) WrongType(Where(), "a 32-bit integer");
+    // False (and noted) when the value is not one.
+    bool WantInt(Token token, std::int32_t& field) {
+        if (token != Token::Int) {
+            WrongType(token, "a 32-bit integer");
+            return false;
+        }
         field = _number;
+        return true;
     }
 
     // A value begins: a scalar, or the start of an object or array.
@@ -355,7 +363,7 @@ private:
                 else if (token == Token::String)
                     p.language = std::move(_text);
                 else
-                    WrongType(Where(), "a text or null");
+                    WrongType(token, "a text or null");
                 return;
             case Member::advertisingRewardSwipesCount:
                 WantInt(token, p.advertisingRewardSwipesCount);
@@ -373,7 +381,7 @@ private:
                 WantFlag(token, p.isAdvertisingResqueTutorialShown);
                 return;
             default:  // one of the maps
-                if (token != Token::Object) WrongType(Where(), "an object");
+                if (token != Token::Object) return WrongType(token, "an object");
                 _frames.push_back({Level::Map, member, {}});
                 return;
         }
@@ -382,11 +390,11 @@ private:
     void MapValue(Token token, Member map) {
         if (map == Member::boosters) {
             std::int32_t count = 0;
-            WantInt(token, count);
+            if (!WantInt(token, count)) return;
             if (auto type = ReadEnumKey<BoosterType>(_frames.back().key, Where())) progress.boosters.Set(*type, count);
             return;
         }
-        if (token != Token::Object) WrongType(Where(), "an object");
+        if (token != Token::Object) return WrongType(token, "an object");
         _mission = {};
         _weight = 0;  // a card without a weight reads as 0
         _character = {};
@@ -562,9 +570,10 @@ std::string ToProgressJson(const DataProgress& progress) {
     return out;
 }
 
-DataProgress ParseProgressJson(std::string_view text) {
+DataProgress ParseProgressJson(std::string_view text, std::vector<std::string>* problems) {
     ProgressReader reader;
     json::sax_parse(text.begin(), text.end(), &reader);
+    if (problems) *problems = std::move(reader.problems);
     return std::move(reader.progress);
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/Enums.h"
 #include "progress/ProgressMap.h"
@@ -62,8 +63,8 @@ struct DataProgress {
     bool operator==(const DataProgress&) const = default;
 };
 
-// The file's text is not a progress record: not JSON, JSON null, or a member
-// of the wrong type. what() says what and where.
+// The file's text is not a progress record: not JSON, or JSON that is not one
+// object. what() says what and where.
 class ProgressFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -72,7 +73,10 @@ public:
 // Appends the record's file text to out (which a caller may reuse between saves).
 void WriteProgressJson(const DataProgress& progress, std::string& out);
 std::string ToProgressJson(const DataProgress& progress);
-// Reads a record; ProgressFormatError when the text is not one.
-DataProgress ParseProgressJson(std::string_view text);
+// Reads a record; ProgressFormatError when the text is not one. A member of the
+// wrong type (a hand edit, a damaged byte) keeps its fresh value, and so the
+// rest of the progress survives; each one is described in problems
+// ("Progress member missions.k1.winCount should be a 32-bit integer").
+DataProgress ParseProgressJson(std::string_view text, std::vector<std::string>* problems = nullptr);
 
 }  // namespace velmora

@@ -1,10 +1,14 @@
 #include "progress/DataState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "content/CardModel.h"
 #include "engine/Assets.h"
@@ -36,6 +40,35 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// The whole file; none when there is none. A failed open or read throws: a
+// good file that can't be read now must not be taken for a damaged one.
+std::optional<std::string> ReadWhole(const fs::path& file) {
+    const auto fail = [&](int error) -> std::optional<std::string> {
+        throw ProgressReadError(error, "Can't read the progress file " + file.string());
+    };
+    int fd;
+    do {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno == ENOENT ? std::nullopt : fail(errno);
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 // Moves an unreadable file out of the way without losing a byte of it.
 std::optional<fs::path> KeepAsideCopy(const fs::path& file, const std::optional<std::string>& bytes) {
     if (auto kept = engine::KeepAside(file)) return kept;
@@ -49,6 +82,35 @@ std::optional<fs::path> KeepAsideCopy(const fs::path& file, const std::optional<
     } catch (const SaveError&) {
         return std::nullopt;
     }
+}
+
+// Writes a copy of a file that is read but partly repaired, under the name a
+// damaged one is kept as; the file itself stays until the repaired record replaces it.
+std::optional<fs::path> CopyAside(const fs::path& file, const std::string& bytes) {
+    // "2026-12-23T14:20:51.411Z" -> "20261223T142051Z"
+    std::string stamp = engine::UtcTimestamp();
+    stamp.erase(stamp.find('.'), 4);
+    std::erase(stamp, '-');
+    std::erase(stamp, ':');
+    const std::string base = file.string() + ".corrupt-" + stamp;
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        if (fs::exists(target, ec)) continue;  // never replace an earlier copy
+        try {
+            engine::WriteFileAtomically(target, bytes);
+            return target;
+        } catch (const SaveError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += (out.empty() ? "" : "; ") + line;
+    return out;
 }
 
 }  // namespace
@@ -65,29 +127,36 @@ DataProgress& DataState::Data() {
 
 void DataState::Load() {
     const fs::path file = Path();
-    std::error_code ec;
-    if (fs::status(file, ec).type() == fs::file_type::not_found) {
+    // A file that is there but can't be read throws here, before anything changes.
+    const std::optional<std::string> bytes = ReadWhole(file);
+    if (!bytes) {
         Init();
         return;
     }
-    std::optional<std::string> bytes = engine::ReadFile(file);
-    std::string problem = "it can't be read";
-    if (bytes) {
-        try {
-            Data() = ParseProgressJson(*bytes);
-            return;
-        } catch (const ProgressFormatError& error) {
-            problem = error.what();
+    std::vector<std::string> problems;
+    try {
+        Data() = ParseProgressJson(*bytes, &problems);
+    } catch (const ProgressFormatError& error) {
+        if (auto kept = KeepAsideCopy(file, bytes)) {
+            engine::Log::Error("The progress file is damaged (" + std::string(error.what()) + "); kept it as " +
+                               kept->string() + " and started a fresh progress");
+        } else {
+            engine::Log::Error("The progress file " + file.string() + " is damaged (" + error.what() +
+                               ") and could not be kept aside; started a fresh progress");
         }
+        Init();
+        return;
     }
-    if (auto kept = KeepAsideCopy(file, bytes)) {
-        engine::Log::Error("The progress file is damaged (" + problem + "); kept it as " + kept->string() +
-                           " and started a fresh progress");
+    if (problems.empty()) return;
+    // The members that read stay; the original goes to a copy and the repaired record replaces it.
+    if (auto copy = CopyAside(file, *bytes)) {
+        engine::Log::Error("The progress file is partly damaged (" + Joined(problems) +
+                           "); those members start fresh, the original is kept as " + copy->string());
+        Save();
     } else {
-        engine::Log::Error("The progress file " + file.string() + " is damaged (" + problem +
-                           ") and could not be kept aside; started a fresh progress");
+        engine::Log::Error("The progress file " + file.string() + " is partly damaged (" + Joined(problems) +
+                           "); those members start fresh, and it could not be copied aside");
     }
-    Init();
 }
 
 void DataState::Init() {

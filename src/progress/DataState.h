@@ -9,8 +9,10 @@
 // characters()) reach the file with the next save of any kind.
 //
 // A save replaces the file atomically; a failed save throws SaveError and the
-// record keeps the change. A file that can't be read is kept aside as
-// "state.json.corrupt-<UTC time>" and the game starts fresh, as on a first run.
+// record keeps the change. A file that is no record at all is kept aside as
+// "state.json.corrupt-<UTC time>" and the game starts fresh, as on a first run;
+// in one with members of the wrong type only those start fresh: the original
+// is copied to that name and the repaired record saved.
 // Main thread only; Load after the catalog is live (a fresh record needs the
 // deck "start").
 
@@ -19,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "content/Enums.h"
@@ -32,6 +35,14 @@ namespace velmora {
 // A save that did not reach the disk (the operating system's message in what()).
 using SaveError = engine::FileWriteError;
 
+// The progress file is there but could not be read this time (no descriptor
+// left, no permission, a disk error): what() ends with the system's message.
+// Nothing was changed; the start-up stops with it.
+class ProgressReadError : public std::system_error {
+public:
+    ProgressReadError(int error, const std::string& what) : std::system_error(error, std::generic_category(), what) {}
+};
+
 class DataState {
 public:
     static constexpr std::string_view FileName = "state.json";
@@ -43,6 +54,7 @@ public:
     static DataProgress& Data();
 
     // Reads the file into the record, or Init when there is none.
+    // ProgressReadError when it is there but can't be read.
     static void Load();
     // A fresh record holding the deck "start" (catalog order) as general deck; saves.
     static void Init();

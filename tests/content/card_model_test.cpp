@@ -185,6 +185,12 @@ TEST(GameConfig, SectionsAndErrors) {
     } catch (const ContentError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Invalid JSON in broken.json: ", 0), 0u) << error.what();
     }
+    try {
+        GameConfig::LoadText(R"({"A":)" + std::string(100000, '[') + std::string(100000, ']') + "}", "deep.json");
+        FAIL() << "no error";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Invalid JSON in deep.json: ", 0), 0u) << error.what();
+    }
     GameConfig::Reset();
 }
 

@@ -1,6 +1,10 @@
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,11 +42,7 @@ TEST_F(DamagedFileTest, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
         {"truncated", valid.substr(0, valid.size() / 2)},
         {"null", "null"},
         {"an array", "[]"},
-        {"a flag of the wrong type", R"({"sound":"yes","boosters":{"Oracle":3}})"},
-        {"a map of the wrong type", R"({"boosters":[3]})"},
-        {"a count of the wrong type", R"({"missions":{"m1":{"winCount":"3"}}})"},
-        {"a weight of the wrong type", R"({"cards":{"b1":{"percentAppearing":true}}})"},
-        {"a language of the wrong type", R"({"language":5})"},
+        {"two records", valid + valid},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -68,6 +68,100 @@ TEST_F(DamagedFileTest, UnreadableFileIsKeptAsideAndTheGameStartsFresh) {
         EXPECT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Error, kept[0].string()));
     }
+}
+
+TEST_F(DamagedFileTest, AMemberOfTheWrongTypeIsLeftFreshTheRestIsKeptAndTheOriginalIsCopiedAside) {
+    const std::string bytes =
+        R"({"sound":false,"timeZone":5.5,"language":"English","boosters":{"Oracle":3,"MagicStone":"2"},)"
+        R"("missions":{"k1m1":{"isCompleted":true,"winCount":1,"failCount":2}},"cards":{"b1":{"percentAppearing":40}}})";
+    dir.Write("state.json", bytes);
+
+    engine::Log::Capture log;
+    ASSERT_NO_THROW(DataState::Load());
+
+    const DataProgress& data = DataState::Data();
+    EXPECT_FALSE(data.sound);
+    EXPECT_EQ(data.timeZone, DataProgress::LocalHourOffset());
+    EXPECT_EQ(data.language, "English");
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::MagicStone), 0);
+    EXPECT_TRUE(DataState::IsFinishedMission("k1m1"));
+    EXPECT_EQ(DataState::MissionFailCount("k1m1"), 2);
+    ASSERT_EQ(data.cards.size(), 1u);
+    EXPECT_EQ(data.cards.at("b1"), DataCard(40));
+
+    // The repaired record is saved at once; the original bytes stay in a copy the log names.
+    EXPECT_EQ(ParseProgressJson(FileText()), data);
+    auto kept = KeptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testing_support::ReadText(kept[0]), bytes);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, kept[0].string()));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "timeZone should be a 32-bit integer"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "boosters.MagicStone should be a 32-bit integer"));
+
+    // The next start finds a clean file and copies nothing.
+    DataState::Reset();
+    DataState::Load();
+    EXPECT_EQ(KeptAside().size(), 1u);
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
+}
+
+// Lowers the limit of open descriptors so that the next open fails with EMFILE.
+class NoDescriptorLeft {
+public:
+    NoDescriptorLeft() {
+        getrlimit(RLIMIT_NOFILE, &_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit limit = _saved;
+        limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &_saved); }
+    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+private:
+    rlimit _saved{};
+};
+
+// A good file that can't be read this time is neither damage nor a first run:
+// the load stops with the system's message and the file stays as it is.
+TEST_F(DamagedFileTest, AReadErrorStopsTheLoadAndTouchesNothing) {
+    const std::string good = R"({"boosters":{"Oracle":3},"cards":{"b1":{"percentAppearing":40}}})";
+    struct Case {
+        const char* what;
+        const char* systemMessage;
+    };
+    for (const auto& [what, systemMessage] :
+         {Case{"a folder in its place", "Is a directory"}, Case{"no descriptor left", "Too many open files"}}) {
+        SCOPED_TRACE(what);
+        DataState::Reset();
+        fs::remove_all(StateFile());
+        const bool folder = std::string_view(what) == "a folder in its place";
+        dir.Write(folder ? "state.json/keep.txt" : "state.json", good);
+        engine::Log::Capture log;
+        std::string message;
+        {
+            std::optional<NoDescriptorLeft> limit;
+            if (!folder) limit.emplace();
+            try {
+                DataState::Load();
+            } catch (const ProgressReadError& error) {
+                message = error.what();
+            }
+        }
+        EXPECT_EQ(message, "Can't read the progress file " + StateFile().string() + ": " + systemMessage);
+        EXPECT_TRUE(KeptAside().empty());
+        EXPECT_EQ(testing_support::ReadText(folder ? StateFile() / "keep.txt" : StateFile()), good);
+        EXPECT_TRUE(DataState::Data().cards.empty()) << "nothing loaded, nothing made up";
+        EXPECT_EQ(DataState::WriteCount(), 0u);
+    }
+    // Once it can be read, it loads.
+    DataState::Reset();
+    ASSERT_NO_THROW(DataState::Load());
+    EXPECT_EQ(DataState::BoosterCount(BoosterType::Oracle), 3);
 }
 
 TEST_F(DamagedFileTest, EarlierKeptCopiesAreNeverReplaced) {

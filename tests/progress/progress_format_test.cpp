@@ -95,36 +95,10 @@ TEST(ProgressFormat, WhatIsNotARecordIsRefused) {
         "null",
         "[]",
         "42",
-        R"({"sound":"yes"})",
-        R"({"sound":1})",
-        R"({"timeZone":1.5})",
-        R"({"timeZone":2147483648})",
-        R"({"timeZone":-2147483649})",
-        R"({"language":5})",
-        R"({"language":["English"]})",
-        R"({"boosters":[]})",
-        R"({"boosters":{"Oracle":"2"}})",
-        R"({"boosters":{"Oracle":{}}})",
-        R"({"missions":{"m1":{"winCount":"3"}}})",
-        R"({"missions":{"m1":[]}})",
-        R"({"missions":{"m1":{"isCompleted":null}}})",
-        R"({"cards":{"c1":{"percentAppearing":true}}})",
-        R"({"cards":{"c1":100}})",
-        R"({"cards":null})",
-        R"({"characters":{"cat":{"nextBonusCount":{}}}})",
         R"({"sound":true} {"sound":false})",
     };
     for (const auto& text : texts) {
         EXPECT_THROW(ParseProgressJson(text), ProgressFormatError) << text;
-    }
-}
-
-TEST(ProgressFormat, ErrorsSayWhere) {
-    try {
-        ParseProgressJson(R"({"missions":{"barracks":{"winCount":"3"}}})");
-        FAIL();
-    } catch (const ProgressFormatError& error) {
-        EXPECT_STREQ(error.what(), "Progress member missions.barracks.winCount should be a 32-bit integer");
     }
     try {
         ParseProgressJson("null");
@@ -132,6 +106,66 @@ TEST(ProgressFormat, ErrorsSayWhere) {
     } catch (const ProgressFormatError& error) {
         EXPECT_STREQ(error.what(), "The progress file holds null");
     }
+}
+
+// A member of the wrong type takes its fresh value; every other member is read.
+TEST(ProgressFormat, AMemberOfTheWrongTypeIsLeftFreshAndNamed) {
+    // Around each bad member: a won mission and a booster that must survive.
+    const std::string before = R"({"missions":{"k1":{"isCompleted":true,"winCount":2}},)";
+    const std::string after = R"(,"boosters":{"Oracle":3}})";
+    struct Case {
+        std::string member;  // the bad member, as in the file
+        std::string where;   // as the problem names it
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {R"("sound":"yes")", "sound", "a flag"},
+        {R"("sound":1)", "sound", "a flag"},
+        {R"("timeZone":5.5)", "timeZone", "a 32-bit integer"},
+        {R"("timeZone":2147483648)", "timeZone", "a 32-bit integer"},
+        {R"("timeZone":-2147483649)", "timeZone", "a 32-bit integer"},
+        {R"("language":5)", "language", "a text or null"},
+        {R"("language":["English"])", "language", "a text or null"},
+        {R"("cards":null)", "cards", "an object"},
+        {R"("cards":{"c1":100})", "cards.c1", "an object"},
+        {R"("cards":{"c1":{"percentAppearing":true}})", "cards.c1.percentAppearing", "a 32-bit integer"},
+        {R"("missions":{"m1":[]})", "missions.m1", "an object"},
+        {R"("missions":{"m1":{"isCompleted":null}})", "missions.m1.isCompleted", "a flag"},
+        {R"("characters":{"cat":{"nextBonusCount":{"a":[1]}}})", "characters.cat.nextBonusCount", "a 32-bit integer"},
+        {R"("isAdvertisingRewardTutorialShown":[true,{"x":1}])", "isAdvertisingRewardTutorialShown", "a flag"},
+    };
+    for (const auto& [member, where, expected] : cases) {
+        const std::string text = before + member + after;
+        SCOPED_TRACE(text);
+        std::vector<std::string> problems;
+        DataProgress p = ParseProgressJson(text, &problems);
+        EXPECT_EQ(problems, std::vector<std::string>{"Progress member " + where + " should be " + expected});
+        EXPECT_EQ(p.missions.at("k1"), (DataMission{true, 2, 0}));
+        EXPECT_EQ(p.boosters.at(BoosterType::Oracle), 3);
+        EXPECT_TRUE(p.sound);
+        EXPECT_EQ(p.timeZone, DataProgress::LocalHourOffset());
+        EXPECT_FALSE(p.language);
+        EXPECT_FALSE(p.isAdvertisingRewardTutorialShown);
+        EXPECT_EQ(ParseProgressJson(ToProgressJson(p)), p);
+    }
+
+    // A bad entry of a map leaves the other entries, and a bad member of an entry the other members.
+    std::vector<std::string> problems;
+    DataProgress p = ParseProgressJson(
+        R"({"boosters":{"Oracle":"2","MagicStone":4},"missions":{"m1":{"isCompleted":true,"winCount":"3",)"
+        R"("failCount":1},"m2":5,"m3":{"winCount":1}},"cards":{"c1":{"percentAppearing":40},"c2":[]}})",
+        &problems);
+    EXPECT_EQ(problems, (std::vector<std::string>{"Progress member boosters.Oracle should be a 32-bit integer",
+                                                  "Progress member missions.m1.winCount should be a 32-bit integer",
+                                                  "Progress member missions.m2 should be an object",
+                                                  "Progress member cards.c2 should be an object"}));
+    EXPECT_EQ(p.boosters.size(), 1u);
+    EXPECT_EQ(p.boosters.at(BoosterType::MagicStone), 4);
+    EXPECT_EQ(p.missions.size(), 2u);
+    EXPECT_EQ(p.missions.at("m1"), (DataMission{true, 0, 1}));
+    EXPECT_EQ(p.missions.at("m3"), (DataMission{false, 1, 0}));
+    EXPECT_EQ(p.cards.size(), 1u);
+    EXPECT_EQ(p.cards.at("c1"), DataCard(40));
 }
 
 TEST(ProgressFormat, IdsAreEscapedAndAlwaysReadBack) {

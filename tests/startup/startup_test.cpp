@@ -154,5 +154,25 @@ TEST_F(StartupTest, AStepThatFailsKeepsThePreloaderOnScreenWithItsMessage) {
     EXPECT_EQ(error->GetComponent<engine::Text>()->text(), *engine::Application::FatalError());
 }
 
+TEST_F(StartupTest, AProgressFileThatCannotBeReadStopsTheStartAndIsLeftAsItIs) {
+    // A read that fails: the progress path is a folder, so reading it gives EISDIR.
+    data.Write("state.json/keep.txt", "mine");
+    Launch launch(data.path(), SystemLanguage::English);
+    launch.Frames(30);
+    EXPECT_EQ(launch.Scene(), "Preloader");
+    ASSERT_TRUE(engine::Application::FatalError().has_value());
+    const std::string& message = *engine::Application::FatalError();
+    EXPECT_NE(message.find("state.json"), std::string::npos) << message;
+    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    auto* error = launch.engine->FindObject("Error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->ActiveInHierarchy());
+    EXPECT_EQ(error->GetComponent<engine::Text>()->text(), message);
+    EXPECT_EQ(testing_support::ReadText(data / "state.json/keep.txt"), "mine");
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("state.json.")) << entry.path();
+    }
+}
+
 }  // namespace
 }  // namespace velmora

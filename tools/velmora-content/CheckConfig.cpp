@@ -42,7 +42,7 @@ public:
         if (!text) return;
         Json root;
         try {
-            root = Json::parse(*text);
+            root = engine::ParseJson<Json>(*text);
         } catch (const Json::parse_error& error) {
             _sink.Error(StoreConfigFile, "", "", std::string("invalid JSON: ") + error.what());
             return;

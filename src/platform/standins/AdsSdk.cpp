@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Assets.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "platform/LaunchOptions.h"
@@ -24,7 +25,7 @@ AdsConfig AdsConfig::Load() {
     AdsConfig config;
     if (auto asset = engine::Assets::Load<engine::TextAsset>("config/ads")) {
         try {
-            auto root = nlohmann::json::parse(asset->text);
+            auto root = engine::ParseJson(asset->text);
             config.sdkKey = root.value("sdkKey", config.sdkKey);
             config.adUnitId = root.value("adUnitId", config.adUnitId);
             if (auto behaviour = ParseAdsBehaviour(root.value("behaviour", std::string("fill")))) {

@@ -1,9 +1,13 @@
 #include "platform/standins/NotificationSdk.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
 #include "engine/Files.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "platform/LaunchOptions.h"
@@ -12,6 +16,20 @@ namespace velmora {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+
+namespace {
+
+// The id after last: ids count up from 1 and start over at 1 after the largest
+// one, passing over ids still scheduled (a set of reminders never fills the range).
+std::int32_t NextId(std::int32_t last, const std::vector<ScheduledNotification>& scheduled) {
+    std::int32_t id = last;
+    do {
+        id = id <= 0 || id == std::numeric_limits<std::int32_t>::max() ? 1 : id + 1;
+    } while (std::ranges::any_of(scheduled, [id](const ScheduledNotification& s) { return s.id == id; }));
+    return id;
+}
+
+}  // namespace
 
 std::shared_ptr<NotificationSdk> NotificationSdk::CreateDefault() {
     return std::make_shared<DesktopNotificationSdk>(engine::Application::persistentDataPath() / "notifications.json");
@@ -25,8 +43,12 @@ void DesktopNotificationSdk::Load() {
     auto text = engine::ReadFile(_file);
     if (!text) return;
     try {
-        auto root = Json::parse(*text);
-        for (const auto& item : root.value("scheduled", Json::array())) {
+        const auto root = engine::ParseJson<Json>(*text);
+        if (!root.is_object()) throw std::runtime_error("not a JSON object");
+        const auto scheduled = root.find("scheduled");
+        if (scheduled == root.end()) return;
+        if (!scheduled->is_array()) throw std::runtime_error("\"scheduled\" is not an array");
+        for (const auto& item : *scheduled) {
             ScheduledNotification s;
             s.id = item.value("id", 0);
             s.channel = item.value("channel", std::string());
@@ -80,7 +102,8 @@ void DesktopNotificationSdk::RegisterChannel(const NotificationChannel& channel)
 }
 
 std::int32_t DesktopNotificationSdk::SendNotification(const Notification& notification, const std::string& channelId) {
-    ScheduledNotification s{++_lastId, channelId, notification};
+    _lastId = NextId(_lastId, _scheduled);
+    ScheduledNotification s{_lastId, channelId, notification};
     _scheduled.push_back(std::move(s));
     Write();
     return _lastId;
@@ -103,7 +126,8 @@ std::int32_t RecordingNotificationSdk::SendNotification(const Notification& noti
         --failNextSends;
         throw std::runtime_error("notification service unavailable");
     }
-    scheduled.push_back({++_lastId, channelId, notification});
+    _lastId = NextId(_lastId, scheduled);
+    scheduled.push_back({_lastId, channelId, notification});
     return _lastId;
 }
 

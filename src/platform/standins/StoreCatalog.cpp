@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Assets.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace velmora {
@@ -36,7 +37,7 @@ Decimal PriceOf(const nlohmann::json& value) {
 StoreCatalog StoreCatalog::FromJson(std::string_view text) {
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(text);
+        root = engine::ParseJson(text);
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("store.json: ") + error.what());
     }

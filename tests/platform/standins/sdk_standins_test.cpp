@@ -132,18 +132,38 @@ TEST(SdkNotificationStandIn, KeepsTheScheduledSetInAFileRewrittenOnEveryChange) 
     EXPECT_EQ(reopened.SendNotification({}, "reminders"), 3);
     reopened.CancelAllNotifications();
     EXPECT_TRUE(nlohmann::json::parse(testing_support::ReadText(file))["scheduled"].empty());
+}
 
-    std::ofstream(file) << "{ not json";
-    DesktopNotificationSdk damaged(file);
-    EXPECT_TRUE(damaged.Scheduled().empty());
-    int kept = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
-        if (entry.path().filename().string().starts_with("notifications.json.corrupt-")) {
-            ++kept;
-            EXPECT_EQ(testing_support::ReadText(entry.path()), "{ not json");
+TEST(SdkNotificationStandIn, IdsStartOverAtOneAfterTheLargestAndSkipTheScheduledOnes) {
+    testing_support::TempDir data;
+    auto file = data.path() / "notifications.json";
+    std::ofstream(file) << R"({"scheduled":[{"id":2147483646},{"id":1},{"id":3}]})";
+    DesktopNotificationSdk sdk(file);
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(sdk.SendNotification({}, "reminders"));
+    EXPECT_THAT(ids, ElementsAre(2147483647, 2, 4, 5));
+    EXPECT_EQ(nlohmann::json::parse(testing_support::ReadText(file))["scheduled"][3]["id"], 2147483647);
+}
+
+TEST(SdkNotificationStandIn, ADamagedFileIsKeptAsideAndTheSetStartsOver) {
+    const std::string deep = R"({"scheduled":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& bytes : {std::string("{ not json"), deep, std::string(R"({"scheduled":[{"id":"x"}]})")}) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        testing_support::TempDir data;
+        auto file = data.path() / "notifications.json";
+        std::ofstream(file) << bytes;
+        DesktopNotificationSdk damaged(file);
+        EXPECT_TRUE(damaged.Scheduled().empty());
+        EXPECT_EQ(damaged.SendNotification({}, "reminders"), 1);
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+            if (entry.path().filename().string().starts_with("notifications.json.corrupt-")) {
+                ++kept;
+                EXPECT_EQ(testing_support::ReadText(entry.path()), bytes);
+            }
         }
+        EXPECT_EQ(kept, 1);
     }
-    EXPECT_EQ(kept, 1);
 }
 
 TEST(SdkLaunchIntent, ComesFromTheCommandLine) {
@@ -179,6 +199,8 @@ TEST(SdkStoreCatalog, ProductsFromStoreJson) {
     EXPECT_EQ(catalog.FindProduct("Velmora.Oracle"), nullptr);
     EXPECT_THROW(StoreCatalog::FromJson("{}"), std::runtime_error);
     EXPECT_THROW(StoreCatalog::FromJson("[1"), std::runtime_error);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THROW(StoreCatalog::FromJson(R"({"products":[{"id":"a","extra":)" + deep + "}]}"), std::runtime_error);
 }
 
 TEST(SdkStoreCatalog, TheShippedCatalogueLoads) {

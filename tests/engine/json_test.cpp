@@ -1,0 +1,35 @@
+#include "engine/Json.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// Arrays nested depth levels deep, the innermost one empty.
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST(Json, NestingUpToTheLimitParsesAndOneLevelMoreIsAParseError) {
+    EXPECT_EQ(ParseJson(Nested(MaxJsonDepth)).dump(), Nested(MaxJsonDepth));
+    EXPECT_EQ(ParseJson<nlohmann::ordered_json>(R"({"b":[1,{"a":null}]})").dump(), R"({"b":[1,{"a":null}]})");
+    for (const std::string& deep : {Nested(MaxJsonDepth + 1), Nested(100000), std::string(100000, '[') /* open */,
+                                    "{\"a\":" + Nested(MaxJsonDepth) + "}"}) {
+        SCOPED_TRACE(std::to_string(deep.size()) + " bytes");
+        try {
+            ParseJson<nlohmann::ordered_json>(deep);
+            FAIL() << "no error";
+        } catch (const nlohmann::ordered_json::parse_error& error) {
+            EXPECT_NE(std::string(error.what()).find("nested deeper than 256 levels"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_THROW(ParseJson(deep), nlohmann::json::parse_error);
+    }
+    // Other errors read as before.
+    EXPECT_THROW(ParseJson("{"), nlohmann::json::parse_error);
+}
+
+}  // namespace
