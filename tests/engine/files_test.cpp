@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "support/Deadline.h"
 #include "support/TempDir.h"
@@ -100,6 +101,29 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
         EXPECT_NE(std::string(error.what()).find("Can't save " + (dir / "missing" / "state.json").string()),
                   std::string::npos);
     }
+}
+
+TEST(DataFolderLock, OneHolderAtATimeAndLeftoversOfAStoppedWriteGo) {
+    TempDir dir;
+    const auto lockFile = dir / "game.lock";
+    dir.Write("state.json", "kept");
+    dir.Write("state.json.tmp-0123456789abcdef", "half a save");
+    dir.Write("notes.tmp-1", "not ours");
+    {
+        auto lock = DataFolderLock::TryAcquire(lockFile);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(DataFolderLock::Holder(lockFile), static_cast<long>(getpid()));
+        EXPECT_FALSE(fs::exists(dir / "state.json.tmp-0123456789abcdef"));
+        EXPECT_EQ(ReadText(dir / "state.json"), "kept");
+        EXPECT_TRUE(fs::exists(dir / "notes.tmp-1"));
+
+        // Another process, and another opening in this one, are refused while it lives.
+        auto other = RunInChild([&] { return DataFolderLock::TryAcquire(lockFile) ? 1 : 0; }, 5s);
+        EXPECT_EQ(other, 0);
+        EXPECT_FALSE(DataFolderLock::TryAcquire(lockFile));
+    }
+    auto after = RunInChild([&] { return DataFolderLock::TryAcquire(lockFile) ? 0 : 1; }, 5s);
+    EXPECT_EQ(after, 0) << "free once the holder is gone";
 }
 
 }  // namespace
