@@ -1,7 +1,7 @@
 // The cost of saving the progress (done at every swipe) for a general deck of
 // 50, 500 and 5 000 cards, beside the reference: writing the same bytes to a
-// file with the same durability (temporary file, flush to disk, rename). Prints
-// the ratio save / reference for each size at the end.
+// file with the same durability (temporary file, flush to disk, rename, flush
+// the folder). Prints the ratio save / reference for each size at the end.
 //
 //   bench_progress_save [--benchmark_min_time=4]   (seconds per size)
 // The data folder is a fresh temporary folder ($TMPDIR, else /tmp): put it on
@@ -61,13 +61,18 @@ void SaveOnce(std::int32_t swipes) {
     DataState::Save();
 }
 
-// The same bytes, the same durability, nothing else.
+// The same bytes, the same durability, nothing else: the data flushed before
+// the rename, the folder after it.
 bool WriteReference(const std::string& bytes, const std::string& file, const std::string& temporary) {
+    int folder = ::open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+              ::fdatasync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0 && ::fsync(folder) == 0;
+    ::close(folder);
+    return ok;
 }
 
 double Median(std::vector<double> values) {

@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Backend.h"
+#include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "platform/HeadlessBackend.h"
@@ -79,6 +80,23 @@ int main(int argc, char** argv) {
     using engine::Application;
     Application::SetPersistentDataPath(options.dataDir ? *options.dataDir : Application::DefaultDataPath());
     engine::Log::OpenFile(Application::persistentDataPath() / "velmora.log");
+    // One copy per data folder: two would overwrite each other's progress.
+    const auto lockFile = Application::persistentDataPath() / "velmora.lock";
+    std::optional<engine::DataFolderLock> lock;
+    try {
+        lock = engine::DataFolderLock::TryAcquire(lockFile);
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error);
+        return 1;
+    }
+    if (!lock) {
+        auto holder = engine::DataFolderLock::Holder(lockFile);
+        engine::Log::Error("The game is already running with the data folder " +
+                           Application::persistentDataPath().string() +
+                           (holder ? " (process " + std::to_string(*holder) + ")" : std::string()) +
+                           "; close it before starting another copy");
+        return 1;
+    }
     if (options.dev) Application::SetDevelopmentBuild(true);
     if (options.platform == "android") Application::SetPlatform(engine::RuntimePlatform::Android);
     engine::Assets::SetRoot(options.assetsDir ? *options.assetsDir : engine::Assets::FindDefaultRoot(argv[0]));

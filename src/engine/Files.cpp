@@ -1,24 +1,79 @@
 #include "engine/Files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/Log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-// Closes the descriptor and removes the half-written file, then throws.
-[[noreturn]] void Abandon(int fd, const fs::path& temporary, const fs::path& file, int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return _fd; }
+    // Closes now, reporting the error a late write may show only here.
+    int Close() {
+        int result = ::close(_fd);
+        _fd = -1;
+        return result;
+    }
+
+private:
+    int _fd;
+};
+
+constexpr std::string_view TemporaryMark = ".tmp-";
+constexpr std::size_t TemporaryDigits = 16;
+
+// "<name>.tmp-" and 16 random hex digits: no other writer, nor anyone who
+// planted a file in the folder, can know the name beforehand.
+std::string TemporaryName(const std::string& name) {
+    thread_local std::mt19937_64 random = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), static_cast<unsigned>(::getpid())};
+        return std::mt19937_64(seed);
+    }();
+    char digits[TemporaryDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+    return name + std::string(TemporaryMark) + digits;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    const std::size_t mark = name.rfind(TemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view digits = name.substr(mark + TemporaryMark.size());
+    return digits.size() == TemporaryDigits && std::all_of(digits.begin(), digits.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c));
+           });
+}
+
+// Removes the half-written file, then throws.
+[[noreturn]] void Abandon(int folder, const std::string& temporary, const fs::path& file, int error) {
+    if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
     throw FileWriteError(error, "Can't save " + file.string());
+}
+
+std::optional<std::string> Refuse(const fs::path& file, const std::string& reason) {
+    Log::Error("Can't read " + file.string() + ": " + reason);
+    return std::nullopt;
 }
 
 // A stamp that is safe in a file name: "20261223T142051Z".
@@ -34,34 +89,84 @@ std::string CompactUtcStamp() {
 }  // namespace
 
 std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return std::move(buffer).str();
+    const std::string tooLarge = "it is larger than " + std::to_string(MaxReadFileSize >> 20) + " MiB";
+    // Looked at before opening: opening a device may already do something.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) return Refuse(file, "it is not a regular file");
+    // Non-blocking, so that a FIFO put in its place meanwhile can't hold the open.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) return std::nullopt;
+    if (::fstat(fd.get(), &info) != 0) return Refuse(file, std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return Refuse(file, "it is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxReadFileSize) return Refuse(file, tooLarge);
+
+    std::string text;
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);  // one more byte shows a file that grew
+    std::size_t size = 0;
+    for (;;) {
+        if (size == text.size()) {
+            if (size > MaxReadFileSize) return Refuse(file, tooLarge);
+            text.resize(std::min(size * 2, MaxReadFileSize + 1));
+        }
+        const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Refuse(file, std::strerror(errno));
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    text.resize(size);
+    return text;
 }
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
-    fs::path temporary = file;
-    temporary += ".tmp";
+    const fs::path parent = file.parent_path();
+    const std::string name = file.filename().string();
+    // Everything happens relative to the folder, which is flushed at the end.
+    Descriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) Abandon(-1, {}, file, errno);
 
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) Abandon(-1, temporary, file, errno);
+    // A fresh name, created new and never through a link: nothing planted at
+    // the name and no other writer can make us write somewhere else.
+    std::string temporary;
+    int created = -1;
+    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+        temporary = TemporaryName(name);
+        created = ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (created < 0 && errno != EEXIST) Abandon(-1, {}, file, errno);
+    }
+    if (created < 0) Abandon(-1, {}, file, EEXIST);
+    Descriptor fd(created);
+
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
+        ssize_t written = ::write(fd.get(), data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            Abandon(fd, temporary, file, errno);
+            Abandon(folder.get(), temporary, file, errno);
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
     // The data must be on the disk before the new name points at it.
-    if (::fdatasync(fd) != 0) Abandon(fd, temporary, file, errno);
-    if (::close(fd) != 0) Abandon(-1, temporary, file, errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) Abandon(-1, temporary, file, errno);
+    if (::fdatasync(fd.get()) != 0) Abandon(folder.get(), temporary, file, errno);
+    if (fd.Close() != 0) Abandon(folder.get(), temporary, file, errno);
+    if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+        Abandon(folder.get(), temporary, file, errno);
+    }
+    // The new name itself is on the disk only once the folder is; a file
+    // system that can't flush a folder says EINVAL and keeps it its own way.
+    if (::fsync(folder.get()) != 0 && errno != EINVAL) throw FileWriteError(errno, "Can't save " + file.string());
+}
+
+void RemoveLeftoverTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsTemporaryName(it->path().filename().string())) ::unlink(it->path().c_str());
+    }
 }
 
 std::optional<fs::path> KeepAside(const fs::path& file) {

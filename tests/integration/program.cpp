@@ -1,19 +1,47 @@
 #include "integration/program.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
-namespace velmora::testing {
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-ProgramRun RunVelmora(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-    return RunProgram(VELMORA_PROGRAM, arguments, environment);
+namespace velmora::testing {
+namespace {
+
+// In the child: the environment and the program, never returning.
+[[noreturn]] void Exec(const std::string& programPath, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
+    unsetenv("LANG");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> argv;
+    std::string program = programPath;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+ProgramRun RunVelmora(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                      std::chrono::seconds timeLimit) {
+    return RunProgram(VELMORA_PROGRAM, arguments, environment, timeLimit);
 }
 
 ProgramRun RunProgram(const std::string& programPath, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, std::chrono::seconds timeLimit) {
     int pipeFds[2];
     ProgramRun run;
     if (pipe(pipeFds) != 0) return run;
@@ -23,28 +51,61 @@ ProgramRun RunProgram(const std::string& programPath, const std::vector<std::str
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        unsetenv("LANG");
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-        for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-        std::vector<char*> argv;
-        std::string program = programPath;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (auto& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        Exec(programPath, arguments, environment);
     }
     close(pipeFds[1]);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + timeLimit;
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    for (;;) {
+        if (timeLimit != std::chrono::seconds::zero()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd ready{pipeFds[0], POLLIN, 0};
+            if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) == 0) {
+                run.timedOut = true;
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
+        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exitCode = ExitCode(status);
     return run;
+}
+
+BackgroundVelmora::BackgroundVelmora(const std::vector<std::string>& arguments) {
+    _pid = fork();
+    if (_pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        Exec(VELMORA_PROGRAM, arguments, {});
+    }
+}
+
+BackgroundVelmora::~BackgroundVelmora() {
+    Kill();
+}
+
+bool BackgroundVelmora::Running() {
+    if (_pid <= 0) return false;
+    int status = 0;
+    if (waitpid(_pid, &status, WNOHANG) == 0) return true;
+    _pid = -1;
+    return false;
+}
+
+void BackgroundVelmora::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
 }
 
 }  // namespace velmora::testing

@@ -38,8 +38,9 @@ TEST_F(LiveMissionTest, OneSwipeEndsInOneSave) {
 }
 
 TEST_F(LiveMissionTest, ASaveThatFailsMidSwipeLeavesTheSwipeWholeAndIsRetried) {
-    // The temporary file's name is taken by a folder: no save can start.
-    fs::create_directory(dir / "state.json.tmp");
+    // A folder where the progress file goes: no save can replace it.
+    fs::remove(dir / "state.json");
+    fs::create_directory(dir / "state.json");
     Card* before = rules.CurrentCard();
     rules.OnLeftChoice();
     EXPECT_NE(rules.CurrentCard(), nullptr) << "the mission has its next card";
@@ -50,7 +51,7 @@ TEST_F(LiveMissionTest, ASaveThatFailsMidSwipeLeavesTheSwipeWholeAndIsRetried) {
     EXPECT_NE(screen.saveProblems[0].find("Is a directory"), std::string::npos) << screen.saveProblems[0];
     EXPECT_EQ(DataState::AdvertisingRewardSwipesCount(), 2);
 
-    fs::remove(dir / "state.json.tmp");
+    fs::remove(dir / "state.json");
     rules.OnLeftChoice();
     EXPECT_EQ(ParseProgressJson(FileText()).advertisingRewardSwipesCount, 3) << "the next save carries it all";
     EXPECT_EQ(screen.saveProblems.size(), 1u);

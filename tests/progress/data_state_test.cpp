@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "engine/Log.h"
 #include "progress/DataState.h"
@@ -31,6 +34,13 @@ protected:
     }
     // The saved file, read back as a record.
     DataProgress Saved() { return ParseProgressJson(FileText()); }
+    // What the data folder holds: a save leaves no temporary file behind.
+    std::vector<std::string> FolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 using Strings = std::vector<std::string>;
@@ -49,7 +59,7 @@ TEST_F(DataStateTest, FirstRunSavesTheStartDeckAtOnce) {
                               R"("isAdvertisingResqueTutorialShown":false,"boosters":{},"missions":{},)"
                               R"("cards":{"s1":{"percentAppearing":100},"s2":{"percentAppearing":100},)"
                               R"("s3":{"percentAppearing":100}},"characters":{}})");
-    EXPECT_FALSE(fs::exists(dir / "state.json.tmp"));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"state.json"});
 }
 
 TEST_F(DataStateTest, ExistingFileIsLoadedAsItIs) {
@@ -258,18 +268,29 @@ TEST_F(DataStateTest, CountersAndFlagsSaveOnEveryWrite) {
 TEST_F(DataStateTest, FailedSaveRaisesTheSystemMessageAndKeepsTheOldFile) {
     DataState::Load();
     const std::string before = FileText();
-    // The temporary file's name is taken by a folder: the write can't start.
-    fs::create_directory(dir / "state.json.tmp");
+    // Room for one more open file, the folder: the temporary file can't be created.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int next = open("/dev/null", O_RDONLY);
+    ASSERT_GE(next, 0);
+    close(next);
+    struct rlimit few = old;
+    few.rlim_cur = static_cast<rlim_t>(next) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::string message;
+    std::error_code code;
     try {
         DataState::SetAdvertisingRewardSwipesCount(7);
-        FAIL() << "no error";
     } catch (const SaveError& error) {
-        EXPECT_NE(std::string(error.what()).find("Is a directory"), std::string::npos) << error.what();
-        EXPECT_EQ(error.code(), std::errc::is_a_directory);
+        message = error.what();
+        code = error.code();
     }
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_NE(message.find("Too many open files"), std::string::npos) << message;
+    EXPECT_EQ(code, std::errc::too_many_files_open);
     EXPECT_EQ(DataState::AdvertisingRewardSwipesCount(), 7) << "the record keeps the change";
     EXPECT_EQ(FileText(), before);
-    fs::remove(dir / "state.json.tmp");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"state.json"});
     DataState::Save();
     EXPECT_EQ(Saved().advertisingRewardSwipesCount, 7);
 }
@@ -297,7 +318,7 @@ TEST_F(DataStateTest, SaveThatRunsOutOfSpaceLeavesNoHalfFile) {
 
     EXPECT_NE(message.find("File too large"), std::string::npos) << message;
     EXPECT_EQ(FileText(), before);
-    EXPECT_FALSE(fs::exists(dir / "state.json.tmp"));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"state.json"});
     EXPECT_EQ(DataState::Data().cards.size(), 203u);
 }
 

@@ -48,7 +48,20 @@ std::int32_t Weight(std::int32_t counter, int card) {
     }
 }
 
-class KillDuringSaveTest : public testing::ProgressTest {};
+class KillDuringSaveTest : public testing::ProgressTest {
+protected:
+    // Removes the temporary files a killed save left and says whether there
+    // was one: the kill then landed between creating it and the rename.
+    bool RemoveTemporaries() const {
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (!entry.path().filename().string().starts_with("state.json.tmp")) continue;
+            found = true;
+            std::filesystem::remove(entry.path());
+        }
+        return found;
+    }
+};
 
 TEST_F(KillDuringSaveTest, FileAlwaysHoldsOneWholeSavedRecord) {
     auto& data = DataState::Data();
@@ -81,7 +94,7 @@ TEST_F(KillDuringSaveTest, FileAlwaysHoldsOneWholeSavedRecord) {
         ASSERT_TRUE(started) << "the child did not save (exit " << WEXITSTATUS(status) << ")";
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        midSave += std::filesystem::exists(dir / "state.json.tmp") ? 1 : 0;
+        midSave += RemoveTemporaries() ? 1 : 0;
         const std::string text = FileText();
         DataProgress saved;
         ASSERT_NO_THROW(saved = ParseProgressJson(text)) << "round " << round;
@@ -98,6 +111,8 @@ TEST_F(KillDuringSaveTest, FileAlwaysHoldsOneWholeSavedRecord) {
     }
     RecordProperty("killsDuringASave", midSave);
     std::printf("%d of 100 kills landed during a save\n", midSave);
+    // Without these the test would show nothing about a stop mid-save.
+    EXPECT_GT(midSave, 0) << "no kill landed during a save";
 }
 
 }  // namespace

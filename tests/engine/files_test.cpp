@@ -1,0 +1,129 @@
+#include "engine/Files.h"
+
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/DataFolderLock.h"
+#include "engine/Log.h"
+#include "support/Deadline.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ReadText;
+using testing_support::RunInChild;
+using testing_support::TempDir;
+
+TEST(ReadFile, ReadsRegularFilesAlsoThroughALink) {
+    TempDir dir;
+    auto file = dir.Write("a.txt", std::string("one\0two", 7));
+    fs::create_symlink(file, dir / "link.txt");
+    EXPECT_EQ(ReadFile(file), std::string("one\0two", 7));
+    EXPECT_EQ(ReadFile(dir / "link.txt"), std::string("one\0two", 7));
+    EXPECT_EQ(ReadFile(dir.Write("empty.txt", "")), "");
+    EXPECT_EQ(ReadFile(dir / "missing.txt"), std::nullopt);
+}
+
+// What might stand where a file is expected: each is refused at once, with
+// the reason in the log, instead of blocking or reading without end.
+TEST(ReadFile, RefusesWhatIsNotABoundedRegularFile) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    {
+        // Sparse: no disk space, but its size is over the limit.
+        int fd = ::open((dir / "huge").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(MaxReadFileSize) + 1), 0);
+        ::close(fd);
+    }
+    const struct {
+        fs::path file;
+        const char* reason;
+    } cases[] = {
+        {dir / "fifo", "it is not a regular file"}, {"/dev/zero", "it is not a regular file"},
+        {dir / "zero", "it is not a regular file"}, {dir / "folder", "it is not a regular file"},
+        {dir / "huge", "it is larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        auto outcome = RunInChild(
+            [&] {
+                Log::Capture log;
+                if (ReadFile(c.file)) return 1;
+                return log.Contains(LogLevel::Error, "Can't read " + c.file.string() + ": " + c.reason) ? 0 : 2;
+            },
+            5s);
+        ASSERT_TRUE(outcome) << "the read did not end";
+        EXPECT_EQ(*outcome, 0) << "1: read as a file, 2: no clear reason logged";
+    }
+}
+
+TEST(WriteFileAtomically, APlantedLinkAtTheOldTemporaryNameIsNotFollowed) {
+    TempDir dir;
+    const auto target = dir.Write("elsewhere.txt", "precious");
+    const auto file = dir.Write("state.json", "old");
+    fs::create_symlink(target, dir / "state.json.tmp");
+
+    WriteFileAtomically(file, "new");
+
+    EXPECT_EQ(ReadText(target), "precious");
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(ReadText(file), "new");
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const auto file = dir / "state.json";
+    for (const char* text : {"first", "second, longer", ""}) {
+        WriteFileAtomically(file, text);
+        EXPECT_EQ(ReadText(file), text);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"state.json"});
+
+    try {
+        WriteFileAtomically(dir / "missing" / "state.json", "x");
+        FAIL() << "no folder to write in";
+    } catch (const FileWriteError& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_NE(std::string(error.what()).find("Can't save " + (dir / "missing" / "state.json").string()),
+                  std::string::npos);
+    }
+}
+
+TEST(DataFolderLock, OneHolderAtATimeAndLeftoversOfAStoppedWriteGo) {
+    TempDir dir;
+    const auto lockFile = dir / "game.lock";
+    dir.Write("state.json", "kept");
+    dir.Write("state.json.tmp-0123456789abcdef", "half a save");
+    dir.Write("notes.tmp-1", "not ours");
+    {
+        auto lock = DataFolderLock::TryAcquire(lockFile);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(DataFolderLock::Holder(lockFile), static_cast<long>(getpid()));
+        EXPECT_FALSE(fs::exists(dir / "state.json.tmp-0123456789abcdef"));
+        EXPECT_EQ(ReadText(dir / "state.json"), "kept");
+        EXPECT_TRUE(fs::exists(dir / "notes.tmp-1"));
+
+        // Another process, and another opening in this one, are refused while it lives.
+        auto other = RunInChild([&] { return DataFolderLock::TryAcquire(lockFile) ? 1 : 0; }, 5s);
+        EXPECT_EQ(other, 0);
+        EXPECT_FALSE(DataFolderLock::TryAcquire(lockFile));
+    }
+    auto after = RunInChild([&] { return DataFolderLock::TryAcquire(lockFile) ? 0 : 1; }, 5s);
+    EXPECT_EQ(after, 0) << "free once the holder is gone";
+}
+
+}  // namespace

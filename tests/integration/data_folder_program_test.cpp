@@ -1,0 +1,118 @@
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#include "engine/DataFolderLock.h"
+#include "integration/program.h"
+#include "support/TempDir.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ReadText;
+using testing_support::TempDir;
+
+const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
+constexpr auto kTimeLimit = 60s;  // far above a run's few seconds: reached only by a hang
+
+class DataFolderProgramTest : public ::testing::Test {
+protected:
+    fs::path Data() const { return folder / "data"; }
+    std::vector<std::string> Arguments(const std::vector<std::string>& more) const {
+        std::vector<std::string> arguments{"--headless",    "--seed",   "1",    "--data-dir",
+                                           Data().string(), "--assets", kAssets};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+    ProgramRun RunScript(const fs::path& script) const {
+        return RunVelmora(Arguments({"--script", script.string()}), {"LANG=en_US.UTF-8"}, kTimeLimit);
+    }
+    fs::path QuitScript() const { return folder.Write("quit.txt", "wait 2.5\nexpect-scene MissionScene\nquit\n"); }
+
+    TempDir folder{"velmora-program"};
+};
+
+TEST_F(DataFolderProgramTest, ASecondCopyOnTheSameDataFolderIsRefused) {
+    BackgroundVelmora first(Arguments({"--frames", "100000000"}));
+    // It holds the folder once it has written its id in the lock file.
+    const auto end = std::chrono::steady_clock::now() + kTimeLimit;
+    while (engine::DataFolderLock::Holder(Data() / "velmora.lock") != first.Pid()) {
+        ASSERT_TRUE(first.Running()) << "the first copy ended";
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the first copy never took the folder";
+        std::this_thread::sleep_for(10ms);
+    }
+
+    const std::string message = "The game is already running with the data folder " + Data().string() + " (process " +
+                                std::to_string(first.Pid()) + ")";
+    auto second = RunScript(QuitScript());
+    ASSERT_FALSE(second.timedOut);
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_NE(second.output.find(message), std::string::npos) << second.output;
+    EXPECT_NE(ReadText(Data() / "velmora.log").find(message), std::string::npos);
+    EXPECT_TRUE(first.Running()) << "the first copy plays on";
+
+    // However the first copy ends, the folder is free again.
+    first.Kill();
+    auto third = RunScript(QuitScript());
+    EXPECT_EQ(third.exitCode, 0) << third.output;
+    EXPECT_NO_THROW(nlohmann::json::parse(ReadText(Data() / "state.json")));
+}
+
+TEST_F(DataFolderProgramTest, ARefusedCopyWritesNothingButItsLogLine) {
+    fs::create_directories(Data());
+    auto held = engine::DataFolderLock::TryAcquire(Data() / "velmora.lock");
+    ASSERT_TRUE(held);
+    auto run = RunScript(QuitScript());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Data())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"velmora.lock", "velmora.log"}));
+}
+
+// A FIFO or a device in place of the progress file: the game says so, keeps it
+// aside and starts fresh; in place of the script: a clear error. Never a hang.
+TEST_F(DataFolderProgramTest, AFileThatIsNoFileIsReportedInsteadOfHanging) {
+    const struct {
+        const char* what;
+        bool (*plant)(const fs::path& file);
+    } kinds[] = {
+        {"a FIFO", [](const fs::path& file) { return mkfifo(file.c_str(), 0644) == 0; }},
+        {"a link to /dev/zero",
+         [](const fs::path& file) {
+             std::error_code ec;
+             fs::create_symlink("/dev/zero", file, ec);
+             return !ec;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        fs::remove_all(Data());
+        fs::create_directories(Data());
+        ASSERT_TRUE(kind.plant(Data() / "state.json"));
+        auto run = RunScript(QuitScript());
+        ASSERT_FALSE(run.timedOut) << "hung on the progress file";
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Can't read " + (Data() / "state.json").string() + ": it is not a regular file"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data() / "state.json"))) << "a fresh progress is saved";
+
+        const fs::path script = folder / "script";
+        fs::remove(script);
+        ASSERT_TRUE(kind.plant(script));
+        run = RunScript(script);
+        ASSERT_FALSE(run.timedOut) << "hung on the script";
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("Can't read " + script.string() + ": it is not a regular file"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("Can't read script " + script.string()), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
