@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "content/CardModel.h"
@@ -42,24 +43,50 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 // The whole file; none when there is none. A failed open or read throws: a
 // good file that can't be read now must not be taken for a damaged one.
+// Something at the progress file's name that is no file the game could have
+// written (a FIFO, a device, a file over the read limit): it is kept aside
+// like damaged content.
+struct NotAProgressFile {
+    std::string reason;
+};
+
 std::optional<std::string> ReadWhole(const fs::path& file) {
     const auto fail = [&](int error) -> std::optional<std::string> {
         throw ProgressReadError(error, "Can't read the progress file " + file.string());
     };
     int fd;
     do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a FIFO in its place can't hold the start.
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? std::nullopt : fail(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);  // a folder is no damage of ours: the start stops and says so
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw NotAProgressFile{"it is not a regular file"};
+    }
     std::string bytes;
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got > 0) {
             bytes.append(chunk, static_cast<std::size_t>(got));
+            if (bytes.size() > engine::MaxReadFileSize) {
+                ::close(fd);
+                throw NotAProgressFile{"it is larger than 64 MiB"};
+            }
         } else if (got == 0) {
             break;
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR && errno != EAGAIN) {
             const int error = errno;
             ::close(fd);
             return fail(error);
@@ -128,7 +155,20 @@ DataProgress& DataState::Data() {
 void DataState::Load() {
     const fs::path file = Path();
     // A file that is there but can't be read throws here, before anything changes.
-    const std::optional<std::string> bytes = ReadWhole(file);
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadWhole(file);
+    } catch (const NotAProgressFile& odd) {
+        if (auto kept = KeepAsideCopy(file, std::nullopt)) {
+            engine::Log::Error("The progress file is damaged (" + odd.reason + "); kept it as " + kept->string() +
+                               " and started a fresh progress");
+        } else {
+            engine::Log::Error("The progress file " + file.string() + " is damaged (" + odd.reason +
+                               ") and could not be kept aside; started a fresh progress");
+        }
+        Init();
+        return;
+    }
     if (!bytes) {
         Init();
         return;

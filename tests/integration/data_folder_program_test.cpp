@@ -97,7 +97,8 @@ TEST_F(DataFolderProgramTest, AFileThatIsNoFileIsReportedInsteadOfHanging) {
         auto run = RunScript(QuitScript());
         ASSERT_FALSE(run.timedOut) << "hung on the progress file";
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find("Can't read " + (Data() / "state.json").string() + ": it is not a regular file"),
+        EXPECT_NE(run.output.find("The progress file is damaged (it is not a regular file); kept it as " +
+                                  (Data() / "state.json").string() + ".corrupt-"),
                   std::string::npos)
             << run.output;
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data() / "state.json"))) << "a fresh progress is saved";
