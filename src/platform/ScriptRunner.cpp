@@ -63,11 +63,41 @@ std::optional<std::string> NextToken(std::string_view& rest) {
     return token;
 }
 
-std::optional<float> ParseNumber(const std::string& s) {
-    float v = 0;
+// Parsed wide, so that a number too large for the command is told apart from a
+// word that is not a number at all.
+std::optional<double> ParseNumber(const std::string& s) {
+    double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (p != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return s.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (ec != std::errc() || std::isnan(v)) return std::nullopt;
+    if (std::isinf(v)) return std::nullopt;  // "inf" written out
     return v;
+}
+
+// What a command's numbers may be: enough for any window, clock or frame
+// counter, and far from the limits of the types they end up in.
+struct Range {
+    double min, max;
+};
+constexpr Range kPixels{-100'000, 100'000};
+constexpr Range kSeconds{0, 86'400};
+constexpr Range kFrames{0, 10'000'000};
+constexpr Range kNotches{-1'000, 1'000};
+
+std::string RangeText(Range range) {
+    auto whole = [](double v) { return std::to_string(static_cast<long long>(v)); };
+    return "(" + whole(range.min) + " to " + whole(range.max) + ")";
+}
+
+// A word of the script as messages quote it: a long one only in part, cut
+// between characters.
+constexpr std::size_t kQuotedLength = 200;
+std::string Quoted(std::string_view text) {
+    if (text.size() <= kQuotedLength) return std::string(text);
+    std::size_t end = kQuotedLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "\u2026";
 }
 
 engine::SceneObject* FindActive(const engine::SceneObject& at, std::string_view name) {
@@ -156,13 +186,28 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         auto verb = NextToken(rest);
         if (!verb || verb->empty()) throw error("the line has no command");
         c.verb = *verb;
+        std::vector<std::string> numberWords;
+        auto number = [&](const std::string& token) {
+            auto v = ParseNumber(token);
+            if (!v) throw error(c.verb + ": '" + Quoted(token) + "' is not a number");
+            numberWords.push_back(token);
+            c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
+            return *v;
+        };
         auto numbers = [&](std::size_t count) {
             for (std::size_t i = 0; i < count; ++i) {
                 auto token = NextToken(rest);
                 if (!token) throw error(c.verb + " needs " + std::to_string(count) + " numbers");
-                auto v = ParseNumber(*token);
-                if (!v) throw error(c.verb + ": '" + *token + "' is not a number");
-                c.numbers.push_back(*v);
+                number(*token);
+            }
+        };
+        // Numbers [first, last) must lie in range (checked once the verb's own rules passed).
+        auto within = [&](std::size_t first, std::size_t last, Range range) {
+            for (std::size_t i = first; i < last && i < c.numbers.size(); ++i) {
+                auto v = ParseNumber(numberWords[i]);
+                if (*v < range.min || *v > range.max) {
+                    throw error(c.verb + ": '" + Quoted(numberWords[i]) + "' is out of range " + RangeText(range));
+                }
             }
         };
         auto noMore = [&] {
@@ -177,19 +222,32 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             numbers(1);
             noMore();
             if (c.numbers[0] < 0) throw error(c.verb + " can't be negative");
+            if (c.verb == "frames") {
+                within(0, 1, kFrames);
+                if (c.numbers[0] != std::floor(c.numbers[0])) {
+                    throw error("frames: '" + Quoted(numberWords[0]) + "' is not a whole number");
+                }
+            } else {
+                within(0, 1, kSeconds);
+            }
         } else if (c.verb == "drag") {
             numbers(5);
             noMore();
             if (c.numbers[4] < 0) throw error("drag can't take negative time");
+            within(0, 4, kPixels);
+            within(4, 5, kSeconds);
         } else if (c.verb == "tap" || c.verb == "press") {
             numbers(2);
             noMore();
+            within(0, 2, kPixels);
         } else if (c.verb == "move") {
             numbers(2);
+            within(0, 2, kPixels);
             if (auto token = NextToken(rest)) {
                 auto v = ParseNumber(*token);
-                if (!v || *v < 0) throw error("move: '" + *token + "' is not a duration");
-                c.numbers.push_back(*v);
+                if (!v || *v < 0) throw error("move: '" + Quoted(*token) + "' is not a duration");
+                number(*token);
+                within(2, 3, kSeconds);
             } else {
                 c.numbers.push_back(0);
             }
@@ -206,23 +264,21 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return std::tolower(ch); });
             std::string_view bare = k;
             if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
-            if (!KeyNames().contains(bare)) throw error("unknown key '" + c.args[0] + "'");
+            if (!KeyNames().contains(bare)) throw error("unknown key '" + Quoted(c.args[0]) + "'");
             c.args[0] = k;
         } else if (c.verb == "scroll") {
             // The notches, then an optional point.
             std::vector<std::string> words;
             while (auto token = NextToken(rest)) words.push_back(*token);
             if (words.size() != 1 && words.size() != 3) throw error("scroll needs DY, or DY X Y");
-            for (const std::string& w : words) {
-                auto v = ParseNumber(w);
-                if (!v) throw error("scroll: '" + w + "' is not a number");
-                c.numbers.push_back(*v);
-            }
+            for (const std::string& w : words) number(w);
+            within(0, 1, kNotches);
+            within(1, 3, kPixels);
         } else if (c.verb == "swipe") {
             word("left or right");
             noMore();
             if (c.args[0] != "left" && c.args[0] != "right")
-                throw error("swipe goes left or right, not '" + c.args[0] + "'");
+                throw error("swipe goes left or right, not '" + Quoted(c.args[0]) + "'");
         } else if (c.verb == "expect-text") {
             word("an object name");
             std::string value = Trim(rest);
@@ -246,10 +302,10 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             if (c.args.size() < command.minArgs) throw error(c.verb + " needs " + command.usage);
             if (c.args.size() > command.maxArgs) throw error(c.verb + ": too many arguments");
             if (command.check) {
-                if (auto reason = command.check(c.args)) throw error(c.verb + ": " + *reason);
+                if (auto reason = command.check(c.args)) throw error(c.verb + ": " + Quoted(*reason));
             }
         } else {
-            throw error("unknown command '" + c.verb + "'");
+            throw error("unknown command '" + Quoted(c.verb) + "'");
         }
         _commands.push_back(std::move(c));
     }
@@ -360,12 +416,12 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             } else {
                 engine::SceneObject* object = FindActive(engine, c.args[0]);
                 if (!object) {
-                    Fail(c, "click: no active object named '" + c.args[0] + "'");
+                    Fail(c, "click: no active object named '" + Quoted(c.args[0]) + "'");
                     return false;
                 }
                 auto at = ScreenPointOf(*object);
                 if (!at) {
-                    Fail(c, "click: '" + c.args[0] + "' is not on screen (no canvas or camera)");
+                    Fail(c, "click: '" + Quoted(c.args[0]) + "' is not on screen (no canvas or camera)");
                     return false;
                 }
                 BeginGesture(*at, *at, 0);
@@ -426,7 +482,7 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
     }
     if (c.verb == "expect-scene") {
         if (engine.ActiveSceneName() != c.args[0]) {
-            Fail(c, "expected scene '" + c.args[0] + "', but '" + engine.ActiveSceneName() + "' is loaded");
+            Fail(c, "expected scene '" + Quoted(c.args[0]) + "', but '" + engine.ActiveSceneName() + "' is loaded");
             return false;
         }
         Next();
@@ -436,17 +492,18 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
         engine::SceneObject* object = FindActive(engine, c.args[0]);
         if (!object) object = engine.FindObject(c.args[0]);
         if (!object) {
-            Fail(c, "expect-text: no object named '" + c.args[0] + "'");
+            Fail(c, "expect-text: no object named '" + Quoted(c.args[0]) + "'");
             return false;
         }
         auto* text = object->GetComponent<engine::Text>();
         if (!text) text = object->GetComponentInChildren<engine::Text>(true);
         if (!text) {
-            Fail(c, "expect-text: '" + c.args[0] + "' has no text");
+            Fail(c, "expect-text: '" + Quoted(c.args[0]) + "' has no text");
             return false;
         }
         if (text->text() != c.args[1]) {
-            Fail(c, "expect-text " + c.args[0] + ": expected \"" + c.args[1] + "\", got \"" + text->text() + "\"");
+            Fail(c, "expect-text " + Quoted(c.args[0]) + ": expected \"" + Quoted(c.args[1]) + "\", got \"" +
+                        Quoted(text->text()) + "\"");
             return false;
         }
         Next();
@@ -458,10 +515,10 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             return false;
         }
         if (!_screenshot(c.args[0])) {
-            Fail(c, "screenshot " + c.args[0] + " failed");
+            Fail(c, "screenshot " + Quoted(c.args[0]) + " failed");
             return false;
         }
-        engine::Log::Info("Screenshot " + c.args[0]);
+        engine::Log::Info("Screenshot " + Quoted(c.args[0]));
         Next();
         return false;
     }
@@ -472,7 +529,7 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
     }
     if (auto it = Extensions().find(c.verb); it != Extensions().end() && it->second.run) {
         if (auto reason = it->second.run(engine, c.args)) {
-            Fail(c, c.verb + ": " + *reason);
+            Fail(c, c.verb + ": " + Quoted(*reason));
             return false;
         }
         Next();

@@ -40,6 +40,18 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
         // Found by the fuzzer: an unclosed quote where the command should be.
         {"\"\n", "demo.txt:1: the line has no command"},
         {"frames 1\n\"wait 2\n", "demo.txt:2: the line has no command"},
+        // Numbers far outside what a frame counter, a clock or a window can hold.
+        {"frames 1e19\n", "demo.txt:1: frames: '1e19' is out of range (0 to 10000000)"},
+        {"frames -1\n", "demo.txt:1: frames can't be negative"},
+        {"frames 2.5\n", "demo.txt:1: frames: '2.5' is not a whole number"},
+        {"wait 1e300\n", "demo.txt:1: wait: '1e300' is out of range (0 to 86400)"},
+        {"wait inf\n", "demo.txt:1: wait: 'inf' is not a number"},
+        {"tap 1e30 5\n", "demo.txt:1: tap: '1e30' is out of range (-100000 to 100000)"},
+        {"press 5 -1e9\n", "demo.txt:1: press: '-1e9' is out of range (-100000 to 100000)"},
+        {"drag 0 0 1 1 1e9\n", "demo.txt:1: drag: '1e9' is out of range (0 to 86400)"},
+        {"move 1 1 1e9\n", "demo.txt:1: move: '1e9' is out of range (0 to 86400)"},
+        {"scroll -1e20\n", "demo.txt:1: scroll: '-1e20' is out of range (-1000 to 1000)"},
+        {"scroll 1 2 1e38\n", "demo.txt:1: scroll: '1e38' is out of range (-100000 to 100000)"},
     };
     for (const auto& c : cases) {
         try {
@@ -49,6 +61,21 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
+    // A huge line is not echoed whole: its first 200 characters and an ellipsis.
+    const std::string huge(1'000'000, 'x');
+    for (const std::string& script : {"bogus" + huge, "tap 1 " + huge, "key " + huge, "swipe " + huge}) {
+        try {
+            ScriptRunner runner(script, "long.txt");
+            ADD_FAILURE() << "accepted: " << script.substr(0, 20);
+        } catch (const ScriptError& error) {
+            std::string message = error.what();
+            EXPECT_LT(message.size(), 300u) << message.substr(0, 60);
+            EXPECT_NE(message.find(std::string(150, 'x')), std::string::npos) << message;
+            EXPECT_NE(message.find("\u2026'"), std::string::npos) << message;
+        }
+    }
+    // The bounds themselves are fine.
+    EXPECT_NO_THROW(ScriptRunner("frames 10000000\nwait 86400\ntap -100000 100000\nscroll -1000\nmove 1 1 86400\n", "edge"));
     ScriptRunner ok("# all of them\nwait 0.5\nframes 2\ndrag 1 2 3 4 0.5\ntap 5 6\nclick \"Start Button\"\nkey Escape\n"
                     "type Привет мир\nswipe left\nexpect-scene Castle\nexpect-text Title Hello there\n"
                     "screenshot out.png\npress 1 1\nmove 2 2 0.1\nrelease\nquit\n",
@@ -133,6 +160,13 @@ TEST(ScriptRunner, AFailedExpectationEndsTheRunWithTheLine) {
         ASSERT_TRUE(runner.failure());
         EXPECT_EQ(*runner.failure(), reason);
     }
+    // A failure quotes a long text only in part.
+    ScriptedRun run;
+    ScriptRunner runner("expect-text Title " + std::string(100'000, 'y') + "\n", "t");
+    EXPECT_EQ(run.Play(runner), 1);
+    ASSERT_TRUE(runner.failure());
+    EXPECT_LT(runner.failure()->size(), 300u);
+    EXPECT_NE(runner.failure()->find("\u2026\", got \"Hello there\""), std::string::npos) << *runner.failure();
 }
 
 TEST(ScriptRunner, GesturesFeedThePointerFrameByFrame) {
