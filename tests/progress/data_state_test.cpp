@@ -279,13 +279,17 @@ TEST_F(DataStateTest, FailedSaveRaisesTheSystemMessageAndKeepsTheOldFile) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
     std::string message;
     std::error_code code;
+    bool failed = false;
     try {
         DataState::SetAdvertisingRewardSwipesCount(7);
     } catch (const SaveError& error) {
+        // The limit goes first: the sanitizers need a descriptor to look at the error.
+        setrlimit(RLIMIT_NOFILE, &old);
+        failed = true;
         message = error.what();
         code = error.code();
     }
-    setrlimit(RLIMIT_NOFILE, &old);
+    if (!failed) setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_NE(message.find("Too many open files"), std::string::npos) << message;
     EXPECT_EQ(code, std::errc::too_many_files_open);
     EXPECT_EQ(DataState::AdvertisingRewardSwipesCount(), 7) << "the record keeps the change";
