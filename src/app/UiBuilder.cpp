@@ -1,7 +1,7 @@
 #include "app/UiBuilder.h"
 
-#include "engine/AspectRatioFitter.h"
 #include "engine/Engine.h"
+#include "engine/RatioFitter.h"
 
 namespace velmora::ui {
 
@@ -40,7 +40,7 @@ Image& BackgroundPicture(const std::string& canvasName, int sortingOrder) {
     Canvas& canvas = ScreenCanvas(canvasName, sortingOrder);
     canvas.SetFillWindow(true);
     RectTransform& rt = CreateUIObject("Background", &canvas.Owner());
-    auto& fitter = rt.Owner().AddComponent<AspectRatioFitter>();
+    auto& fitter = rt.Owner().AddComponent<RatioFitter>();
     fitter.aspectMode = AspectMode::EnvelopeParent;
     fitter.aspectRatio = kReferenceSize.x / kReferenceSize.y;
     Image& image = rt.Owner().AddComponent<Image>();

@@ -5,11 +5,11 @@
 #include <unordered_map>
 
 #include "engine/Application.h"
-#include "engine/AspectRatioFitter.h"
 #include "engine/CanvasGroup.h"
 #include "engine/EventSystem.h"
 #include "engine/Graphic.h"
 #include "engine/LayoutGroup.h"
+#include "engine/RatioFitter.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
 #include "engine/UiRegistry.h"
@@ -398,7 +398,7 @@ void Canvas::ForceUpdateCanvases() {
     static std::vector<Canvas*> canvases;
     UiRegistry<Canvas>::Current(canvases);
     for (Canvas* c : canvases) c->PlaceOnScreen();
-    AspectRatioFitter::FitAll();
+    RatioFitter::FitAll();
     LayoutGroup::LayOutAll();
     // Elements follow their anchors after any resize above them.
     struct Apply {

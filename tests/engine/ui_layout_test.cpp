@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/AspectRatioFitter.h"
 #include "engine/LayoutGroup.h"
+#include "engine/RatioFitter.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -309,7 +309,7 @@ TEST_F(LayoutTest, HorizontalGroupCentresItsRowAcross) {
 
 TEST_F(LayoutTest, AspectFitterCoversOrFitsItsParentAtEveryShape) {
     auto& picture = CreateUIObject("Picture", &canvasRect->Owner());
-    auto& fitter = picture.Owner().AddComponent<AspectRatioFitter>();
+    auto& fitter = picture.Owner().AddComponent<RatioFitter>();
     fitter.aspectRatio = 0.5f;  // a 1 × 2 picture
     struct Case {
         int w, h;

@@ -13,7 +13,7 @@ namespace engine {
 
 enum class AspectMode { FitInParent, EnvelopeParent };
 
-class AspectRatioFitter : public Component {
+class RatioFitter : public Component {
 public:
     AspectMode aspectMode = AspectMode::EnvelopeParent;
     float aspectRatio = 1;  // width / height

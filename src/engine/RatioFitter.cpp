@@ -1,4 +1,4 @@
-#include "engine/AspectRatioFitter.h"
+#include "engine/RatioFitter.h"
 
 #include <algorithm>
 
@@ -7,14 +7,14 @@
 
 namespace engine {
 
-void AspectRatioFitter::OnEnable() {
-    UiRegistry<AspectRatioFitter>::Add(this);
+void RatioFitter::OnEnable() {
+    UiRegistry<RatioFitter>::Add(this);
 }
-void AspectRatioFitter::OnDisable() {
-    UiRegistry<AspectRatioFitter>::Remove(this);
+void RatioFitter::OnDisable() {
+    UiRegistry<RatioFitter>::Remove(this);
 }
 
-void AspectRatioFitter::Fit() {
+void RatioFitter::Fit() {
     const SceneObject* parent = Owner().Parent();
     auto* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
     if (!parentRect || !(aspectRatio > 0) || !Owner().ActiveInHierarchy()) return;
@@ -31,20 +31,20 @@ void AspectRatioFitter::Fit() {
     rect.SetSizeDelta(size);
 }
 
-void AspectRatioFitter::FitAll() {
-    static std::vector<AspectRatioFitter*> fitters;
-    UiRegistry<AspectRatioFitter>::Current(fitters);
-    auto depth = [](const AspectRatioFitter* f) {
+void RatioFitter::FitAll() {
+    static std::vector<RatioFitter*> fitters;
+    UiRegistry<RatioFitter>::Current(fitters);
+    auto depth = [](const RatioFitter* f) {
         int d = 0;
         for (const SceneObject* o = &f->Owner(); o; o = o->Parent()) ++d;
         return d;
     };
     // std::sort with a full order: no scratch allocation per pass.
-    std::sort(fitters.begin(), fitters.end(), [&](AspectRatioFitter* a, AspectRatioFitter* b) {
+    std::sort(fitters.begin(), fitters.end(), [&](RatioFitter* a, RatioFitter* b) {
         int da = depth(a), db = depth(b);
         return da != db ? da < db : a->InstanceId() < b->InstanceId();
     });
-    for (AspectRatioFitter* f : fitters) f->Fit();
+    for (RatioFitter* f : fitters) f->Fit();
 }
 
 }  // namespace engine
