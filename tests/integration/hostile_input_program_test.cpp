@@ -110,5 +110,13 @@ TEST_F(HostileInputProgramTest, AHugeScriptLineIsQuotedInPart) {
     EXPECT_LT(run.output.size(), 2000u);
 }
 
+TEST_F(HostileInputProgramTest, QueuedCloudEventsReachTheSdkLogWhenTheRunEndsAtOnce) {
+    // The mission starts within a few frames; the cloud SDK's check takes longer in real time.
+    auto run = RunVelmora(Arguments({"--frames", "30"}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string log = ReadText(data / "data/analytics/cloud_analytics.jsonl");
+    EXPECT_NE(log.find(R"("call":"logEvent","name":"mission_start")"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace velmora::testing
