@@ -237,6 +237,21 @@ TEST_F(EventManagerTest, ListenerDestroyedWithoutUnsubscribingIsSkipped) {
 }
 
 TEST_F(EventManagerTest, ANewComponentWhereADestroyedOneWasIsAnotherListener) {
+    // The same address under another life is another listener.
+    auto oldLife = std::make_shared<const int>(0), newLife = std::make_shared<const int>(0);
+    auto id = [&](const std::shared_ptr<const int>& life) {
+        return ListenerIdentity::Of(listener, &Listener::OnChoice, std::weak_ptr<const int>(life));
+    };
+    const ListenerIdentity stale = id(oldLife);
+    EXPECT_EQ(stale, id(oldLife));
+    EXPECT_FALSE(stale == id(newLife));
+    oldLife.reset();
+    EXPECT_TRUE(stale.Expired());
+    EXPECT_FALSE(id(newLife).Expired());
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer does not hand freed memory out again so soon";
+#endif
     // Destroyed while subscribed, and a new one made until it takes the same memory.
     auto* first = &engine.CreateObject("First").AddComponent<Listener>();
     const void* address = first;
