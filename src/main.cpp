@@ -3,9 +3,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <iostream>
-#include <sstream>
+#include <optional>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -20,18 +22,30 @@
 
 namespace {
 
+// The largest window side: an image of the window must still fit in memory.
+constexpr int kMaxWindowSide = 16384;
+
+// A whole decimal number, all of the text; none for a sign, a fraction or one out of range.
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text.front() == '-') {
+        return std::nullopt;
+    }
+    return value;
+}
+
 int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     CLI::App app{"Velmora: rule a dark realm one card at a time.", "velmora"};
-    std::string dataDir, assetsDir, script, window, intentData, scene, ads;
-    std::uint64_t seed = 0;
-    std::int64_t frames = 0;
+    std::string dataDir, assetsDir, script, window, intentData, scene, ads, seed, frames;
     int intentId = 0;
     app.add_flag("--headless", o.headless, "Run without a window, on a simulated 1/60 s clock");
     app.add_option("--data-dir", dataDir, "Folder for progress, logs and service files");
     app.add_option("--assets", assetsDir, "Folder holding the game's assets");
     app.add_option("--seed", seed, "Seed for the random numbers");
     app.add_flag("--dev", o.dev, "Development build behaviour (debug tools)");
-    app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", frames, "Run this many frames, then exit");
     app.add_option("--platform", o.platform, "Platform to act as")->check(CLI::IsMember({"desktop", "android"}));
     app.add_option("--intent-id", intentId, "Launching notification's id (with --platform android)");
     app.add_option("--intent-data", intentData, "Launching notification's data");
@@ -48,25 +62,39 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
         std::cerr << "velmora: " << error.what() << "\n\n" << app.help();
         return 2;
     }
+    auto usage = [&](const std::string& message) {
+        std::cerr << "velmora: " << message << "\n\n" << app.help();
+        return 2;
+    };
+    for (auto [flag, value] : {std::pair{"--data-dir", &dataDir}, std::pair{"--assets", &assetsDir}}) {
+        if (app.count(flag) && value->empty()) return usage(std::string(flag) + " can't be empty");
+    }
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!assetsDir.empty()) o.assetsDir = assetsDir;
-    if (app.count("--seed")) o.seed = seed;
-    if (app.count("--frames")) o.frames = frames;
+    if (app.count("--seed")) {
+        o.seed = ParseWhole<std::uint64_t>(seed);
+        if (!o.seed) return usage("--seed wants a whole number from 0 to 18446744073709551615");
+    }
+    if (app.count("--frames")) {
+        o.frames = ParseWhole<std::int64_t>(frames);
+        if (!o.frames) return usage("--frames wants a whole number from 0 to 9223372036854775807");
+    }
     if (app.count("--intent-id")) o.intentId = intentId;
     if (app.count("--intent-data")) o.intentData = intentData;
     if (!scene.empty()) o.scene = scene;
     if (!script.empty()) o.script = script;
     if (!ads.empty()) o.adsMode = ads;
-    if (!window.empty()) {
-        int w = 0, h = 0;
-        char x = 0;
-        std::istringstream in(window);
-        if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 100 || h < 100) {
-            std::cerr << "velmora: --window wants WIDTHxHEIGHT, e.g. 540x960\n\n" << app.help();
-            return 2;
+    if (app.count("--window")) {
+        auto x = window.find_first_of("xX");
+        auto w = ParseWhole<int>(std::string_view(window).substr(0, x));
+        auto h = x == std::string::npos ? std::nullopt : ParseWhole<int>(std::string_view(window).substr(x + 1));
+        if (!w || !h || *w < 100 || *h < 100) return usage("--window wants WIDTHxHEIGHT, e.g. 540x960");
+        if (*w > kMaxWindowSide || *h > kMaxWindowSide) {
+            return usage("--window can be at most " + std::to_string(kMaxWindowSide) + "x" +
+                         std::to_string(kMaxWindowSide));
         }
-        o.windowWidth = w;
-        o.windowHeight = h;
+        o.windowWidth = *w;
+        o.windowHeight = *h;
     }
     return -1;
 }

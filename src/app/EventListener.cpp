@@ -7,6 +7,9 @@ namespace velmora {
 
 bool ListenerIdentity::operator==(const ListenerIdentity& other) const {
     if (_object != other._object || _operation != other._operation) return false;
+    // The same address is the same object only while it is the same life.
+    if (_life.has_value() != other._life.has_value()) return false;
+    if (_life && (_life->owner_before(*other._life) || other._life->owner_before(*_life))) return false;
     if (_type == other._type) return true;
     return _type && other._type && *_type == *other._type;
 }

@@ -3,6 +3,9 @@
 // bound to together with the operation it calls, so a listener built afresh
 // for the same object and member function is the same listener: components
 // unsubscribe with a new value, `{this, &MissionController::OnLeftChoice}`.
+// An engine object's listener also carries the object's life token: a new
+// object made where a destroyed one was is another listener, and the old
+// one's subscriptions are stale (skipped, and dropped when next met).
 
 #include <array>
 #include <cstddef>
@@ -18,14 +21,31 @@
 
 namespace velmora {
 
+// An engine object's life token; none for anything else, taken to outlive its subscription.
+using ListenerLife = std::optional<std::weak_ptr<const int>>;
+template <class T>
+ListenerLife LifeOf(const T* object) {
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+        if (object) return static_cast<const engine::Object*>(object)->LifeToken();
+    }
+    return std::nullopt;
+}
+
 class ListenerIdentity {
 public:
     ListenerIdentity() = default;
 
-    // Bound to an object and a member function of its class (or a base).
+    // Bound to an object and a member function of its class (or a base); `life`
+    // is the object's token when it is an engine object.
+    template <class T, class Method>
+    static ListenerIdentity Of(const T* object, Method method, ListenerLife life) {
+        ListenerIdentity id = Make(static_cast<const void*>(object), method);
+        id._life = std::move(life);
+        return id;
+    }
     template <class T, class Method>
     static ListenerIdentity Of(const T* object, Method method) {
-        return Make(static_cast<const void*>(object), method);
+        return Of(object, method, LifeOf(object));
     }
     // A free function (or a static member).
     template <class Function>
@@ -34,6 +54,8 @@ public:
     }
 
     const void* Object() const { return _object; }
+    // The object it is bound to has been destroyed.
+    bool Expired() const { return _life && _life->expired(); }
     bool operator==(const ListenerIdentity& other) const;
     std::size_t Hash() const;
 
@@ -53,6 +75,7 @@ private:
     }
 
     const void* _object = nullptr;
+    ListenerLife _life;
     const std::type_info* _type = nullptr;
     std::array<unsigned char, kOperationSize> _operation{};
 };
@@ -71,14 +94,14 @@ public:
     // skipped instead of called.
     template <class T, class C>
     requires std::is_base_of_v<C, T> BoundListener(T* object, void (C::*method)(Args...))
-        : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method)),
+        : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method, LifeOf(object))),
           _call([object, method, life = LifeOf(object)](Args... args) {
               if (Alive(life)) (static_cast<C*>(object)->*method)(args...);
           }) {}
 
     template <class T, class C>
     requires std::is_base_of_v<C, T> BoundListener(const T* object, void (C::*method)(Args...) const)
-        : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method)),
+        : _identity(ListenerIdentity::Of(static_cast<const C*>(object), method, LifeOf(object))),
           _call([object, method, life = LifeOf(object)](Args... args) {
               if (Alive(life)) (static_cast<const C*>(object)->*method)(args...);
           }) {}
@@ -97,16 +120,7 @@ public:
     bool operator==(const BoundListener& other) const { return _identity == other._identity; }
 
 private:
-    // Engine objects carry a life token; anything else is taken to outlive its subscription.
-    template <class T>
-    static std::optional<std::weak_ptr<const int>> LifeOf(const T* object) {
-        if constexpr (std::is_base_of_v<engine::Object, T>) {
-            return static_cast<const engine::Object*>(object)->LifeToken();
-        } else {
-            return std::nullopt;
-        }
-    }
-    static bool Alive(const std::optional<std::weak_ptr<const int>>& life) { return !life || !life->expired(); }
+    static bool Alive(const ListenerLife& life) { return !life || !life->expired(); }
 
     ListenerIdentity _identity;
     std::function<void(Args...)> _call;

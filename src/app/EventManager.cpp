@@ -10,6 +10,15 @@ namespace velmora {
 engine::Ref<EventManager> EventManager::eventManager;
 
 void DictionaryEvent::AddListener(PayloadListener listener) {
+    // Listeners of destroyed objects are never called again: drop them here,
+    // so that a long-lived bus does not collect them.
+    for (auto& entry : _entries) {
+        if (entry.listener.Identity().Expired()) {
+            entry.removed = true;
+            _dirty = true;
+        }
+    }
+    if (_depth == 0) Compact();
     _entries.push_back({std::move(listener), false});
 }
 
@@ -82,6 +91,7 @@ void EventManager::StartListening(Events event, ParameterlessListener listener) 
     // The proxy keeps the listener's identity, so it can only be told apart
     // through the table below.
     PayloadListener proxy(listener.Identity(), [listener](const EventPayload*) { listener(); });
+    std::erase_if(*bus->proxyEventDictionary, [](const auto& entry) { return entry.first.Identity().Expired(); });
     if (!bus->proxyEventDictionary->emplace(listener, proxy).second) {
         throw ListenerAlreadySubscribed("This listener already listens to an event and can't also listen to " +
                                         std::string(EventName(event)));

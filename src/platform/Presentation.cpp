@@ -98,10 +98,18 @@ bool Presentation::Screenshot(const std::filesystem::path& file) {
         return false;
     }
     int w = engine::Screen::windowWidth(), h = engine::Screen::windowHeight();
-    if (!_offscreen || _offscreen->width() != w || _offscreen->height() != h) {
-        _offscreen = std::make_unique<OffscreenTarget>(w, h, _fonts);
+    try {
+        if (!_offscreen || _offscreen->width() != w || _offscreen->height() != h) {
+            _offscreen.reset();
+            _offscreen = std::make_unique<OffscreenTarget>(w, h, _fonts);
+        }
+        _offscreen->Draw();
+    } catch (const std::exception& error) {
+        // A large window's image may not fit in memory: this screenshot fails, the run goes on to say so.
+        _offscreen.reset();
+        engine::Log::Error("Can't draw screenshot " + file.string() + ": " + error.what());
+        return false;
     }
-    _offscreen->Draw();
     return _offscreen->SavePng(file);
 }
 

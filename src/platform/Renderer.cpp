@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
 
@@ -354,11 +355,54 @@ OffscreenTarget::~OffscreenTarget() {
     SDL_FreeSurface(_surface);
 }
 
+namespace {
+
+// An SDL stream that appends to a string: the encoder writes into memory, and
+// the file is written by us, where every failure is seen.
+SDL_RWops* StringWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        auto& out = *static_cast<std::string*>(self->hidden.unknown.data1);
+        if (whence == RW_SEEK_CUR && offset == 0) return static_cast<Sint64>(out.size());  // tell
+        return SDL_SetError("a screenshot is written in one go");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto& out = *static_cast<std::string*>(self->hidden.unknown.data1);
+        try {
+            out.append(static_cast<const char*>(data), size * count);
+        } catch (const std::bad_alloc&) {
+            SDL_OutOfMemory();
+            return 0;
+        }
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool OffscreenTarget::SavePng(const std::filesystem::path& file) const {
+    std::string bytes;
+    SDL_RWops* out = StringWriter(bytes);
+    if (!out || IMG_SavePNG_RW(_surface, out, 1) != 0 || bytes.empty()) {
+        engine::Log::Error("Can't write screenshot " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (IMG_SavePNG(_surface, file.c_str()) != 0) {
-        engine::Log::Error("Can't write screenshot " + file.string() + ": " + IMG_GetError());
+    try {
+        // Whole or not at all: a full disk leaves no cut-off image behind.
+        engine::WriteFileAtomically(file, bytes);
+    } catch (const engine::FileWriteError& error) {
+        engine::Log::Error("Can't write screenshot " + file.string() + ": " + error.code().message());
         return false;
     }
     return true;

@@ -45,7 +45,7 @@ void CloudAnalyticsState::TrackCustomEvent(const std::string& name) {
 }
 
 void CloudAnalyticsState::SendQueuedEvents() {
-    auto& sdk = CloudAnalyticsSdk::Current();
+    auto& sdk = _sdk ? *_sdk : CloudAnalyticsSdk::Current();
     for (const auto& [name, parameters] : _queue) {
         if (parameters) {
             sdk.LogEvent(name, *parameters);
@@ -62,7 +62,8 @@ void CloudAnalyticsState::OnCreate() {
 
 void CloudAnalyticsState::OnStart() {
     if (_isCopy) return;
-    auto& sdk = CloudAnalyticsSdk::Current();
+    _sdk = SdkSlot<CloudAnalyticsSdk>::Shared();
+    auto& sdk = *_sdk;
     sdk.SetCrashCollectionEnabled(true);
     // The callback may outlive this component; it only touches the shared answer.
     std::weak_ptr<Answer> answer = _answer;
@@ -75,6 +76,10 @@ void CloudAnalyticsState::OnStart() {
 }
 
 void CloudAnalyticsState::OnUpdate() {
+    TakeAnswer();
+}
+
+void CloudAnalyticsState::TakeAnswer() {
     std::optional<DependencyStatus> status;
     {
         std::lock_guard lock(_answer->mutex);
@@ -83,11 +88,21 @@ void CloudAnalyticsState::OnUpdate() {
     if (status) OnDependenciesChecked(*status);
 }
 
+void CloudAnalyticsState::OnDestroy() {
+    if (_isCopy || !_sdk) return;
+    TakeAnswer();
+    if (_app || _checkFailed || _queue.empty()) return;
+    // The run ends before the check answered: the SDK keeps what it is given
+    // until it can send, so hand the events over rather than drop them.
+    SendQueuedEvents();
+}
+
 void CloudAnalyticsState::OnDependenciesChecked(DependencyStatus status) {
     if (status == DependencyStatus::Available) {
         _app = CloudAnalyticsSdk::Current().DefaultInstance();
         SendQueuedEvents();
     } else {
+        _checkFailed = true;
         engine::Log::Error("Could not resolve all cloud analytics dependencies: " +
                            std::string(DependencyStatusName(status)));
     }

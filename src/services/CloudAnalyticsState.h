@@ -2,7 +2,8 @@
 // Sink for the cloud analytics SDK. Events wait in a queue until the SDK's
 // dependency check has answered "available"; that answer comes on a worker
 // thread and is handed to the main thread, where the queue is also filled, so
-// no event is lost or sent twice.
+// no event is lost or sent twice. A run that ends first hands the queue to
+// the SDK as it goes (unless the check failed), without waiting for the answer.
 
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDestroy() override;
 
 private:
     // Filled by the worker thread, read on the main thread.
@@ -44,10 +46,15 @@ private:
         std::optional<DependencyStatus> status;
     };
     void OnDependenciesChecked(DependencyStatus status);
+    // Takes the worker's answer, when one has come.
+    void TakeAnswer();
 
     static engine::Ref<CloudAnalyticsState> _instance;
     bool _isCopy = false;
     std::shared_ptr<CloudApp> _app;
+    // The SDK asked for the check; the queue goes there at the end.
+    std::shared_ptr<CloudAnalyticsSdk> _sdk;
+    bool _checkFailed = false;
     std::vector<std::pair<std::string, std::optional<std::vector<CloudParameter>>>> _queue;
     std::shared_ptr<Answer> _answer = std::make_shared<Answer>();
 };

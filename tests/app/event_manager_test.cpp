@@ -236,6 +236,52 @@ TEST_F(EventManagerTest, ListenerDestroyedWithoutUnsubscribingIsSkipped) {
     EXPECT_EQ(listener->calls.size(), 1u);
 }
 
+TEST_F(EventManagerTest, ANewComponentWhereADestroyedOneWasIsAnotherListener) {
+    // The same address under another life is another listener.
+    auto oldLife = std::make_shared<const int>(0), newLife = std::make_shared<const int>(0);
+    auto id = [&](const std::shared_ptr<const int>& life) {
+        return ListenerIdentity::Of(listener, &Listener::OnChoice, std::weak_ptr<const int>(life));
+    };
+    const ListenerIdentity stale = id(oldLife);
+    EXPECT_EQ(stale, id(oldLife));
+    EXPECT_FALSE(stale == id(newLife));
+    oldLife.reset();
+    EXPECT_TRUE(stale.Expired());
+    EXPECT_FALSE(id(newLife).Expired());
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer does not hand freed memory out again so soon";
+#endif
+    // Destroyed while subscribed, and a new one made until it takes the same memory.
+    auto* first = &engine.CreateObject("First").AddComponent<Listener>();
+    const void* address = first;
+    EventManager::StartListening(Events::OnAdViewed, {first, &Listener::OnChoice});
+    engine.DestroyNow(&first->Owner());
+    engine.Frame();  // the memory is released
+    Listener* next = nullptr;
+    std::vector<engine::SceneObject*> others;
+    for (int i = 0; i < 1000 && !next; ++i) {
+        auto& candidate = engine.CreateObject("Next").AddComponent<Listener>();
+        if (&candidate == address) {
+            next = &candidate;
+        } else {
+            others.push_back(&candidate.Owner());
+        }
+    }
+    ASSERT_NE(next, nullptr) << "no new component came at the old address";
+    for (auto* other : others) engine.DestroyNow(other);
+
+    EXPECT_NO_THROW(EventManager::StartListening(Events::OnAdViewed, {next, &Listener::OnChoice}));
+    EventManager::TriggerEvent(Events::OnAdViewed);
+    EXPECT_EQ(next->calls, (std::vector<std::string>{"choice"}));
+    // Its own unsubscription is its own; the stale one is gone.
+    EventManager::StopListening(Events::OnAdViewed, {next, &Listener::OnChoice});
+    EventManager::TriggerEvent(Events::OnAdViewed);
+    EXPECT_EQ(next->calls.size(), 1u);
+    EXPECT_TRUE(bus->proxyEventDictionary->empty());
+    EXPECT_EQ(bus->eventDictionary->at("OnAdViewed").ListenerCount(), 0u);
+}
+
 TEST_F(EventManagerTest, FreeFunctionListenersCompareByFunction) {
     static int count = 0;
     struct Counter {

@@ -75,7 +75,8 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
         }
     }
     // The bounds themselves are fine.
-    EXPECT_NO_THROW(ScriptRunner("frames 10000000\nwait 86400\ntap -100000 100000\nscroll -1000\nmove 1 1 86400\n", "edge"));
+    EXPECT_NO_THROW(
+        ScriptRunner("frames 10000000\nwait 86400\ntap -100000 100000\nscroll -1000\nmove 1 1 86400\n", "edge"));
     ScriptRunner ok("# all of them\nwait 0.5\nframes 2\ndrag 1 2 3 4 0.5\ntap 5 6\nclick \"Start Button\"\nkey Escape\n"
                     "type Привет мир\nswipe left\nexpect-scene Castle\nexpect-text Title Hello there\n"
                     "screenshot out.png\npress 1 1\nmove 2 2 0.1\nrelease\nquit\n",

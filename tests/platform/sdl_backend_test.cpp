@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -180,4 +183,36 @@ TEST(SdlMixerAudio, OneShotsOverlapOnFreeChannelsAndMusicRestarts) {
     audio.PlayOneShot(broken, 1);
     audio.PlayOneShot(broken, 1);
     EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+}
+
+TEST(SdlMixerAudio, AMissingDeviceIsOneWarningWithoutTheSoundLibrarysOwnLines) {
+    // A device ALSA does not know, on any machine; what the libraries print goes to a file.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "velmora-no-such-device", 1);
+    testing_support::TempDir dir{"velmora-audio"};
+    const auto errors = dir.path() / "stderr.txt";
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    bool opened = false;
+    std::size_t warnings = 0;
+    {
+        Log::Capture capture;
+        velmora::SdlMixerAudioBackend audio;
+        opened = audio.Ok();
+        warnings = capture.Count(LogLevel::Warning);
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_AUDIODRIVER");
+    if (opened) GTEST_SKIP() << "the device opened after all";
+
+    std::string printed = testing_support::ReadText(errors);
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(warnings, 1u);
 }

@@ -70,6 +70,34 @@ TEST_F(CloudSinkTest, AFailedCheckLogsOnceAndKeepsQueueing) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UnavailableMissing"));
 }
 
+TEST_F(CloudSinkTest, ARunThatEndsBeforeTheAnswerStillHandsOverItsQueue) {
+    // Unanswered, or answered on the worker but not yet seen by a frame: either way nothing is lost.
+    for (bool answered : {false, true}) {
+        analytics->LogTutorialStart();
+        analytics->LogMissionWindowOpen();
+        if (answered) {
+            ASSERT_TRUE(cloud->Answer(DependencyStatus::Available));
+        }
+        engine.DestroyNow(&cloudState->Owner());
+        EXPECT_THAT(CallNames(cloud->Calls(), "logEvent"), ElementsAre("tutorial_start", "mission_window_open"))
+            << (answered ? "answered" : "unanswered");
+
+        // The next run of the sink.
+        cloud->Clear();
+        auto& object = engine.CreateObject("Analytics");
+        analytics = &object.AddComponent<AnalyticsState>();
+        cloudState = &object.AddComponent<CloudAnalyticsState>();
+        engine.Frame();
+    }
+    // A check that failed keeps them back: the SDK can't take them.
+    engine::Log::Capture log;
+    analytics->LogTutorialStart();
+    ASSERT_TRUE(cloud->Answer(DependencyStatus::UnavailableMissing));
+    engine.Frame();
+    engine.DestroyNow(&cloudState->Owner());
+    EXPECT_TRUE(CallNames(cloud->Calls(), "logEvent").empty());
+}
+
 TEST_F(CloudSinkTest, CrashCollectionIsSwitchedOnAndTheCheckStartedAtSceneStart) {
     auto calls = cloud->Calls();
     ASSERT_GE(calls.size(), 2u);

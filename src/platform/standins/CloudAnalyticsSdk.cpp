@@ -45,6 +45,11 @@ DesktopCloudAnalyticsSdk::DesktopCloudAnalyticsSdk(std::shared_ptr<SdkCallLog> l
     : _log(std::move(log)), _answer(answer), _delay(delay) {}
 
 DesktopCloudAnalyticsSdk::~DesktopCloudAnalyticsSdk() {
+    {
+        std::lock_guard lock(_stopMutex);
+        _stopping = true;
+    }
+    _stop.notify_all();
     std::lock_guard lock(_mutex);
     for (auto& worker : _workers) {
         if (worker.joinable()) worker.join();
@@ -55,7 +60,10 @@ void DesktopCloudAnalyticsSdk::CheckAndFixDependenciesAsync(DependencyCallback o
     _log->Append({"checkAndFixDependenciesAsync", "", std::nullopt});
     std::lock_guard lock(_mutex);
     _workers.emplace_back([this, onDone = std::move(onDone)] {
-        std::this_thread::sleep_for(_delay);
+        {
+            std::unique_lock lock(_stopMutex);
+            _stop.wait_for(lock, _delay, [this] { return _stopping; });
+        }
         AnalyticsParams p;
         p.Set("status", std::string(DependencyStatusName(_answer)));
         _log->Append({"dependencyStatus", "", std::move(p)});

@@ -3,6 +3,7 @@
 // on a worker thread, as the real one does.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +57,8 @@ public:
     static std::shared_ptr<CloudAnalyticsSdk> CreateDefault();
 };
 
-// Desktop stand-in: answers the check with `answer` after `delay` on a thread of its own.
+// Desktop stand-in: answers the check with `answer` after `delay` on a thread
+// of its own, or at once when it is destroyed first (the program never waits for it).
 class DesktopCloudAnalyticsSdk : public CloudAnalyticsSdk {
 public:
     explicit DesktopCloudAnalyticsSdk(std::shared_ptr<SdkCallLog> log,
@@ -78,6 +80,9 @@ private:
     std::chrono::milliseconds _delay;
     std::mutex _mutex;
     std::vector<std::thread> _workers;
+    std::mutex _stopMutex;
+    std::condition_variable _stop;
+    bool _stopping = false;
 };
 
 // Test fake: records calls; the test answers the check itself, from any thread.

@@ -80,6 +80,16 @@ TEST(SdkCloudStandIn, AnswersTheDependencyCheckOnAnotherThread) {
     EXPECT_NE(answeredOn, std::this_thread::get_id());
 }
 
+TEST(SdkCloudStandIn, AnswersAtOnceWhenDestroyedSoTheProgramNeverWaitsForIt) {
+    auto recorder = std::make_shared<CallRecorder>();
+    std::atomic<bool> done = false;
+    {
+        DesktopCloudAnalyticsSdk sdk(recorder, DependencyStatus::Available, std::chrono::hours(1));
+        sdk.CheckAndFixDependenciesAsync([&](DependencyStatus) { done = true; });
+    }  // not an hour later
+    EXPECT_TRUE(done);
+}
+
 TEST(SdkMainThread, TimersRunOnTheFrameLoopInDueOrderAndPostsFromAnyThread) {
     engine::Engine engine;
     std::vector<std::string> ran;

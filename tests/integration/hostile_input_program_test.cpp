@@ -1,0 +1,122 @@
+// What the program does with a command line, a script or a machine that works
+// against it: usage errors exit 2, a script that can't do its work exits 1,
+// and nothing is reported done that was not.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "integration/program.h"
+#include "support/TempDir.h"
+
+namespace velmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadText;
+using testing_support::TempDir;
+
+const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
+
+class HostileInputProgramTest : public ::testing::Test {
+protected:
+    // The run's usual flags, each unless `extra` gives it (a flag may be given once).
+    std::vector<std::string> Arguments(const std::vector<std::string>& extra) const {
+        std::vector<std::string> arguments{"--headless"};
+        for (const auto& [flag, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"--seed", "1"}, {"--data-dir", (data / "data").string()}, {"--assets", kAssets}}) {
+            if (std::find(extra.begin(), extra.end(), flag) == extra.end()) {
+                arguments.push_back(flag);
+                arguments.push_back(value);
+            }
+        }
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return arguments;
+    }
+    // Runs velmora through the shell with `limits` set first ("ulimit -f 1; trap '' XFSZ").
+    ProgramRun RunLimited(const std::string& limits, const std::vector<std::string>& extra) const {
+        std::vector<std::string> arguments{"-c", limits + "; exec \"$0\" \"$@\"", VELMORA_PROGRAM};
+        for (const auto& a : Arguments(extra)) arguments.push_back(a);
+        return RunProgram("/bin/sh", arguments);
+    }
+
+    TempDir data{"velmora-hostile"};
+};
+
+TEST_F(HostileInputProgramTest, BadFlagsAreUsageErrors) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--window", "540x960junk"}, "velmora: --window wants WIDTHxHEIGHT, e.g. 540x960"},
+        {{"--window", "540x"}, "velmora: --window wants WIDTHxHEIGHT, e.g. 540x960"},
+        {{"--window", "99999999999x960"}, "velmora: --window wants WIDTHxHEIGHT, e.g. 540x960"},
+        {{"--window", "20000x960"}, "velmora: --window can be at most 16384x16384"},
+        {{"--seed", "-1"}, "velmora: --seed wants a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "velmora: --seed wants a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "+1"}, "velmora: --seed wants a whole number from 0 to 18446744073709551615"},
+        {{"--frames", "9223372036854775808"}, "velmora: --frames wants a whole number from 0 to 9223372036854775807"},
+        {{"--frames", "-1"}, "velmora: --frames wants a whole number from 0 to 9223372036854775807"},
+        {{"--frames", "10 "}, "velmora: --frames wants a whole number from 0 to 9223372036854775807"},
+        {{"--data-dir", ""}, "velmora: --data-dir can't be empty"},
+        {{"--assets", ""}, "velmora: --assets can't be empty"},
+    };
+    for (const auto& [flags, message] : cases) {
+        // A flag taken by mistake makes a one-frame run, not an endless one.
+        std::vector<std::string> extra = flags;
+        if (flags[0] != "--frames") extra.insert(extra.end(), {"--frames", "1"});
+        auto run = RunVelmora(Arguments(extra));
+        EXPECT_EQ(run.exitCode, 2) << flags[0] << " " << flags[1] << ": " << run.output;
+        EXPECT_NE(run.output.find(message + "\n"), std::string::npos) << flags[1] << ": " << run.output;
+    }
+    // The largest values are taken.
+    auto run = RunVelmora(Arguments({"--seed", "18446744073709551615", "--window", "16384X100", "--frames", "1"}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(HostileInputProgramTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
+    // A file-size limit stops the write part way (the signal ignored, as a shell may).
+    const fs::path shot = data / "shot.png";
+    fs::path script = data.Write("script.txt", "frames 2\nscreenshot " + shot.string() + "\nquit\n");
+    auto run = RunLimited("ulimit -f 1; trap '' XFSZ", {"--script", script.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(script.string() + ":2: screenshot " + shot.string() + " failed"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("[info] Screenshot"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(shot)) << "no cut-off image is left behind";
+
+    // A folder that can't be made: a file stands in its place.
+    data.Write("taken", "");
+    script = data.Write("script.txt", "frames 2\nscreenshot " + (data / "taken/shot.png").string() + "\n");
+    run = RunVelmora(Arguments({"--script", script.string()}));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(script.string() + ":2: screenshot"), std::string::npos) << run.output;
+}
+
+TEST_F(HostileInputProgramTest, AnImageTooLargeForMemoryFailsTheScriptInsteadOfAborting) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    // The largest window there is needs a 1 GiB image; the limit leaves less.
+    fs::path script = data.Write("script.txt", "frames 1\nscreenshot " + (data / "big.png").string() + "\n");
+    auto run = RunLimited("ulimit -v 800000", {"--window", "16384x16384", "--script", script.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(script.string() + ":2: screenshot"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Can't make an image to draw into"), std::string::npos) << run.output;
+}
+
+TEST_F(HostileInputProgramTest, AHugeScriptLineIsQuotedInPart) {
+    fs::path script = data.Write("script.txt", "frames 1\nbogus" + std::string(5'000'000, 'x') + "\n");
+    auto run = RunVelmora(Arguments({"--script", script.string()}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(script.string() + ":2: unknown command 'bogusxxx"), std::string::npos);
+    EXPECT_LT(run.output.size(), 2000u);
+}
+
+TEST_F(HostileInputProgramTest, QueuedCloudEventsReachTheSdkLogWhenTheRunEndsAtOnce) {
+    // The mission starts within a few frames; the cloud SDK's check takes longer in real time.
+    auto run = RunVelmora(Arguments({"--frames", "30"}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string log = ReadText(data / "data/analytics/cloud_analytics.jsonl");
+    EXPECT_NE(log.find(R"("call":"logEvent","name":"mission_start")"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace velmora::testing
