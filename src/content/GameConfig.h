@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "content/ContentError.h"
 #include "engine/Json.h"
@@ -44,6 +45,10 @@ T GameConfig::Value(const nlohmann::ordered_json& section, std::string_view sect
     if (!section.is_object()) return fallback;
     auto it = section.find(key);
     if (it == section.end()) return fallback;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // A number the type can't hold is an error, not a wrapped or undefined value.
+        if (!engine::FitsInteger<T>(*it)) ThrowTypeError(sectionName, key, "the number is out of range");
+    }
     try {
         return it->template get<T>();
     } catch (const nlohmann::json::exception& error) {

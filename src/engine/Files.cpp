@@ -88,37 +88,57 @@ std::string CompactUtcStamp() {
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-    const std::string tooLarge = "it is larger than " + std::to_string(MaxReadFileSize >> 20) + " MiB";
+std::optional<std::string> ReadFile(const fs::path& file, std::error_code& error) {
+    error.clear();
+    const auto refuse = [&](int code, const std::string& reason) -> std::optional<std::string> {
+        error = std::error_code(code, std::generic_category());
+        return Refuse(file, reason);
+    };
+    const auto tooLarge = [&] {
+        return refuse(EFBIG, "it is larger than " + std::to_string(MaxReadFileSize >> 20) + " MiB");
+    };
+    const auto failed = [&](int code) -> std::optional<std::string> {
+        if (code == ENOENT) return std::nullopt;  // simply not there
+        return refuse(code, std::strerror(code));
+    };
     // Looked at before opening: opening a device may already do something.
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-    if (!S_ISREG(info.st_mode)) return Refuse(file, "it is not a regular file");
+    if (::stat(file.c_str(), &info) != 0) return failed(errno);
+    if (!S_ISREG(info.st_mode)) return refuse(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "it is not a regular file");
     // Non-blocking, so that a FIFO put in its place meanwhile can't hold the open.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) return std::nullopt;
-    if (::fstat(fd.get(), &info) != 0) return Refuse(file, std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return Refuse(file, "it is not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > MaxReadFileSize) return Refuse(file, tooLarge);
+    int opened;
+    do {
+        opened = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) return failed(errno);
+    Descriptor fd(opened);
+    if (::fstat(fd.get(), &info) != 0) return failed(errno);
+    if (!S_ISREG(info.st_mode)) return refuse(EINVAL, "it is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxReadFileSize) return tooLarge();
 
     std::string text;
     text.resize(static_cast<std::size_t>(info.st_size) + 1);  // one more byte shows a file that grew
     std::size_t size = 0;
     for (;;) {
         if (size == text.size()) {
-            if (size > MaxReadFileSize) return Refuse(file, tooLarge);
+            if (size > MaxReadFileSize) return tooLarge();
             text.resize(std::min(size * 2, MaxReadFileSize + 1));
         }
         const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Refuse(file, std::strerror(errno));
+            return failed(errno);
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
     }
     text.resize(size);
     return text;
+}
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+    std::error_code ignored;
+    return ReadFile(file, ignored);
 }
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes) {

@@ -30,6 +30,9 @@ inline constexpr std::size_t MaxReadFileSize = std::size_t{64} << 20;
 // never end) or a file over MaxReadFileSize is refused, with the reason logged
 // as an error: "Can't read <file>: it is not a regular file".
 std::optional<std::string> ReadFile(const std::filesystem::path& file);
+// The same, telling a file that is not there (none, error clear) from one that
+// is there but can't be read (none, error set: EISDIR, EACCES, EIO, EFBIG…).
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::error_code& error);
 
 // Replaces file with bytes: writes a temporary file of a fresh name in the same
 // folder ("<file>.tmp-<random>", created new, never through a link), flushes

@@ -5,7 +5,13 @@
 // goes through here and such a document is refused as a parse error instead.
 // (A SAX reader that builds nothing, like the progress reader, needs no limit.)
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +35,31 @@ BasicJson ParseJson(std::string_view text) {
         return true;
     };
     return BasicJson::parse(text, limit);
+}
+
+// Whether value, when it is a number, fits the integer type T (a float by its
+// whole part; NaN never). Converting one that doesn't is undefined behaviour.
+// True for what is not a number: reading it raises its own type error.
+template <class T, class BasicJson>
+bool FitsInteger(const BasicJson& value) {
+    if (value.is_number_unsigned()) return std::in_range<T>(value.template get<std::uint64_t>());
+    if (value.is_number_integer()) return std::in_range<T>(value.template get<std::int64_t>());
+    if (value.is_number_float()) {
+        const double whole = std::trunc(value.template get<double>());
+        return whole >= double(std::numeric_limits<T>::min()) && whole < std::ldexp(1.0, std::numeric_limits<T>::digits);
+    }
+    return true;
+}
+
+// object[key] as the integer T, fallback when the key is absent. Throws
+// std::out_of_range when the number doesn't fit T and BasicJson::type_error
+// when the member is no number.
+template <class T, class BasicJson>
+T IntegerValue(const BasicJson& object, std::string_view key, T fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (!FitsInteger<T>(*it)) throw std::out_of_range("\"" + std::string(key) + "\" is out of range: " + it->dump());
+    return it->template get<T>();
 }
 
 }  // namespace engine

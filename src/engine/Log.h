@@ -31,6 +31,8 @@ public:
     static void Write(LogLevel level, std::string_view text);
 
     // Opens (appending) the log file; lines written before stay on stderr only.
+    // Anything but a regular file at the name (a FIFO, a device, a folder, a
+    // link) is refused at once: false, and the game logs to stderr alone.
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
     // Lines below this level are not written to stderr (the file gets all).

@@ -78,7 +78,7 @@ void NotificationManager::ApplySettings() {
     if (auto it = section.find("deliveryTimes"); it != section.end() && it->is_array()) {
         for (const auto& item : *it) {
             DeliveryTimeRecord slot;
-            slot.day = item.value("day", 0);
+            slot.day = GameConfig::Value<decltype(slot.day)>(item, "Notifications.deliveryTimes", "day", 0);
             if (auto t = item.find("time"); t != item.end()) {
                 if (t->is_string()) {
                     slot.time = t->get<std::string>() == "Evening" ? DeliveryTime::Evening : DeliveryTime::Morning;
@@ -86,7 +86,7 @@ void NotificationManager::ApplySettings() {
                         engine::Log::Warning("Notifications: unknown delivery time " + t->dump() + ", using Morning");
                     }
                 } else if (t->is_number_integer()) {
-                    slot.time = t->get<int>() == 1 ? DeliveryTime::Evening : DeliveryTime::Morning;
+                    slot.time = t->template get<std::int64_t>() == 1 ? DeliveryTime::Evening : DeliveryTime::Morning;
                 }
             }
             deliveryTimes.push_back(slot);

@@ -194,5 +194,30 @@ TEST(GameConfig, SectionsAndErrors) {
     GameConfig::Reset();
 }
 
+// A number the setting's type can't hold is reported, never wrapped or left undefined.
+TEST(GameConfig, NumbersOutOfTheTypesRangeAreErrors) {
+    GameConfig::LoadText(R"({"A": {"big": 1.7e40, "neg": -3000000000, "huge": 18446744073709551615,
+                               "edge": 2147483647, "whole": 12.0, "low": -2147483648.5}})",
+                         "test.json");
+    EXPECT_EQ(GameConfig::Value<int>("A", "edge", 0), 2147483647);
+    EXPECT_EQ(GameConfig::Value<int>("A", "whole", 0), 12);
+    EXPECT_EQ(GameConfig::Value<int>("A", "low", 0), -2147483648);  // truncated toward zero, as before
+    EXPECT_EQ(GameConfig::Value<std::int64_t>("A", "neg", 0), -3000000000);
+    for (const char* key : {"big", "neg", "huge"}) {
+        SCOPED_TRACE(key);
+        try {
+            GameConfig::Value<int>("A", key, 0);
+            FAIL() << "no error";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("Invalid setting A.") + key +
+                                                     " in test.json: the number is out of range"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_THROW(GameConfig::Value<std::int64_t>("A", "big", 0), ContentError);
+    GameConfig::Reset();
+}
+
 }  // namespace
 }  // namespace velmora

@@ -30,7 +30,9 @@ TEST(ReadFile, ReadsRegularFilesAlsoThroughALink) {
     EXPECT_EQ(ReadFile(file), std::string("one\0two", 7));
     EXPECT_EQ(ReadFile(dir / "link.txt"), std::string("one\0two", 7));
     EXPECT_EQ(ReadFile(dir.Write("empty.txt", "")), "");
-    EXPECT_EQ(ReadFile(dir / "missing.txt"), std::nullopt);
+    std::error_code error;
+    EXPECT_EQ(ReadFile(dir / "missing.txt", error), std::nullopt);
+    EXPECT_FALSE(error) << "a missing file is no error";
 }
 
 // What might stand where a file is expected: each is refused at once, with
@@ -60,12 +62,13 @@ TEST(ReadFile, RefusesWhatIsNotABoundedRegularFile) {
         auto outcome = RunInChild(
             [&] {
                 Log::Capture log;
-                if (ReadFile(c.file)) return 1;
+                std::error_code error;
+                if (ReadFile(c.file, error) || !error) return 1;
                 return log.Contains(LogLevel::Error, "Can't read " + c.file.string() + ": " + c.reason) ? 0 : 2;
             },
             5s);
         ASSERT_TRUE(outcome) << "the read did not end";
-        EXPECT_EQ(*outcome, 0) << "1: read as a file, 2: no clear reason logged";
+        EXPECT_EQ(*outcome, 0) << "1: read as a file or taken for a missing one, 2: no clear reason logged";
     }
 }
 
@@ -127,3 +130,34 @@ TEST(DataFolderLock, OneHolderAtATimeAndLeftoversOfAStoppedWriteGo) {
 }
 
 }  // namespace
+
+// The log opens before anything else at start: whatever stands at its name
+// must neither block the start nor redirect the lines.
+TEST(LogFile, AppendsToARegularFileAndRefusesAnythingElseAtOnce) {
+    TempDir dir;
+    const auto log = dir.Write("velmora.log", "earlier\n");
+    ASSERT_TRUE(Log::OpenFile(log));
+    Log::Info("a line");
+    Log::CloseFile();
+    const std::string text = ReadText(log);
+    EXPECT_TRUE(text.starts_with("earlier\n"));
+    EXPECT_NE(text.find(" info: a line\n"), std::string::npos);
+
+    ASSERT_EQ(mkfifo((dir / "fifo.log").c_str(), 0644), 0);
+    const auto target = dir.Write("elsewhere.txt", "precious");
+    fs::create_symlink(target, dir / "link.log");
+    fs::create_directory(dir / "folder.log");
+    for (const char* name : {"fifo.log", "link.log", "folder.log"}) {
+        SCOPED_TRACE(name);
+        auto outcome = RunInChild(
+            [&] {
+                if (Log::OpenFile(dir / name)) return 1;
+                Log::Info("lost");
+                return 0;
+            },
+            5s);
+        ASSERT_TRUE(outcome) << "opening the log blocked";
+        EXPECT_EQ(*outcome, 0) << "taken as the log file";
+    }
+    EXPECT_EQ(ReadText(target), "precious");
+}

@@ -40,7 +40,16 @@ DesktopNotificationSdk::DesktopNotificationSdk(fs::path file) : _file(std::move(
 }
 
 void DesktopNotificationSdk::Load() {
-    auto text = engine::ReadFile(_file);
+    std::error_code error;
+    auto text = engine::ReadFile(_file, error);
+    if (error) {
+        // There but not readable (a folder, no permission, a disk error): not
+        // damage. The file is left as it is, and this run does not replace it.
+        _readOnly = true;
+        engine::Log::Warning("Scheduled notifications are not saved this run: " + _file.string() + " can't be read (" +
+                             error.message() + ")");
+        return;
+    }
     if (!text) return;
     try {
         const auto root = engine::ParseJson<Json>(*text);
@@ -50,7 +59,7 @@ void DesktopNotificationSdk::Load() {
         if (!scheduled->is_array()) throw std::runtime_error("\"scheduled\" is not an array");
         for (const auto& item : *scheduled) {
             ScheduledNotification s;
-            s.id = item.value("id", 0);
+            s.id = engine::IntegerValue<std::int32_t>(item, "id", 0);
             s.channel = item.value("channel", std::string());
             s.notification.title = item.value("title", std::string());
             s.notification.text = item.value("text", std::string());
@@ -71,6 +80,7 @@ void DesktopNotificationSdk::Load() {
 }
 
 void DesktopNotificationSdk::Write() const {
+    if (_readOnly) return;
     Json root;
     auto channels = Json::array();
     for (const auto& c : _channels) {

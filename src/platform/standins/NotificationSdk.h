@@ -85,6 +85,7 @@ private:
     std::vector<NotificationChannel> _channels;
     std::vector<ScheduledNotification> _scheduled;
     std::int32_t _lastId = 0;
+    bool _readOnly = false;  // the file is there but could not be read
 };
 
 // Test fake: everything in memory; each platform call is numbered with the frame it came in.

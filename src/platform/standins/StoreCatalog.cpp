@@ -60,7 +60,7 @@ StoreCatalog StoreCatalog::FromJson(std::string_view text) {
                 if (type.is_string()) entry.itemType.push_back(type.get<std::string>());
             }
         }
-        entry.buyCount = item.value("buyCount", 0);
+        entry.buyCount = engine::IntegerValue<decltype(entry.buyCount)>(item, "buyCount", 0);
         catalog._entries.push_back(std::move(entry));
     }
     return catalog;

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
@@ -157,7 +158,8 @@ TEST(SdkNotificationStandIn, IdsStartOverAtOneAfterTheLargestAndSkipTheScheduled
 
 TEST(SdkNotificationStandIn, ADamagedFileIsKeptAsideAndTheSetStartsOver) {
     const std::string deep = R"({"scheduled":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    for (const std::string& bytes : {std::string("{ not json"), deep, std::string(R"({"scheduled":[{"id":"x"}]})")}) {
+    for (const std::string& bytes : {std::string("{ not json"), deep, std::string(R"({"scheduled":[{"id":"x"}]})"),
+                                     std::string(R"({"scheduled":[{"id":1e40}]})")}) {
         SCOPED_TRACE(bytes.substr(0, 20));
         testing_support::TempDir data;
         auto file = data.path() / "notifications.json";
@@ -173,6 +175,31 @@ TEST(SdkNotificationStandIn, ADamagedFileIsKeptAsideAndTheSetStartsOver) {
             }
         }
         EXPECT_EQ(kept, 1);
+    }
+}
+
+// A file that is there but can't be read is not damage: it is neither kept
+// aside nor replaced, and the game goes on without saving the set.
+TEST(SdkNotificationStandIn, AnUnreadableFileIsLeftAsItIs) {
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        testing_support::TempDir data;
+        auto file = data.path() / "notifications.json";
+        if (std::string(kind) == "folder") {
+            std::filesystem::create_directory(file);
+        } else {
+            ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+        }
+        DesktopNotificationSdk sdk(file);
+        sdk.RegisterChannel({});
+        EXPECT_EQ(sdk.SendNotification({}, "reminders"), 1);
+        sdk.CancelAllNotifications();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_THAT(names, ElementsAre("notifications.json"));
+        EXPECT_TRUE(std::string(kind) == "folder" ? std::filesystem::is_directory(file) : std::filesystem::is_fifo(file));
     }
 }
 
