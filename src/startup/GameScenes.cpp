@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "mission/MissionScene.h"
 #include "mission/MissionScriptCommands.h"
+#include "platform/LaunchOptions.h"
 #include "progress/DataProgress.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
@@ -110,6 +111,7 @@ void BuildPreloaderScene() {
         preloader.localizationSettings = Ref<LocalizationSettings>(&localization);
         preloader.firstSessionMissionId =
             GameConfig::Value("Preloader", "firstSessionMissionId", preloader.firstSessionMissionId);
+        preloader.directMissionId = LaunchOptions::Current().mission;
     } catch (const std::exception& error) {
         // A broken settings file: the preloader shows it instead of starting.
         Log::Exception(error);
