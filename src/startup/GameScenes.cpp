@@ -31,6 +31,7 @@
 #include "services/CloudAnalyticsState.h"
 #include "services/NotificationManager.h"
 #include "services/SocialEventsState.h"
+#include "startup/ContentReloader.h"
 #include "startup/InterfaceTerms.h"
 #include "startup/LocalizationSettings.h"
 #include "startup/Preloader.h"
@@ -72,6 +73,10 @@ void BuildServices() {
     music.missionOst = LoadMissionOst();
     music.castleOst = LoadCastleOst();
     changer.musicState = Ref<MusicState>(&music);
+
+    if (LaunchOptions::Current().dev) {
+        CreateObject("ContentReloader").AddComponent<ContentReloader>().assetsToWatch = Assets::Root();
+    }
 }
 
 // The bus of the loaded scene; every scene has its own.
@@ -201,6 +206,7 @@ void RegisterGameScenes(Engine& engine) {
     // Before any script is read: scripts may use the mission's commands.
     RegisterMissionScriptCommands();
     RegisterCastleScriptCommands();
+    RegisterReloadScriptCommands();
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
