@@ -140,5 +140,18 @@ TEST_F(ReloadProgramTest, ALostColumnIsRefusedAndTheMissionGoesOn) {
     EXPECT_EQ(game->Wait(std::chrono::seconds(60)), std::optional<int>(0)) << Log();
 }
 
+
+TEST_F(ReloadProgramTest, TheCastleIsShownAgainWithTheNewContent) {
+    const fs::path ready = dir / "ready.png";
+    Start("wait 2\nkey escape\nwait 1\nclick LeaveButton\nwait 2\nexpect-scene CastleScene\nscreenshot " +
+          ready.string() +
+          "\nwait-reload loaded 3600\nwait 2\nexpect-scene CastleScene\nclick MapButton\nwait 1\n"
+          "start-mission k2m1p\nwait 2\nexpect-card k2m1p_01\n"
+          "expect-text CardDescription \"The graveyard waits, my lord.\"\nswipe right\n");
+    ASSERT_TRUE(WaitFor(ready)) << Log();
+    Edit("Content/Localization/English/cards_plot.csv", kFirstText, "\"The graveyard waits, my lord.\"");
+    EXPECT_EQ(game->Wait(std::chrono::seconds(60)), std::optional<int>(0)) << Log();
+}
+
 }  // namespace
 }  // namespace velmora::testing
