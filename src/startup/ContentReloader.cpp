@@ -72,7 +72,15 @@ void ContentReloader::OnUpdate() {
 
 ContentReloader::Outcome ContentReloader::Reload() {
     ++_reloads;
+    // The check reads the settings file for itself; the game goes on with the
+    // settings it started with (config/ is not reloaded).
+    std::optional<std::string> settings;
+    try {
+        settings = GameConfig::Root().dump();
+    } catch (const std::exception&) {
+    }
     CheckReport report = CheckAssets(_assets.empty() ? engine::Assets::Root() : _assets);
+    if (settings) GameConfig::LoadText(*settings);
     std::vector<std::string> errors;
     for (const auto& problem : report.problems) {
         if (problem.level == ProblemLevel::error) errors.push_back(FormatProblem(problem));
