@@ -52,6 +52,35 @@ TEST(MissionFlagProgramTest, OpensTheMissionOrSaysWhyNot) {
     }
 }
 
+TEST(ReloadScriptProgramTest, WaitReloadIsCheckedAndNeedsDev) {
+    TempDir dir{"velmora-wait-reload"};
+    struct Case {
+        const char* script;
+        bool dev;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"wait-reload soon\n", true, 2, "script.txt:1: wait-reload: 'soon' is neither loaded, refused nor a time"},
+        {"wait-reload 5 loaded\n", true, 2, "script.txt:1: wait-reload: the time comes last"},
+        {"wait-reload loaded 1 2\n", true, 2, "script.txt:1: wait-reload: too many arguments"},
+        // A development build without the flag watches nothing.
+        {"wait 1\nwait-reload 1\n", false, 1, "script.txt:2: wait-reload: content changes are not being watched"},
+        {"wait 1\nwait-reload 1\n", true, 1, "script.txt:2: wait-reload: no content reload happened"},
+        {"wait 1\nexpect-reload-error x\n", true, 1, "script.txt:2: expect-reload-error: no content errors are shown"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        const fs::path script = dir.Write("script.txt", c.script);
+        std::vector<std::string> arguments{"--headless", "--data-dir", (dir / "data").string(), "--assets",
+                                           kAssets,      "--script",   script.string()};
+        if (c.dev) arguments.push_back("--dev");
+        auto run = RunVelmora(arguments, {"LANG=en_US.UTF-8"}, std::chrono::seconds(60));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << c.script << "\n" << run.output;
+    }
+}
+
 class ReloadProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::copy(kAssets, assets, fs::copy_options::recursive); }
@@ -139,7 +168,6 @@ TEST_F(ReloadProgramTest, ALostColumnIsRefusedAndTheMissionGoesOn) {
     Edit("Content/Tables/missions.csv", ",Access,", ",Acces,");
     EXPECT_EQ(game->Wait(std::chrono::seconds(60)), std::optional<int>(0)) << Log();
 }
-
 
 TEST_F(ReloadProgramTest, TheCastleIsShownAgainWithTheNewContent) {
     const fs::path ready = dir / "ready.png";
