@@ -1,6 +1,7 @@
 #include "platform/FileWatcher.h"
 
 #include <cerrno>
+#include <chrono>
 #include <string_view>
 #include <system_error>
 
@@ -23,7 +24,12 @@ bool IsScratch(std::string_view name) {
 
 }  // namespace
 
-FileWatcher::FileWatcher(double quietSeconds) : _quietSeconds(quietSeconds) {
+FileWatcher::FileWatcher(double quietSeconds, Clock clock) : _quietSeconds(quietSeconds), _clock(std::move(clock)) {
+    if (!_clock) {
+        _clock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    }
     _fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (_fd < 0) throw std::system_error(errno, std::generic_category(), "Can't watch files for changes");
 }
@@ -106,7 +112,8 @@ bool FileWatcher::ReadEvents() {
     return any;
 }
 
-std::optional<std::vector<fs::path>> FileWatcher::Poll(double now) {
+std::optional<std::vector<fs::path>> FileWatcher::Poll() {
+    const double now = _clock();
     if (ReadEvents()) _lastEvent = now;
     if (_changed.empty() || !_lastEvent || now - *_lastEvent + 1e-9 < _quietSeconds) return std::nullopt;
     std::vector<fs::path> changed(_changed.begin(), _changed.end());

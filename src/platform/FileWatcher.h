@@ -6,13 +6,15 @@
 //
 // Bursts are coalesced: Poll hands the changes over only once no event has come
 // for the quiet time, so an editor's temporary file renamed over the original,
-// or a tool writing several tables, gives one batch. The caller supplies the
-// clock (any seconds that only go forward), which keeps tests free of sleeps.
+// or a tool writing several tables, gives one batch. The quiet time is wall-clock
+// time, the pace at which files are written (a headless game runs its frames
+// far faster); tests give a clock of their own.
 //
 // Names starting with '.' or ending in '~' are editors' scratch and backup
 // files and are ignored.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,9 +25,11 @@ namespace velmora {
 class FileWatcher {
 public:
     static constexpr double DefaultQuietSeconds = 0.2;
+    // Seconds that only go forward; the default is the system's steady clock.
+    using Clock = std::function<double()>;
 
     // std::system_error when the system refuses an inotify instance.
-    explicit FileWatcher(double quietSeconds = DefaultQuietSeconds);
+    explicit FileWatcher(double quietSeconds = DefaultQuietSeconds, Clock clock = {});
     ~FileWatcher();
     FileWatcher(const FileWatcher&) = delete;
     FileWatcher& operator=(const FileWatcher&) = delete;
@@ -38,7 +42,7 @@ public:
     // attributes touched) since the last batch, sorted, once the quiet time has
     // passed since the last event; none while nothing changed or a burst goes on.
     // A lost event queue reports the watched folders themselves.
-    std::optional<std::vector<std::filesystem::path>> Poll(double now);
+    std::optional<std::vector<std::filesystem::path>> Poll();
 
     // How many folders are watched.
     std::size_t FolderCount() const { return _folders.size(); }
@@ -51,6 +55,7 @@ private:
 
     int _fd = -1;
     double _quietSeconds;
+    Clock _clock;
     std::map<int, std::filesystem::path> _folders;  // watch descriptor -> folder
     std::vector<std::filesystem::path> _roots;
     std::set<std::filesystem::path> _changed;

@@ -63,7 +63,7 @@ void ContentReloader::OnUpdate() {
         model->ReleaseRetired();
     }
     if (!_watcher) return;
-    if (auto changed = _watcher->Poll(engine.time().unscaledTime)) {
+    if (auto changed = _watcher->Poll()) {
         engine::Log::Info("Content changed (" + std::to_string(changed->size()) + " files, " +
                           changed->front().lexically_relative(_assets).string() + " first); reloading");
         Reload();

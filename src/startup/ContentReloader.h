@@ -1,12 +1,13 @@
 #pragma once
 // Development content reload (--dev): watches the assets' Content/ and
-// Localization/ trees and, once a burst of changes has been quiet for a moment
-// of unscaled game time, checks the whole assets folder as
-// "velmora-content check" does. With errors the old content stays and the
-// errors go to the log and to an overlay on screen. Without, the catalog is read
-// afresh, the player's language and the interface terms are applied again, and
-// the running mission starts over with the new content (the castle, or any
-// other scene, is loaded again).
+// Localization/ trees and, once a burst of changes has been quiet for 0.2 s
+// (wall-clock time: files are written at that pace, however fast a headless
+// game runs), checks the whole assets folder as "velmora-content check" does.
+// With errors the old content stays and the errors go to the log and to an
+// overlay on screen. Without, the catalog is read afresh, the player's language
+// and the interface terms are applied again, and the running mission starts over
+// with the new content (the castle is shown again; a failed start-up is not
+// run again).
 //
 // Nothing keeps a pointer into the old catalog: the rules' current mission is
 // looked up again by id, the progress holds ids only, and the scene that held

@@ -1,5 +1,6 @@
 // The folder watcher on a temporary tree: what counts as a change, one batch
 // per burst once the quiet time has passed, and folders made after the start.
+// The watcher's clock is the test's: `now` moves only when the test says so.
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +21,12 @@ using testing_support::TempDir;
 using velmora::FileWatcher;
 
 constexpr double kQuiet = FileWatcher::DefaultQuietSeconds;
+
+// Moves the clock to `at`, then polls.
+std::optional<std::vector<fs::path>> PollAt(FileWatcher& watcher, double& now, double at) {
+    now = at;
+    return watcher.Poll();
+}
 
 struct Tree {
     TempDir dir{"velmora-watch"};
@@ -65,14 +72,15 @@ TEST(FileWatcher, GivesOneBatchPerBurstAfterTheQuietTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tree tree;
-        FileWatcher watcher;
+        double now = 0;
+        FileWatcher watcher(kQuiet, [&] { return now; });
         watcher.Watch(tree / "Content");
-        EXPECT_FALSE(watcher.Poll(0)) << "nothing has changed yet";
+        EXPECT_FALSE(PollAt(watcher, now, 0)) << "nothing has changed yet";
         c.edit(tree);
         // Within the burst nothing is handed over, however often it is asked.
-        EXPECT_FALSE(watcher.Poll(1.0));
-        EXPECT_FALSE(watcher.Poll(1.0 + kQuiet / 2));
-        auto batch = watcher.Poll(1.0 + kQuiet);
+        EXPECT_FALSE(PollAt(watcher, now, 1.0));
+        EXPECT_FALSE(PollAt(watcher, now, 1.0 + kQuiet / 2));
+        auto batch = PollAt(watcher, now, 1.0 + kQuiet);
         if (c.changed.empty()) {
             EXPECT_FALSE(batch);
             continue;
@@ -81,46 +89,48 @@ TEST(FileWatcher, GivesOneBatchPerBurstAfterTheQuietTime) {
         std::vector<fs::path> expected;
         for (const auto& name : c.changed) expected.push_back(tree / name);
         EXPECT_EQ(*batch, expected);
-        EXPECT_FALSE(watcher.Poll(10)) << "a batch is handed over once";
+        EXPECT_FALSE(PollAt(watcher, now, 10)) << "a batch is handed over once";
     }
 }
 
 TEST(FileWatcher, AnEventWithinTheQuietTimeExtendsTheBurst) {
     Tree tree;
-    FileWatcher watcher;
+    double now = 0;
+    FileWatcher watcher(kQuiet, [&] { return now; });
     watcher.Watch(tree / "Content");
     tree.dir.Write("Content/Tables/cards.csv", "id\n1\n");
-    EXPECT_FALSE(watcher.Poll(0));
+    EXPECT_FALSE(PollAt(watcher, now, 0));
     tree.dir.Write("Content/Localization/English/cards.csv", "id\n1\n");
-    EXPECT_FALSE(watcher.Poll(kQuiet * 0.9));
-    EXPECT_FALSE(watcher.Poll(kQuiet * 1.5)) << "the quiet time counts from the last event";
-    auto batch = watcher.Poll(kQuiet * 2);
+    EXPECT_FALSE(PollAt(watcher, now, kQuiet * 0.9));
+    EXPECT_FALSE(PollAt(watcher, now, kQuiet * 1.5)) << "the quiet time counts from the last event";
+    auto batch = PollAt(watcher, now, kQuiet * 2);
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->size(), 2u);
 }
 
 TEST(FileWatcher, WatchesFoldersMadeAfterTheStart) {
     Tree tree;
-    FileWatcher watcher;
+    double now = 0;
+    FileWatcher watcher(kQuiet, [&] { return now; });
     watcher.Watch(tree / "Content");
     const std::size_t before = watcher.FolderCount();
 
     // A language folder arrives with its table already written, as a copy does.
     fs::create_directories(tree / "Content/Localization/German/Deep");
     tree.dir.Write("Content/Localization/German/Deep/cards.csv", "id\n");
-    EXPECT_FALSE(watcher.Poll(0));
-    auto batch = watcher.Poll(kQuiet);
+    EXPECT_FALSE(PollAt(watcher, now, 0));
+    auto batch = PollAt(watcher, now, kQuiet);
     ASSERT_TRUE(batch);
     EXPECT_NE(std::find(batch->begin(), batch->end(), tree / "Content/Localization/German/Deep/cards.csv"),
               batch->end());
     EXPECT_EQ(watcher.FolderCount(), before + 2);
 
     // And later writes inside it are seen.
-    EXPECT_FALSE(watcher.Poll(5));
+    EXPECT_FALSE(PollAt(watcher, now, 5));
     tree.dir.Write("Content/Localization/German/Deep/cards.csv", "id\nd\n");
-    batch = watcher.Poll(5);
+    batch = PollAt(watcher, now, 5);
     EXPECT_FALSE(batch);
-    batch = watcher.Poll(5 + kQuiet);
+    batch = PollAt(watcher, now, 5 + kQuiet);
     ASSERT_TRUE(batch);
     EXPECT_EQ(*batch, std::vector<fs::path>{tree / "Content/Localization/German/Deep/cards.csv"});
 }
