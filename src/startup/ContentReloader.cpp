@@ -228,7 +228,7 @@ void RegisterReloadScriptCommands() {
                                              for (const auto& word : args) {
                                                  if (!IsOutcome(word)) return std::stod(word);
                                              }
-                                             return 600.0;
+                                             return 3600.0;
                                          });
     ScriptRunner::RegisterCommand("expect-reload-error", {1, 1, "a text", nullptr, ExpectReloadError});
 }
