@@ -325,8 +325,7 @@ void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension comm
     Patience().erase(verb);
 }
 
-void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command,
-                                          ScriptPatience patience) {
+void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience) {
     RegisterCommand(verb, std::move(command));
     Patience()[verb] = std::move(patience);
 }

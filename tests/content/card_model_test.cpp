@@ -194,7 +194,6 @@ TEST(GameConfig, SectionsAndErrors) {
     GameConfig::Reset();
 }
 
-
 // A development reload: new records for every list, the old ones kept unchanged
 // until released; a broken table changes nothing.
 TEST_F(CardModelTest, ReloadReplacesTheListsAndKeepsTheOldRecordsUntilReleased) {
