@@ -38,7 +38,7 @@ std::optional<T> ParseWhole(std::string_view text) {
 
 int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     CLI::App app{"Velmora: rule a dark realm one card at a time.", "velmora"};
-    std::string dataDir, assetsDir, script, window, intentData, scene, ads, seed, frames;
+    std::string dataDir, assetsDir, script, window, intentData, scene, mission, ads, seed, frames;
     int intentId = 0;
     app.add_flag("--headless", o.headless, "Run without a window, on a simulated 1/60 s clock");
     app.add_option("--data-dir", dataDir, "Folder for progress, logs and service files");
@@ -51,6 +51,7 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--intent-data", intentData, "Launching notification's data");
     app.add_option("--window", window, "Window size WxH");
     app.add_option("--scene", scene, "Start this scene directly (development builds or --dev)");
+    app.add_option("--mission", mission, "Open this mission right after start-up (with --dev)");
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     try {
@@ -82,6 +83,13 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     if (app.count("--intent-id")) o.intentId = intentId;
     if (app.count("--intent-data")) o.intentData = intentData;
     if (!scene.empty()) o.scene = scene;
+    if (app.count("--mission")) {
+        // Whether the id names a mission is known once the content has loaded.
+        if (!o.dev) return usage("--mission needs --dev");
+        if (mission.empty()) return usage("--mission can't be empty");
+        if (!scene.empty()) return usage("--mission starts the game normally; it can't go with --scene");
+        o.mission = mission;
+    }
     if (!script.empty()) o.script = script;
     if (!ads.empty()) o.adsMode = ads;
     if (app.count("--window")) {

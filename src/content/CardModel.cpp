@@ -76,6 +76,30 @@ const std::vector<T*>& CardModel::Load(std::optional<List<T>>& cache, Read read)
     return cache->view;
 }
 
+void CardModel::ReloadContent(ContentSource source) {
+    auto list = [](auto records) {
+        using T = typename decltype(records)::value_type::element_type;
+        List<T> made{std::move(records), {}};
+        for (auto& record : made.records) made.view.push_back(record.get());
+        return made;
+    };
+    // Parsed in full first, so that a broken table leaves the catalog as it was.
+    auto cards = list(source.Cards());
+    auto characters = list(source.Characters());
+    auto kingdoms = list(source.Kingdoms());
+    auto missions = list(source.Missions());
+    _retired.push_back({std::move(_allCards), std::move(_cardIndex), std::move(_allCharacters),
+                        std::move(_allKingdoms), std::move(_allMissions)});
+    contentSource = std::move(source);
+    _allCards = std::move(cards);
+    _cardIndex.reset();
+    _allCharacters = std::move(characters);
+    _allKingdoms = std::move(kingdoms);
+    _allMissions = std::move(missions);
+}
+
+void CardModel::ReleaseRetired() { _retired.clear(); }
+
 const std::vector<Card*>& CardModel::Cards() {
     return Load(_allCards, [](const ContentSource& source) { return source.Cards(); });
 }

@@ -75,6 +75,15 @@ public:
     // Fills the advertisement card ids that are still empty from a settings section.
     void ApplySettings(const nlohmann::ordered_json& section);
 
+    // Development reload: every list is read afresh from the source (all four
+    // parsed before anything changes; a content error changes nothing and
+    // travels to the caller) and the texts are the base language's again. The
+    // old records are kept, unchanged, until ReleaseRetired: objects of the scene
+    // being replaced may still point at them until it is gone.
+    void ReloadContent(ContentSource source);
+    void ReleaseRetired();
+    std::size_t RetiredCount() const { return _retired.size(); }
+
 protected:
     void OnCreate() override;
 
@@ -105,6 +114,15 @@ private:
     std::optional<List<velmora::Character>> _allCharacters;
     std::optional<List<Kingdom>> _allKingdoms;
     std::optional<List<Mission>> _allMissions;
+
+    struct Lists {
+        std::optional<List<Card>> cards;
+        std::optional<CardIndex> cardIndex;
+        std::optional<List<velmora::Character>> characters;
+        std::optional<List<Kingdom>> kingdoms;
+        std::optional<List<Mission>> missions;
+    };
+    std::vector<Lists> _retired;
 };
 
 }  // namespace velmora

@@ -21,6 +21,8 @@ struct LaunchOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     std::optional<std::string> scene;
+    // A mission to open right after start-up (with --dev).
+    std::optional<std::string> mission;
     std::optional<std::filesystem::path> script;
     std::optional<std::string> adsMode;  // fill, no-fill, flaky
 

@@ -135,6 +135,11 @@ std::map<std::string, ScriptExtension, std::less<>>& Extensions() {
     return extensions;
 }
 
+std::map<std::string, ScriptPatience, std::less<>>& Patience() {
+    static std::map<std::string, ScriptPatience, std::less<>> patience;
+    return patience;
+}
+
 ScriptRunner::SwipeTargetCheck& SwipeCheck() {
     static ScriptRunner::SwipeTargetCheck check;
     return check;
@@ -317,10 +322,17 @@ void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension comm
         throw std::invalid_argument("script command '" + verb + "' can't be registered");
     }
     Extensions()[verb] = std::move(command);
+    Patience().erase(verb);
+}
+
+void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience) {
+    RegisterCommand(verb, std::move(command));
+    Patience()[verb] = std::move(patience);
 }
 
 void ScriptRunner::UnregisterCommand(const std::string& verb) {
     Extensions().erase(verb);
+    Patience().erase(verb);
 }
 
 void ScriptRunner::SetSwipeTargetCheck(SwipeTargetCheck check) {
@@ -529,6 +541,8 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
     }
     if (auto it = Extensions().find(c.verb); it != Extensions().end() && it->second.run) {
         if (auto reason = it->second.run(engine, c.args)) {
+            auto patience = Patience().find(c.verb);
+            if (patience != Patience().end() && now - _startTime + 1e-6 < patience->second(c.args)) return true;
             Fail(c, c.verb + ": " + Quoted(*reason));
             return false;
         }

@@ -23,7 +23,8 @@
 //   expect-text OBJECT_NAME TEXT  the object's (or its first child's) Text
 //   screenshot FILE.png         draws the current frame into a PNG file
 //   quit                        ends the program (exit code 0)
-// Higher layers add commands of their own (RegisterCommand) and say which
+// Higher layers add commands of their own (RegisterCommand), which may wait
+// for something within a time budget, and say which
 // "SwipeCard" can be dragged (SetSwipeTargetCheck).
 // Points are window pixels from the top-left corner, as screenshots show
 // them. Numbers are checked when the script is read: points within ±100000,
@@ -73,11 +74,18 @@ struct ScriptExtension {
     std::function<std::optional<std::string>(engine::Engine& engine, const std::vector<std::string>& args)> run;
 };
 
+// How long a waiting command may take (unscaled game seconds), from its words.
+using ScriptPatience = std::function<double(const std::vector<std::string>& args)>;
+
 class ScriptRunner {
 public:
     // Adds (or replaces) a command. Scripts read afterwards may use it; the
     // built-in verbs can't be replaced (std::invalid_argument).
     static void RegisterCommand(const std::string& verb, ScriptExtension command);
+    // A command that waits for something: a failed run is tried again before
+    // each frame until the patience has passed since the command began, and
+    // only then fails with its last reason.
+    static void RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience);
     static void UnregisterCommand(const std::string& verb);
     // Whether a "SwipeCard" object can be dragged now, besides being active and
     // taking the pointer at its middle (the topmost interface hit there, or its

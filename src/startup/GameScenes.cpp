@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "mission/MissionScene.h"
 #include "mission/MissionScriptCommands.h"
+#include "platform/LaunchOptions.h"
 #include "progress/DataProgress.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
@@ -30,6 +31,7 @@
 #include "services/CloudAnalyticsState.h"
 #include "services/NotificationManager.h"
 #include "services/SocialEventsState.h"
+#include "startup/ContentReloader.h"
 #include "startup/InterfaceTerms.h"
 #include "startup/LocalizationSettings.h"
 #include "startup/Preloader.h"
@@ -71,6 +73,10 @@ void BuildServices() {
     music.missionOst = LoadMissionOst();
     music.castleOst = LoadCastleOst();
     changer.musicState = Ref<MusicState>(&music);
+
+    if (LaunchOptions::Current().dev) {
+        CreateObject("ContentReloader").AddComponent<ContentReloader>().assetsToWatch = Assets::Root();
+    }
 }
 
 // The bus of the loaded scene; every scene has its own.
@@ -110,6 +116,7 @@ void BuildPreloaderScene() {
         preloader.localizationSettings = Ref<LocalizationSettings>(&localization);
         preloader.firstSessionMissionId =
             GameConfig::Value("Preloader", "firstSessionMissionId", preloader.firstSessionMissionId);
+        preloader.directMissionId = LaunchOptions::Current().mission;
     } catch (const std::exception& error) {
         // A broken settings file: the preloader shows it instead of starting.
         Log::Exception(error);
@@ -199,6 +206,7 @@ void RegisterGameScenes(Engine& engine) {
     // Before any script is read: scripts may use the mission's commands.
     RegisterMissionScriptCommands();
     RegisterCastleScriptCommands();
+    RegisterReloadScriptCommands();
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });

@@ -33,6 +33,10 @@ void Preloader::Run() {
         NotificationManager::CheckStartupIntent();
         NotificationManager::RescheduleNotifications();
 
+        if (directMissionId) {
+            StartDirectMission(*directMissionId);
+            return;
+        }
         if (!DataState::IsFinishedMission(firstSessionMissionId)) {
             for (Mission* mission : CardModel::GetMissions()) {
                 if (mission->name == firstSessionMissionId) {
@@ -46,6 +50,19 @@ void Preloader::Run() {
         engine::Log::Exception(error);
         ShowError(error.what());
     }
+}
+
+void Preloader::StartDirectMission(const std::string& missionId) {
+    std::string known;
+    for (Mission* mission : CardModel::GetMissions()) {
+        if (mission->name == missionId) {
+            GameManager::StartMission(*mission);
+            return;
+        }
+        known += (known.empty() ? "" : ", ") + mission->name;
+    }
+    engine::Log::Error("--mission: no mission '" + missionId + "'; the missions are: " + known);
+    engine::Application::Quit(2);
 }
 
 void Preloader::ShowError(const std::string& message) {

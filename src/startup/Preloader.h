@@ -28,6 +28,10 @@ protected:
 class Preloader : public engine::Component {
 public:
     std::string firstSessionMissionId = "k1m0p";
+    // A mission to open instead of the first mission or the castle, as the map's
+    // start button does (development: --mission). An id that names no mission
+    // ends the program with status 2 and the list of mission ids.
+    std::optional<std::string> directMissionId;
     engine::Ref<LocalizationSettings> localizationSettings;
     // Where a start-up error is written for the player; hidden until then.
     engine::Ref<engine::Text> errorText;
@@ -47,6 +51,7 @@ protected:
 
 private:
     void ShowError(const std::string& message);
+    void StartDirectMission(const std::string& missionId);
     std::optional<std::string> _error;
 };
 

@@ -219,5 +219,34 @@ TEST(GameConfig, NumbersOutOfTheTypesRangeAreErrors) {
     GameConfig::Reset();
 }
 
+// A development reload: new records for every list, the old ones kept unchanged
+// until released; a broken table changes nothing.
+TEST_F(CardModelTest, ReloadReplacesTheListsAndKeepsTheOldRecordsUntilReleased) {
+    Card* old = CardModel::GetCard("g1");
+    Mission* oldMission = CardModel::GetMissions().front();
+    ASSERT_NE(old, nullptr);
+    old->description = "Translated";
+
+    ContentSource broken = ContentSource::FromAssets();
+    broken.missionsCsv = std::make_shared<engine::TextAsset>(engine::TextAsset{"missions", "missionName\nm9\n"});
+    EXPECT_THROW(model->ReloadContent(broken), std::exception);
+    EXPECT_EQ(CardModel::GetCard("g1"), old) << "a failed reload keeps the catalog";
+    EXPECT_EQ(model->RetiredCount(), 0u);
+
+    model->ReloadContent(ContentSource::FromAssets());
+    Card* fresh = CardModel::GetCard("g1");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_NE(fresh->description, "Translated") << "the base texts again";
+    EXPECT_EQ(old->description, "Translated") << "the old record is still alive";
+    EXPECT_EQ(oldMission->name, "m1");
+    EXPECT_NE(CardModel::GetMissions().front(), oldMission);
+    EXPECT_EQ(Names(CardModel::GetCardsByDeckId("start")), (std::vector<std::string>{"g1", "g2"}));
+    EXPECT_EQ(CardModel::GetCardsByDeckId("start").front(), fresh) << "the index follows the new cards";
+    EXPECT_EQ(model->RetiredCount(), 1u);
+    model->ReleaseRetired();
+    EXPECT_EQ(model->RetiredCount(), 0u);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -78,13 +78,14 @@ ProgramRun RunProgram(const std::string& programPath, const std::vector<std::str
     return run;
 }
 
-BackgroundVelmora::BackgroundVelmora(const std::vector<std::string>& arguments) {
+BackgroundVelmora::BackgroundVelmora(const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment) {
     _pid = fork();
     if (_pid == 0) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        Exec(VELMORA_PROGRAM, arguments, {});
+        Exec(VELMORA_PROGRAM, arguments, environment);
     }
 }
 
@@ -106,6 +107,21 @@ void BackgroundVelmora::Kill() {
     int status = 0;
     waitpid(_pid, &status, 0);
     _pid = -1;
+}
+
+std::optional<int> BackgroundVelmora::Wait(std::chrono::seconds timeLimit) {
+    const auto end = std::chrono::steady_clock::now() + timeLimit;
+    while (_pid > 0) {
+        int status = 0;
+        if (waitpid(_pid, &status, WNOHANG) == _pid) {
+            _pid = -1;
+            return ExitCode(status);
+        }
+        if (std::chrono::steady_clock::now() >= end) break;
+        usleep(10'000);
+    }
+    Kill();
+    return std::nullopt;
 }
 
 }  // namespace velmora::testing

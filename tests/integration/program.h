@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ ProgramRun RunVelmora(const std::vector<std::string>& arguments, const std::vect
 // this goes out of scope.
 class BackgroundVelmora {
 public:
-    explicit BackgroundVelmora(const std::vector<std::string>& arguments);
+    explicit BackgroundVelmora(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment = {});
     ~BackgroundVelmora();
     BackgroundVelmora(const BackgroundVelmora&) = delete;
     BackgroundVelmora& operator=(const BackgroundVelmora&) = delete;
@@ -40,6 +42,9 @@ public:
     bool Running();
     // Kills it and waits for it.
     void Kill();
+    // Waits for it to exit and returns its exit code; none (and killed) when it
+    // still runs at the time limit.
+    std::optional<int> Wait(std::chrono::seconds timeLimit);
 
 private:
     pid_t _pid = -1;

@@ -294,6 +294,39 @@ TEST(ScriptRunner, SwipeGivesUpAfterTenSeconds) {
     }
 }
 
+TEST(ScriptRunner, AWaitingCommandRetriesUntilItPassesOrItsTimeIsUp) {
+    // Passes once the clock reaches the number; waits at most 2 s of game time.
+    ScriptRunner::RegisterWaitingCommand(
+        "wait-until",
+        {1, 1, "a time", nullptr,
+         [](Engine& engine, const std::vector<std::string>& args) -> std::optional<std::string> {
+             if (engine.time().unscaledTime >= std::stod(args[0])) return std::nullopt;
+             return "not yet";
+         }},
+        [](const std::vector<std::string>&) { return 2.0; });
+    struct Done {
+        ~Done() { ScriptRunner::UnregisterCommand("wait-until"); }
+    } done;
+    struct Case {
+        const char* script;
+        int exitCode;
+        double endsAfter;  // seconds of game time, at least
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"wait-until 1\nquit\n", 0, 1.0, ""},
+        {"wait-until 5\nquit\n", 1, 2.0, "t:1: wait-until: not yet"},
+    };
+    for (const Case& c : cases) {
+        ScriptedRun run;
+        ScriptRunner runner(c.script, "t");
+        EXPECT_EQ(run.Play(runner), c.exitCode) << c.script;
+        EXPECT_EQ(runner.failure().value_or(""), c.failure) << c.script;
+        EXPECT_GE(run.engine.time().unscaledTime + 1e-6, c.endsAfter) << c.script;
+        EXPECT_LT(run.engine.time().unscaledTime, c.endsAfter + 0.1) << c.script;
+    }
+}
+
 TEST(ScriptRunner, HigherLayersAddCommands) {
     int answer = 41;
     ScriptRunner::RegisterCommand(

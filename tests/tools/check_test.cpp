@@ -3,7 +3,7 @@
 // over it (fixtures/check/broken/<case>: replaced files, remove.txt listing files
 // to delete, expected.txt the exact output).
 
-#include "velmora-content/Check.h"
+#include "content/check/Check.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 
 #include "support/TempDir.h"
-#include "velmora-content/CheckContext.h"
+#include "content/check/CheckContext.h"
 
 namespace fs = std::filesystem;
 using velmora::CheckAssets;

@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "startup/LocalizationSettings.h"
 #include "support/TempDir.h"
-#include "velmora-content/Check.h"
+#include "content/check/Check.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Check.h"
+#include "content/check/Check.h"
 #include "Commands.h"
 #include "engine/Assets.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "CheckContext.h"
+#include "content/check/CheckContext.h"
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
 #include "engine/Application.h"

@@ -1,5 +1,6 @@
 #pragma once
-// velmora-content check: validates the content tables, the translations, the
+// The content check, shared by "velmora-content check" and the game's content
+// reload (--dev): validates the content tables, the translations, the
 // notification tables, the interface terms and the configuration of an assets
 // folder, and lists every problem with the place it was found.
 //

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "CheckContext.h"
+#include "content/check/CheckContext.h"
 
 namespace velmora {
 namespace {

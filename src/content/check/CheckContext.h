@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Check.h"
+#include "content/check/Check.h"
 #include "content/CsvReader.h"
 #include "content/Records.h"
 

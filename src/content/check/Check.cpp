@@ -1,9 +1,9 @@
-#include "Check.h"
+#include "content/check/Check.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "CheckContext.h"
+#include "content/check/CheckContext.h"
 #include "content/CsvExtensions.h"
 #include "content/GameConfig.h"
 #include "engine/Assets.h"

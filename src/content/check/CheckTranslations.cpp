@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "CheckContext.h"
+#include "content/check/CheckContext.h"
 #include "content/ContentSource.h"
 #include "content/CsvExtensions.h"
 
