@@ -12,6 +12,7 @@
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -415,11 +416,13 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
                 BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[0], c.numbers[1]), 0);
             } else {
                 engine::SceneObject* object = FindActive(engine, c.args[0]);
-                if (!object) {
+                // Else a named debug button of the last GUI pass (its rectangle is in screen pixels).
+                std::optional<engine::Rect> control = object ? std::nullopt : engine::GUI::ControlRect(c.args[0]);
+                if (!object && !control) {
                     Fail(c, "click: no active object named '" + Quoted(c.args[0]) + "'");
                     return false;
                 }
-                auto at = ScreenPointOf(*object);
+                auto at = object ? ScreenPointOf(*object) : std::optional<Vec2>(control->center());
                 if (!at) {
                     Fail(c, "click: '" + Quoted(c.args[0]) + "' is not on screen (no canvas or camera)");
                     return false;

@@ -8,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/Gui.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
@@ -336,4 +337,34 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
     EXPECT_THROW(ScriptRunner::RegisterCommand("swipe", {}), std::invalid_argument);
     ScriptRunner::UnregisterCommand("expect-answer");
     EXPECT_THROW(ScriptRunner("expect-answer 42\n", "t"), ScriptError) << "gone once unregistered";
+}
+
+namespace {
+
+// Two debug buttons, one named; counts the named one's clicks.
+struct NamedGuiButtons : Component, GuiBehaviour {
+    int clicks = 0;
+    void OnGUI() override {
+        GUI::Button({0, 0, 50, 50}, "unnamed");
+        GUI::SetNextControlName("debug/go");
+        if (GUI::Button({100, 200, 80, 40}, "go")) ++clicks;
+    }
+};
+
+}  // namespace
+
+TEST(ScriptRunner, ClickFindsANamedDebugButton) {
+    ScriptedRun run;
+    auto hook = GUI::Install(run.engine);
+    NamedGuiButtons* buttons = nullptr;
+    run.engine.RegisterScene("Gui", [&] { buttons = &CreateObject("Buttons").AddComponent<NamedGuiButtons>(); });
+    run.engine.LoadSceneNow("Gui");
+    ScriptRunner runner("frames 1\nclick debug/go\nclick debug/go\nframes 1\nclick unnamed\n", "t");
+    EXPECT_EQ(run.Play(runner), 1);
+    run.engine.RemoveFrameHook(hook);
+    EXPECT_EQ(buttons->clicks, 2);
+    EXPECT_EQ(runner.failure().value_or(""), "t:5: click: no active object named 'unnamed'")
+        << "a button's caption is no name";
+    ASSERT_TRUE(GUI::ControlRect("debug/go"));
+    EXPECT_EQ(*GUI::ControlRect("debug/go"), (Rect{100, 200, 80, 40}));
 }
