@@ -336,6 +336,8 @@ ScriptRunner ScriptRunner::FromFile(const std::filesystem::path& file) {
 
 std::optional<Vec2> ScriptRunner::ScreenPointOf(const engine::SceneObject& object, Vec2 offset) {
     if (auto* rect = object.GetComponent<engine::RectTransform>()) {
+        // Where it is now: a panel opened this frame has not been laid out yet.
+        engine::Canvas::ForceUpdateCanvases();
         // The outermost canvas owns the root space the corners are in.
         const engine::Canvas* root = nullptr;
         for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
