@@ -5,12 +5,14 @@
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/Gui.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "platform/HeadlessBackend.h"
@@ -367,4 +369,43 @@ TEST(ScriptRunner, ClickFindsANamedDebugButton) {
         << "a button's caption is no name";
     ASSERT_TRUE(GUI::ControlRect("debug/go"));
     EXPECT_EQ(*GUI::ControlRect("debug/go"), (Rect{100, 200, 80, 40}));
+}
+
+namespace {
+
+// A list of two buttons that Tab opens; the layout places them only on its next pass.
+struct OpensOnTab : Component {
+    Ref<SceneObject> list;
+    void OnUpdate() override {
+        if (Input::GetKeyDown(Key::Tab)) list->SetActive(true);
+    }
+};
+
+}  // namespace
+
+TEST(ScriptRunner, ClickFindsAnObjectWhereItsFreshLayoutPutsIt) {
+    ScriptedRun run;
+    Screen::SetSize(540, 960);
+    std::vector<std::string> clicked;
+    run.engine.RegisterScene("List", [&] {
+        auto& canvas = CreateObject("Canvas");
+        canvas.AddComponent<Canvas>().SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        canvas.AddComponent<GraphicRaycaster>();
+        RectTransform& list = CreateUIObject("List", &canvas);
+        list.SetSizeDelta({200, 400});
+        // Placed, the rows leave the list's middle (where they start) empty.
+        list.Owner().AddComponent<VerticalLayoutGroup>().SetSpacing(150);
+        for (const char* name : {"First", "Second"}) {
+            RectTransform& row = CreateUIObject(name, &list.Owner());
+            row.SetSizeDelta({200, 100});
+            row.Owner().AddComponent<Image>();
+            row.Owner().AddComponent<Button>().onClick.Add([&clicked, name] { clicked.push_back(name); });
+        }
+        list.Owner().SetActive(false);
+        CreateObject("Opener").AddComponent<OpensOnTab>().list = Ref<SceneObject>(&list.Owner());
+    });
+    run.engine.LoadSceneNow("List");
+    ScriptRunner runner("frames 1\nkey tab\nclick Second\nframes 1\n", "t");
+    EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    EXPECT_EQ(clicked, std::vector<std::string>{"Second"});
 }
