@@ -159,6 +159,23 @@ TEST_F(MissionDebugPanelTest, AForcedCardComesNextAndTheCardOnScreenAppliesNothi
     }
 }
 
+TEST_F(MissionDebugPanelTest, KeysTypedIntoAFieldAreNotTheCards) {
+    Begin();
+    Open();
+    ScrollPanelTo(0);
+    Click("debug/card-id");
+    const float restX = controller->CurrentSwipeCard()->Owner().WorldPosition().x;
+    // D leans the card to the right, and keeps it there, when the card has the keys.
+    FeedFrame([] {
+        engine::Input::FeedKeyDown(engine::Key::D);
+        engine::Input::FeedText("d");
+    });
+    Frames(30);
+    EXPECT_EQ(TextOf("debug/card-id"), "d");
+    EXPECT_TRUE(engine.FindObject("debug/card-id")->GetComponent<engine::InputField>()->isFocused());
+    EXPECT_FLOAT_EQ(controller->CurrentSwipeCard()->Owner().WorldPosition().x, restX) << "the card did not lean";
+}
+
 TEST_F(MissionDebugPanelTest, TogglesTheStoredLanguageAndTheGeneralCards) {
     ASSERT_FALSE(DataState::Language()) << "a new player has no stored language";
     engine::Localization::SetCurrentLanguage("English");
