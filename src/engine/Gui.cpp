@@ -15,6 +15,7 @@ struct GuiState {
     std::vector<GuiDrawItem> items;
     int nextControl = 0;
     int hotControl = -1;  // the control the pointer went down on
+    std::string nextName;
     bool inPass = false;
     // Every GuiBehaviour alive, in construction order, and a copy to walk.
     std::vector<GuiBehaviour*> behaviours;
@@ -57,8 +58,19 @@ bool GUI::Button(Rect rect, std::string_view text, const GUIStyle& style) {
     } else if (over) {
         background = style.hover;
     }
-    s.items.push_back({rect, background, std::string(text), style.fontSize, style.textColor});
+    s.items.push_back({rect, background, std::string(text), style.fontSize, style.textColor, std::move(s.nextName)});
+    s.nextName.clear();
     return clicked;
+}
+
+void GUI::SetNextControlName(std::string_view name) { State().nextName = std::string(name); }
+
+std::optional<Rect> GUI::ControlRect(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    for (const auto& item : State().items) {
+        if (item.name == name) return item.rect;
+    }
+    return std::nullopt;
 }
 
 std::uint64_t GUI::Install(Engine& engine) {
@@ -69,6 +81,7 @@ void GUI::RunPass(Engine& engine) {
     auto& s = State();
     s.items.clear();
     s.nextControl = 0;
+    s.nextName.clear();
     s.pass = s.behaviours;
     for (std::size_t i = 0; i < s.pass.size(); ++i) {
         GuiBehaviour* behaviour = s.pass[i];

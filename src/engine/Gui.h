@@ -3,13 +3,15 @@
 // also derives from GuiBehaviour gets OnGUI once per frame, in the GUI pass,
 // after the frame's updates and animations; inside it GUI::Button draws a
 // button and answers whether it was clicked (pressed and released on it).
-// Rectangles are screen pixels from the top-left corner.
+// Rectangles are screen pixels from the top-left corner. A control may be
+// named first (SetNextControlName) so that scripts can find where it was drawn.
 //
 //     engine::GUIStyle style = engine::GUI::skin().button;
 //     style.fontSize = 50;
 //     if (engine::GUI::Button({10, 10, 500, 100}, "win mission", style)) Win();
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,7 @@ struct GuiDrawItem {
     std::string text;         // centred in the rectangle
     float fontSize = 14;
     Color textColor = Color::White();
+    std::string name;         // as given by SetNextControlName; empty when unnamed
 };
 
 class GUI {
@@ -55,6 +58,10 @@ public:
     static GUISkin& skin();
     static bool Button(Rect rect, std::string_view text, const GUIStyle& style);
     static bool Button(Rect rect, std::string_view text) { return Button(rect, text, skin().button); }
+    // Names the next control drawn in this pass.
+    static void SetNextControlName(std::string_view name);
+    // Where the last pass drew the first control so named.
+    static std::optional<Rect> ControlRect(std::string_view name);
 
     // Adds the GUI pass to the engine's Render phase; returns the hook's id.
     static std::uint64_t Install(Engine& engine);

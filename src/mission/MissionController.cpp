@@ -13,6 +13,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/InputField.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -187,7 +188,8 @@ void MissionController::ShowNextCard() {
         }
     }
     swipeCard->acceptKeys = [this] {
-        if (IsWindowOpen()) return false;
+        // Letters and arrows typed into a field are the field's.
+        if (IsWindowOpen() || engine::InputField::IsAnyFocused()) return false;
         if (engine::EventSystem::FocusedObject()) {
             // Enter belongs to the framed button; a card key takes the keys back.
             if (engine::Input::GetKeyDown(engine::Key::Enter) || engine::Input::GetKeyDown(engine::Key::Space)) {

@@ -526,6 +526,7 @@ int MissionRules::SessionDuration() const {
 
 void MissionRules::WinMission() {
     if (!_currentMission || _ended) return;
+    ChangeScope scope(*this);
     _ended = true;
     const Mission& mission = *_currentMission;
     if (auto* analytics = _services.Analytics()) {
@@ -553,6 +554,7 @@ void MissionRules::WinMission() {
 
 void MissionRules::FailMission() {
     if (!_currentMission || _ended) return;
+    ChangeScope scope(*this);
     _ended = true;
     const Mission& mission = *_currentMission;
     _services.FailMission(mission.name);

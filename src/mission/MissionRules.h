@@ -8,8 +8,8 @@
 // A plain class with no scene and no statics: the mission scene's controller
 // owns one and is its screen; tests, benchmarks and the simulator drive the
 // same class with a NullMissionScreen and services of their own. Each public
-// entry point (BeginMission, the choice and advertisement handlers) runs its
-// progress changes as one save.
+// entry point (BeginMission, the choice and advertisement handlers, WinMission
+// and FailMission) runs its progress changes as one save.
 //
 // Content that breaks the rules never stops a mission: a value that is not a
 // whole number counts as 0, an unknown booster grants nothing, a missing save

@@ -12,6 +12,7 @@
 #include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -347,6 +348,8 @@ ScriptRunner ScriptRunner::FromFile(const std::filesystem::path& file) {
 
 std::optional<Vec2> ScriptRunner::ScreenPointOf(const engine::SceneObject& object, Vec2 offset) {
     if (auto* rect = object.GetComponent<engine::RectTransform>()) {
+        // Where it is now: a panel opened this frame has not been laid out yet.
+        engine::Canvas::ForceUpdateCanvases();
         // The outermost canvas owns the root space the corners are in.
         const engine::Canvas* root = nullptr;
         for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
@@ -427,11 +430,13 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
                 BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[0], c.numbers[1]), 0);
             } else {
                 engine::SceneObject* object = FindActive(engine, c.args[0]);
-                if (!object) {
+                // Else a named debug button of the last GUI pass (its rectangle is in screen pixels).
+                std::optional<engine::Rect> control = object ? std::nullopt : engine::GUI::ControlRect(c.args[0]);
+                if (!object && !control) {
                     Fail(c, "click: no active object named '" + Quoted(c.args[0]) + "'");
                     return false;
                 }
-                auto at = ScreenPointOf(*object);
+                auto at = object ? ScreenPointOf(*object) : std::optional<Vec2>(control->center());
                 if (!at) {
                     Fail(c, "click: '" + Quoted(c.args[0]) + "' is not on screen (no canvas or camera)");
                     return false;

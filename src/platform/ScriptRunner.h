@@ -9,6 +9,7 @@
 //   press X Y / move X Y [SECONDS] / release
 //                               a gesture in parts (a screenshot mid-drag)
 //   click OBJECT_NAME           tap the middle of the active object so named
+//                               (else of the debug button so named, see GUI)
 //   key NAME                    one key press: escape (back), left, right, up,
 //                               down, a, d, enter, space, backspace, delete,
 //                               home, end, tab, f1; shift+NAME holds Shift

@@ -13,6 +13,7 @@
 #include "content/SceneNames.h"
 #include "debug/CollectionScene.h"
 #include "debug/Gallery.h"
+#include "debug/MissionDebugTools.h"
 #include "debug/SwipeCardScene.h"
 #include "debug/MissionPartsScene.h"
 #include "engine/Application.h"
@@ -217,6 +218,7 @@ void RegisterGameScenes(Engine& engine) {
     engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
         BuildEventBus();
         BuildMissionScene();
+        AddMissionDebugTools();
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);

@@ -5,11 +5,14 @@
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/Gui.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/LayoutGroup.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "platform/HeadlessBackend.h"
@@ -369,4 +372,73 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
     EXPECT_THROW(ScriptRunner::RegisterCommand("swipe", {}), std::invalid_argument);
     ScriptRunner::UnregisterCommand("expect-answer");
     EXPECT_THROW(ScriptRunner("expect-answer 42\n", "t"), ScriptError) << "gone once unregistered";
+}
+
+namespace {
+
+// Two debug buttons, one named; counts the named one's clicks.
+struct NamedGuiButtons : Component, GuiBehaviour {
+    int clicks = 0;
+    void OnGUI() override {
+        GUI::Button({0, 0, 50, 50}, "unnamed");
+        GUI::SetNextControlName("debug/go");
+        if (GUI::Button({100, 200, 80, 40}, "go")) ++clicks;
+    }
+};
+
+}  // namespace
+
+TEST(ScriptRunner, ClickFindsANamedDebugButton) {
+    ScriptedRun run;
+    auto hook = GUI::Install(run.engine);
+    NamedGuiButtons* buttons = nullptr;
+    run.engine.RegisterScene("Gui", [&] { buttons = &CreateObject("Buttons").AddComponent<NamedGuiButtons>(); });
+    run.engine.LoadSceneNow("Gui");
+    ScriptRunner runner("frames 1\nclick debug/go\nclick debug/go\nframes 1\nclick unnamed\n", "t");
+    EXPECT_EQ(run.Play(runner), 1);
+    run.engine.RemoveFrameHook(hook);
+    EXPECT_EQ(buttons->clicks, 2);
+    EXPECT_EQ(runner.failure().value_or(""), "t:5: click: no active object named 'unnamed'")
+        << "a button's caption is no name";
+    ASSERT_TRUE(GUI::ControlRect("debug/go"));
+    EXPECT_EQ(*GUI::ControlRect("debug/go"), (Rect{100, 200, 80, 40}));
+}
+
+namespace {
+
+// A list of two buttons that Tab opens; the layout places them only on its next pass.
+struct OpensOnTab : Component {
+    Ref<SceneObject> list;
+    void OnUpdate() override {
+        if (Input::GetKeyDown(Key::Tab)) list->SetActive(true);
+    }
+};
+
+}  // namespace
+
+TEST(ScriptRunner, ClickFindsAnObjectWhereItsFreshLayoutPutsIt) {
+    ScriptedRun run;
+    Screen::SetSize(540, 960);
+    std::vector<std::string> clicked;
+    run.engine.RegisterScene("List", [&] {
+        auto& canvas = CreateObject("Canvas");
+        canvas.AddComponent<Canvas>().SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        canvas.AddComponent<GraphicRaycaster>();
+        RectTransform& list = CreateUIObject("List", &canvas);
+        list.SetSizeDelta({200, 400});
+        // Placed, the rows leave the list's middle (where they start) empty.
+        list.Owner().AddComponent<VerticalLayoutGroup>().SetSpacing(150);
+        for (const char* name : {"First", "Second"}) {
+            RectTransform& row = CreateUIObject(name, &list.Owner());
+            row.SetSizeDelta({200, 100});
+            row.Owner().AddComponent<Image>();
+            row.Owner().AddComponent<Button>().onClick.Add([&clicked, name] { clicked.push_back(name); });
+        }
+        list.Owner().SetActive(false);
+        CreateObject("Opener").AddComponent<OpensOnTab>().list = Ref<SceneObject>(&list.Owner());
+    });
+    run.engine.LoadSceneNow("List");
+    ScriptRunner runner("frames 1\nkey tab\nclick Second\nframes 1\n", "t");
+    EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    EXPECT_EQ(clicked, std::vector<std::string>{"Second"});
 }
