@@ -60,6 +60,14 @@ TEST_F(MissionDebugPanelTest, OnlyDevelopmentBuildsHaveTheTools) {
         EXPECT_EQ(item->rect, rect);
         EXPECT_EQ(item->fontSize, 50);
     }
+    // The desktop's half-size window keeps both on screen, at half size.
+    engine::Screen::SetSize(540, 960);
+    engine.Frame();
+    EXPECT_EQ(engine::GUI::ControlRect("debug/fail"), (engine::Rect{255, 5, 250, 50}));
+    EXPECT_EQ(engine::GUI::DrawList().front().fontSize, 25);
+    engine::Screen::SetSize(1080, 1920);
+    engine.Frame();
+
     Open();
     EXPECT_EQ(TextOf("debug/swipes-text"), "Реклама каждые 5");
     EXPECT_EQ(TextOf("debug/rescue-text"), "Спасение каждый 5 проигрыш");
