@@ -67,5 +67,29 @@ expect-scene CastleScene
     EXPECT_EQ(saved["missions"]["k1m0p"]["isCompleted"], true) << saved.dump();
 }
 
+// A content writer opens a later mission at once and drives it from the panel.
+TEST_F(MissionDebugProgramTest, AMissionOpenedDirectlyTakesTheForcedCardAndParameters) {
+    fs::path scriptFile = data.Write("script.txt", R"(wait 2
+expect-scene MissionScene
+expect-card k1m1p_01
+click debug/toggle
+click debug/param/fear/plus
+click debug/param/fear/plus
+expect-param fear 7
+click debug/card-id
+type k1m1p_02
+click debug/card-add
+click debug/toggle
+swipe right
+expect-card k1m1p_02
+expect-param fear 7
+)");
+    auto run = RunVelmora({"--headless", "--dev", "--mission", "k1m1p", "--seed", "1", "--data-dir",
+                           (data / "data").string(), "--assets", VELMORA_SOURCE_DIR "/assets", "--window", "1080x1920",
+                           "--script", scriptFile.string()},
+                          {"LANG=en_US.UTF-8"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+}
+
 }  // namespace
 }  // namespace velmora::testing
