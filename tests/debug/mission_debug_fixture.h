@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mission/mission_services_fixture.h"
+
 #include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "app/SceneChanger.h"
@@ -125,24 +127,9 @@ protected:
         GameConfig::LoadText("{}");
         AdsSdk::SetCurrent(ads);
         AppMetricsSdk::SetCurrent(appMetrics);
-        auto keep = [&](const char* name) -> engine::SceneObject& {
-            auto& object = engine.CreateObject(name);
-            engine.KeepAcrossScenes(object);
-            return object;
-        };
-        keep("Catalog").AddComponent<CardModel>().contentSource =
-            ContentSource::FromTexts(DebugCardTable(), "", "", kDebugMissions, kDebugKingdoms, kDebugCharacters);
-        keep("GameManager").AddComponent<GameManager>();
-        keep("Analytics").AddComponent<AnalyticsState>();
-        auto& changer = keep("SceneChanger").AddComponent<SceneChanger>();
-        changer.sceneNames = {{SceneType::castle, "CastleScene"}, {SceneType::mission, "MissionScene"}};
-        auto& advertising = keep("Advertising").AddComponent<AdvertisingState>();
-        advertising.sdkKey = std::string(86, 'K');
-        advertising.adUnitId = "c78a8a08d83542f1";
-        auto& audioObject = keep("Audio");
-        auto& source = audioObject.AddComponent<engine::AudioSource>();
-        auto& sounds = audioObject.AddComponent<AudioState>();
-        sounds.soundsSource = engine::Ref<engine::AudioSource>(&source);
+        KeepMissionServices(engine, ContentSource::FromTexts(DebugCardTable(), "", "", kDebugMissions,
+                                                                     kDebugKingdoms, kDebugCharacters));
+        KeepAcrossScenes(engine, "Analytics").AddComponent<AnalyticsState>();
         DataState::Load();
         // As the game registers it.
         engine.RegisterScene("MissionScene", [] {

@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
-const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
 constexpr auto kTimeLimit = 60s;  // far above a run's few seconds: reached only by a hang
 
 class DataFolderProgramTest : public ::testing::Test {

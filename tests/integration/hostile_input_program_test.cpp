@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
-const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
-
 class HostileInputProgramTest : public ::testing::Test {
 protected:
     // The run's usual flags, each unless `extra` gives it (a flag may be given once).

@@ -11,6 +11,9 @@
 
 namespace velmora::testing {
 
+// The shipped assets, in the source tree.
+inline const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
+
 struct ProgramRun {
     int exitCode = -1;
     std::string output;     // stdout and stderr together

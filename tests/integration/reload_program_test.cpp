@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
-const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
-
 TEST(MissionFlagProgramTest, OpensTheMissionOrSaysWhyNot) {
     TempDir dir{"velmora-mission-flag"};
     const fs::path script = dir.Write("script.txt", "wait 2\nexpect-scene MissionScene\nexpect-card k2m1p_01\n");

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadText;
 using testing_support::TempDir;
 
-const std::string kAssets = VELMORA_SOURCE_DIR "/assets";
-
 class StartupProgramTest : public ::testing::Test {
 protected:
     ProgramRun Run(const std::string& script, const std::vector<std::string>& environment,

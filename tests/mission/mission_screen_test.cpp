@@ -30,6 +30,7 @@
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
+#include "mission/mission_services_fixture.h"
 #include "support/TempDir.h"
 
 namespace velmora::testing {
@@ -103,23 +104,8 @@ protected:
         DataState::Reset();
         GameConfig::LoadText("{}");
         AdsSdk::SetCurrent(ads);
-        auto keep = [&](const char* name) -> engine::SceneObject& {
-            auto& object = engine.CreateObject(name);
-            engine.KeepAcrossScenes(object);
-            return object;
-        };
-        keep("Catalog").AddComponent<CardModel>().contentSource =
-            ContentSource::FromTexts(CardTable(), "", "", kMissions, kKingdoms, kCharacters);
-        keep("GameManager").AddComponent<GameManager>();
-        auto& changer = keep("SceneChanger").AddComponent<SceneChanger>();
-        changer.sceneNames = {{SceneType::castle, "CastleScene"}, {SceneType::mission, "MissionScene"}};
-        auto& advertising = keep("Advertising").AddComponent<AdvertisingState>();
-        advertising.sdkKey = std::string(86, 'K');
-        advertising.adUnitId = "c78a8a08d83542f1";
-        auto& audioObject = keep("Audio");
-        auto& source = audioObject.AddComponent<engine::AudioSource>();
-        auto& sounds = audioObject.AddComponent<AudioState>();
-        sounds.soundsSource = engine::Ref<engine::AudioSource>(&source);
+        auto& sounds = KeepMissionServices(
+            engine, ContentSource::FromTexts(CardTable(), "", "", kMissions, kKingdoms, kCharacters));
         for (const auto& entry : EnumValues<SoundType>()) sounds.sounds.push_back({entry.value, Clip(entry.value)});
         DataState::Load();
         engine.RegisterScene("MissionScene", [] {
