@@ -18,6 +18,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
+#include "progress/GameSettings.h"
 #include "startup/GameScenes.h"
 
 namespace {
@@ -103,6 +104,7 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
         }
         o.windowWidth = *w;
         o.windowHeight = *h;
+        o.windowSizeGiven = true;
     }
     return -1;
 }
@@ -141,6 +143,13 @@ int main(int argc, char** argv) {
     engine::Random::InitState(options.seed ? *options.seed
                                            : static_cast<std::uint64_t>(
                                                  std::chrono::system_clock::now().time_since_epoch().count()));
+    // A window opens at the size the player left it at (scripts and tests keep theirs).
+    if (!options.headless && !options.windowSizeGiven) {
+        if (auto size = velmora::GameSettings::Window()) {
+            options.windowWidth = size->width;
+            options.windowHeight = size->height;
+        }
+    }
     engine::Screen::SetWindowSize(options.windowWidth, options.windowHeight);
 
     std::unique_ptr<engine::Clock> clock;

@@ -16,7 +16,7 @@ void AudioState::OnCreate() {
 
 void AudioState::PlaySound(SoundType type) {
     AudioState* self = _instance.Get();
-    if (!self || !self->IsAlive()) return;
+    if (!self || !self->IsAlive() || !self->enabled) return;
     for (auto& definition : self->sounds) {
         if (definition.SoundType != type) continue;
         if (auto* source = self->soundsSource.Get(); source && definition.Clip) source->PlayOneShot(definition.Clip);

@@ -34,13 +34,16 @@ public:
         std::shared_ptr<engine::AudioClip> Clip;
     };
 
-    // Plays the effect once; silent without an instance or a definition.
+    // Plays the effect once; silent without an instance or a definition, and
+    // while the instance is switched off.
     static void PlaySound(SoundType type);
 
     // Scene set-up: the source effects play on, and the effects; when several
     // entries name one effect, the first counts.
     engine::Ref<engine::AudioSource> soundsSource;
     std::vector<SoundDefinition> sounds;
+    // Off, effects are not played (the player's setting); music is not affected.
+    bool enabled = true;
 
     static engine::Ref<AudioState> _instance;
 

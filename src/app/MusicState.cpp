@@ -21,11 +21,25 @@ void MusicState::PlayCastleOst() {
 }
 
 void MusicState::PlayTrack(const std::shared_ptr<engine::AudioClip>& track) {
+    _track = track;
     auto* source = audioSource.Get();
     if (!source) return;
     source->Stop();
     source->clip = track;
-    if (track) source->Play();
+    if (track && _enabled) source->Play();
+}
+
+void MusicState::SetEnabled(bool on) {
+    if (on == _enabled) return;
+    _enabled = on;
+    auto* source = audioSource.Get();
+    if (!source) return;
+    if (!on) {
+        source->Stop();
+    } else if (_track) {
+        source->clip = _track;
+        source->Play();
+    }
 }
 
 std::shared_ptr<engine::AudioClip> LoadMissionOst() {

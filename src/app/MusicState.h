@@ -19,11 +19,20 @@ public:
     std::shared_ptr<engine::AudioClip> castleOst;
 
     // Start their track from the beginning; whatever the source played stops.
+    // Switched off, the track is only remembered.
     void PlayMusicOst();
     void PlayCastleOst();
 
+    // The player's music setting: off stops the music at once, on starts the
+    // track last asked for again from its beginning.
+    void SetEnabled(bool on);
+    bool Enabled() const { return _enabled; }
+
 private:
     void PlayTrack(const std::shared_ptr<engine::AudioClip>& track);
+
+    std::shared_ptr<engine::AudioClip> _track;
+    bool _enabled = true;
 };
 
 // The game's two tracks among the assets ("Sounds/Music/mission_ost" and

@@ -56,6 +56,10 @@ void CastleController::OpenMissions() {
     Open(missionsTemplate);
 }
 
+void CastleController::OpenSettings() {
+    Open(settingsTemplate);
+}
+
 void CastleController::OnBuildingClick(BuildingType type) {
     std::optional<Characters> character;
     for (const BuildingUnlockRule& rule : buildingUnlockRules.list) {

@@ -28,6 +28,7 @@ public:
     engine::Template missionsTemplate;
     engine::Template collectionsTemplate;
     engine::Template exitWindowTemplate;
+    engine::Template settingsTemplate;
     // Tells a collection window just made from collectionsTemplate which
     // character to show (none: its top). The collection window sets it.
     std::function<void(engine::SceneObject& collection, std::optional<Characters> character)> displayCharacter;
@@ -40,6 +41,8 @@ public:
     void OpenShop();
     void OpenCollections();
     void OpenMissions();
+    // The gear button's handler: the settings window.
+    void OpenSettings();
 
     // What a tap on a building of that type does.
     void OnBuildingClick(BuildingType type);

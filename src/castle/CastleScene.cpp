@@ -18,6 +18,7 @@
 #include "engine/Navigation.h"
 #include "engine/SpriteRenderer.h"
 #include "mission/ShopTemplates.h"
+#include "mission/SettingsWindow.h"
 #include "mission/WindowTemplates.h"
 
 namespace velmora {
@@ -105,6 +106,20 @@ Button& BottomButton(const std::string& name, SceneObject* parent, float x, cons
     return button;
 }
 
+// The round gear in the top-right corner that opens the settings.
+Button& GearButton(SceneObject* parent) {
+    RectTransform& rect = CreateUIObject("SettingsButton", parent);
+    rect.SetAnchors({1, 1}, {1, 1});
+    rect.SetPivot({1, 1});
+    rect.SetSizeDelta({150, 150});
+    rect.SetAnchoredPosition({-36, -36});
+    Image& face = rect.Owner().AddComponent<Image>();
+    face.SetSprite(Assets::Load<Sprite>("UI/Windows/gear_button"));
+    Button& button = rect.Owner().AddComponent<Button>();
+    button.SetTargetGraphic(&face);
+    return button;
+}
+
 }  // namespace
 
 Vec2 BuildingPosition(BuildingType type) {
@@ -131,12 +146,14 @@ CastleController& BuildCastleScene() {
     Button& map = BottomButton("MapButton", root, 0, "castle_missions");
     Button& collection = BottomButton("CollectionButton", root, -320, "castle_collection");
     Button& shop = BottomButton("ShopButton", root, 320, "castle_shop");
+    Button& settings = GearButton(root);
 
     auto& controller = CreateObject("CastleController").AddComponent<CastleController>();
     controller.shopTemplate = ui::ShopWindowTemplate();
     controller.exitWindowTemplate = ui::ExitWindowTemplate();
     controller.collectionsTemplate = ui::CollectionWindowTemplate();
     controller.missionsTemplate = ui::MissionMapWindowTemplate();
+    controller.settingsTemplate = ui::SettingsWindowTemplate();
     controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {
         if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;
     };
@@ -154,6 +171,9 @@ CastleController& BuildCastleScene() {
     });
     shop.onClick.Add([castle] {
         if (CastleController* c = castle.Get()) c->OpenShop();
+    });
+    settings.onClick.Add([castle] {
+        if (CastleController* c = castle.Get()) c->OpenSettings();
     });
     return controller;
 }

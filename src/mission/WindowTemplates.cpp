@@ -4,6 +4,7 @@
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
 #include "mission/ExitWindow.h"
+#include "mission/SettingsWindow.h"
 
 namespace velmora::ui {
 
@@ -107,8 +108,15 @@ Template ExitWindowTemplate() {
         const Vec2 size = kExitPanelSize;
         Text& caption = Label(Centred("ExitCaption", &panel.Owner(), size, 90, 52, 780, 110).Owner(), "", 58,
                               TextAnchor::MiddleCenter, kGold);
-        Text& body = Label(Centred("ExitBody", &panel.Owner(), size, 90, 200, 780, 260).Owner(), "", 44,
+        Text& body = Label(Centred("ExitBody", &panel.Owner(), size, 90, 176, 780, 170).Owner(), "", 44,
                            TextAnchor::MiddleCenter, kBone);
+        // Settings take the dialog's place: one window at a time, so the back key closes just that one.
+        RectTransform& settingsRect = Centred("DialogSettingsButton", &panel.Owner(), size, 260, 358, 440, 84);
+        Image& settingsFace = Picture(settingsRect.Owner(), "UI/Windows/toggle_button", true);
+        Button& settings = settingsRect.Owner().AddComponent<Button>();
+        settings.SetTargetGraphic(&settingsFace);
+        Label(Stretch("Caption", &settingsRect.Owner(), {24, 24, 4, 8}).Owner(),
+              Localization::Translate("button_settings"), 38, TextAnchor::MiddleCenter, kBone);
 
         Button& leave = PlaqueButton(Centred("LeaveButton", &panel.Owner(), size, 80, 500, 380, 136),
                                      "UI/Windows/leave_button", Localization::Translate("button_leave"), kBone);
@@ -127,6 +135,12 @@ Template ExitWindowTemplate() {
         });
         stay.onClick.Add([ref = Ref<Close>(&close)] {
             if (Close* c = ref.Get()) c->OnCloseClick();
+        });
+        settings.onClick.Add([ref = Ref<Close>(&close)] {
+            Close* c = ref.Get();
+            if (!c || c->isClosing) return;
+            c->OnCloseClick();
+            Instantiate(SettingsWindowTemplate(), c->Owner().Parent());
         });
         // The keyboard starts on the safe answer.
         root.GetComponent<NavigationGroup>()->SetFirstSelected(&stay);

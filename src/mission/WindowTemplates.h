@@ -17,7 +17,9 @@
 //   ExitWindowTemplate()       the exit dialog: a click blocker over the screen and
 //                              the 960 × 700 panel ("ExitCaption", "ExitBody", "LeaveButton"
 //                              bound to OnLeaveClick, "StayButton" bound to
-//                              Close::OnCloseClick), with ExitWindow's texts for
+//                              Close::OnCloseClick, "DialogSettingsButton" that
+//                              closes the dialog and opens the settings window
+//                              in its place), with ExitWindow's texts for
 //                              both kinds. Under a parent it fills it; without one
 //                              it brings its own screen canvas.
 

@@ -20,6 +20,8 @@ struct LaunchOptions {
     std::optional<std::string> intentData;
     int windowWidth = 540;
     int windowHeight = 960;
+    // --window was given: the size the settings remember does not apply.
+    bool windowSizeGiven = false;
     std::optional<std::string> scene;
     // A mission to open right after start-up (with --dev).
     std::optional<std::string> mission;

@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PlatformWindow.h"
 
 namespace velmora {
 namespace {
@@ -31,6 +32,7 @@ Key MapKey(SDL_Keycode key) {
         case SDLK_END: return Key::End;
         case SDLK_TAB: return Key::Tab;
         case SDLK_F1: return Key::F1;
+        case SDLK_F11: return Key::F11;
         default: return Key::Unknown;
     }
 }
@@ -77,9 +79,17 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
     _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts));
     SDL_StartTextInput();
     UpdateScreenSize();
+    // The desktop's own resolution: no mode switch, and the portrait column stays centred.
+    engine::PlatformWindow::SetHandler([this](bool on) {
+        if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            engine::Log::Warning(std::string("Can't change full screen: ") + SDL_GetError());
+        }
+        UpdateScreenSize();
+    });
 }
 
 SdlBackend::~SdlBackend() {
+    engine::PlatformWindow::SetHandler(nullptr);
     SDL_StopTextInput();
     _renderer.reset();
     SDL_DestroyRenderer(_sdl);
@@ -95,6 +105,10 @@ void SdlBackend::UpdateScreenSize() {
     _pixelScaleX = static_cast<float>(pw) / static_cast<float>(ww);
     _pixelScaleY = static_cast<float>(ph) / static_cast<float>(wh);
     engine::Screen::SetWindowSize(pw, ph);
+    // Only a size the player chose is worth remembering.
+    if ((SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
+        engine::PlatformWindow::ReportWindowedSize({ww, wh});
+    }
 }
 
 engine::Vec2 SdlBackend::ToPixels(float x, float y) const {

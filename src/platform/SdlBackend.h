@@ -5,7 +5,9 @@
 // positions arrive in that column's pixels. Mouse and first
 // touch are the one pointer; Escape (and the Android back key) is the back
 // key; text typed goes to Input. Losing focus or being minimised pauses the
-// app (engine.SetPaused(true)); getting focus back resumes it.
+// app (engine.SetPaused(true)); getting focus back resumes it. Full-screen
+// requests (engine::PlatformWindow) go to the window, and it reports its size
+// whenever it is neither full screen nor maximised.
 
 #include <SDL.h>
 

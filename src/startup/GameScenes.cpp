@@ -36,6 +36,7 @@
 #include "startup/InterfaceTerms.h"
 #include "startup/LocalizationSettings.h"
 #include "startup/Preloader.h"
+#include "startup/SettingsService.h"
 
 namespace velmora {
 namespace {
@@ -74,6 +75,8 @@ void BuildServices() {
     music.missionOst = LoadMissionOst();
     music.castleOst = LoadCastleOst();
     changer.musicState = Ref<MusicState>(&music);
+    // After the sound and the music exist: it switches them as the settings say.
+    CreateObject("Settings").AddComponent<SettingsService>();
 
     if (LaunchOptions::Current().dev) {
         CreateObject("ContentReloader").AddComponent<ContentReloader>().assetsToWatch = Assets::Root();

@@ -1,0 +1,203 @@
+#include "mission/SettingsWindow.h"
+
+#include <algorithm>
+
+#include "app/UiBuilder.h"
+#include "engine/Button.h"
+#include "engine/Localization.h"
+#include "engine/Navigation.h"
+#include "mission/WindowBehaviours.h"
+#include "mission/WindowTemplates.h"
+#include "progress/DataState.h"
+#include "progress/GameSettings.h"
+
+namespace velmora {
+
+using namespace engine;
+
+SettingsWindow::LanguageChoice SettingsWindow::languageChoice;
+
+namespace {
+
+std::string OnOff(bool on) { return Localization::Translate(on ? "settings_on" : "settings_off"); }
+
+// The language the interface speaks now (the stored one when the package has none).
+std::optional<SystemLanguage> ShownLanguage() {
+    if (auto current = ParseSystemLanguage(Localization::CurrentLanguage())) return current;
+    return DataState::Language();
+}
+
+}  // namespace
+
+void SettingsWindow::OnStart() {
+    // 90 % of the window's width, as the exit dialog, unless the height is shorter.
+    if (auto* rect = panel.Get()) {
+        const Rect area = RectTransform::Of(Owner()).rect();
+        const Vec2 size = ui::kSettingsPanelSize;
+        const float factor = std::min(area.width / size.x, area.height / size.y) * 0.9f;
+        if (factor > 0) rect->SetLocalScale({factor, factor, 1});
+    }
+    Refresh();
+}
+
+void SettingsWindow::OnUpdate() {
+    // F11 or a language switch while the window is open shows at once.
+    if (_shownGeneration != GameSettings::Generation() || _shownLanguage != Localization::CurrentLanguage()) Refresh();
+}
+
+void SettingsWindow::Refresh() {
+    _shownGeneration = GameSettings::Generation();
+    _shownLanguage = Localization::CurrentLanguage();
+    if (auto* text = title.Get()) text->SetText(Localization::Translate("settings_caption"));
+    if (auto* text = closeCaption.Get()) text->SetText(Localization::Translate("button_close"));
+    for (auto& row : rows) {
+        if (auto* text = row.caption.Get()) text->SetText(Localization::Translate(row.term));
+        auto* value = row.value.Get();
+        if (!value) continue;
+        switch (row.row) {
+            case Row::sound: value->SetText(OnOff(GameSettings::SoundEffects())); break;
+            case Row::music: value->SetText(OnOff(GameSettings::Music())); break;
+            case Row::speech: value->SetText(OnOff(GameSettings::Speech())); break;
+            case Row::fullscreen: value->SetText(OnOff(GameSettings::FullScreen())); break;
+            case Row::language: {
+                auto language = ShownLanguage();
+                value->SetText(language ? Localization::Translate("language_" + std::string(SystemLanguageName(
+                                                                                     *language)))
+                                        : std::string());
+                break;
+            }
+        }
+    }
+}
+
+void SettingsWindow::OnRowClick(Row row) {
+    switch (row) {
+        case Row::sound: GameSettings::SetSoundEffects(!GameSettings::SoundEffects()); break;
+        case Row::music: GameSettings::SetMusic(!GameSettings::Music()); break;
+        case Row::speech: GameSettings::SetSpeech(!GameSettings::Speech()); break;
+        case Row::fullscreen: GameSettings::SetFullScreen(!GameSettings::FullScreen()); break;
+        case Row::language: {
+            if (!languageChoice.available || !languageChoice.apply) break;
+            const auto languages = languageChoice.available();
+            if (languages.empty()) break;
+            auto current = ShownLanguage();
+            auto at = current ? std::find(languages.begin(), languages.end(), *current) : languages.end();
+            // The next configured language, round; from one not listed, the first.
+            const SystemLanguage next =
+                at == languages.end() || std::next(at) == languages.end() ? languages.front() : *std::next(at);
+            if (current && next == *current) break;
+            languageChoice.apply(next);
+            break;
+        }
+    }
+    Refresh();
+}
+
+namespace ui {
+
+namespace {
+
+constexpr Color kBlocker = Color::FromRgba8(8, 6, 12, 180);
+
+// A box given from the panel's top-left corner, anchored at its centre.
+RectTransform& Centred(const std::string& name, SceneObject* parent, float x, float y, float w, float h) {
+    const Vec2 size = kSettingsPanelSize;
+    RectTransform& rt = CreateUIObject(name, parent);
+    rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({x + w / 2 - size.x / 2, size.y / 2 - (y + h / 2)});
+    return rt;
+}
+
+Image& Picture(SceneObject& on, std::string_view path, bool takesPointer) {
+    Image& image = on.AddComponent<Image>();
+    image.SetSprite(Assets::Load<Sprite>(path));
+    image.SetRaycastTarget(takesPointer);
+    return image;
+}
+
+struct RowSpec {
+    SettingsWindow::Row row;
+    const char* name;
+    const char* term;
+};
+
+constexpr RowSpec kRows[] = {
+    {SettingsWindow::Row::sound, "settings/sound", "settings_sound"},
+    {SettingsWindow::Row::music, "settings/music", "settings_music"},
+    {SettingsWindow::Row::language, "settings/language", "settings_language"},
+    {SettingsWindow::Row::speech, "settings/speech", "settings_speech"},
+    {SettingsWindow::Row::fullscreen, "settings/fullscreen", "settings_fullscreen"},
+};
+
+constexpr float kFirstRowY = 200;
+constexpr float kRowStep = 130;
+constexpr float kRowHeight = 100;
+
+}  // namespace
+
+Template SettingsWindowTemplate() {
+    return [](SceneObject* parent) -> SceneObject& {
+        SceneObject* rootObject = nullptr;
+        if (parent) {
+            rootObject = &Stretch("SettingsWindow", parent).Owner();
+        } else {
+            rootObject = &CreateObject("SettingsWindow");
+            MakeScreenCanvas(*rootObject, kSettingsWindowSortingOrder);
+        }
+        SceneObject& root = *rootObject;
+        Close& close = AddWindowBehaviours(root);
+        // Takes every click outside the panel.
+        Panel(Stretch("ClickBlocker", &root).Owner(), kBlocker);
+
+        RectTransform& panel = CreateUIObject("Panel", &root);
+        panel.SetSizeDelta(kSettingsPanelSize);
+        Picture(Stretch("Frame", &panel.Owner()).Owner(), "UI/Windows/settings_frame", true);
+        SceneObject* p = &panel.Owner();
+        Text& title = Label(Centred("SettingsCaption", p, 130, 52, 700, 110).Owner(), "", 58,
+                            TextAnchor::MiddleCenter, kGold);
+        // The gear beside the caption.
+        Picture(Centred("SettingsIcon", p, 100, 68, 78, 78).Owner(), "UI/Windows/gear", false);
+
+        auto& window = root.AddComponent<SettingsWindow>();
+        window.panel = Ref<RectTransform>(&panel);
+        window.title = Ref<Text>(&title);
+        Ref<SettingsWindow> self(&window);
+        Button* first = nullptr;
+        float y = kFirstRowY;
+        for (const RowSpec& spec : kRows) {
+            Text& caption = Label(Centred(std::string(spec.name) + "/caption", p, 70, y, 450, kRowHeight).Owner(), "",
+                                  44, TextAnchor::MiddleLeft, kBone);
+            RectTransform& rect = Centred(spec.name, p, 530, y, 360, kRowHeight);
+            Image& face = Picture(rect.Owner(), "UI/Windows/toggle_button", true);
+            Button& button = rect.Owner().AddComponent<Button>();
+            button.SetTargetGraphic(&face);
+            Text& value = Label(Stretch("Value", &rect.Owner(), {20, 20, 4, 8}).Owner(), "", 40,
+                                TextAnchor::MiddleCenter, kBone);
+            button.onClick.Add([self, row = spec.row] {
+                if (SettingsWindow* w = self.Get()) w->OnRowClick(row);
+            });
+            window.rows.push_back({spec.row, spec.term, Ref<Text>(&caption), Ref<Text>(&value)});
+            if (!first) first = &button;
+            y += kRowStep;
+        }
+
+        RectTransform& closeRect = Centred("SettingsCloseButton", p, 290, 880, 380, 136);
+        Image& closeFace = Picture(closeRect.Owner(), "UI/Windows/claim_button", true);
+        Button& closeButton = closeRect.Owner().AddComponent<Button>();
+        closeButton.SetTargetGraphic(&closeFace);
+        Text& closeCaption = Label(Stretch("Caption", &closeRect.Owner(), {24, 24, 6, 18}).Owner(), "", 50,
+                                   TextAnchor::MiddleCenter, kButtonInk);
+        window.closeCaption = Ref<Text>(&closeCaption);
+        closeButton.onClick.Add([ref = Ref<Close>(&close)] {
+            if (Close* c = ref.Get()) c->OnCloseClick();
+        });
+        if (first) root.GetComponent<NavigationGroup>()->SetFirstSelected(first);
+        // The texts are there from the first frame, before OnStart.
+        window.Refresh();
+        return root;
+    };
+}
+
+}  // namespace ui
+}  // namespace velmora

@@ -1,0 +1,76 @@
+#pragma once
+// The settings window, opened from the castle's gear button and from the exit
+// dialog: sound effects, music, language, speech and full screen, each a button
+// that shows its value and changes it at once. The toggles write GameSettings
+// (the settings service applies them to the sound, the music and the window);
+// the language is written to the progress and applied through languageChoice,
+// which the start-up installs.
+//
+//   SettingsWindowTemplate()  the window: a panel of 960 × 1080 reference units
+//                             scaled into the screen, rows "settings/sound",
+//                             "settings/music", "settings/language",
+//                             "settings/speech", "settings/fullscreen" and a
+//                             "SettingsCloseButton"; Close, fade-in and keyboard
+//                             focus as every window. Under a parent it fills it;
+//                             without one it brings its own screen canvas.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Object.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+namespace velmora {
+
+class SettingsWindow : public engine::Component {
+public:
+    // The languages the player can pick (the configured data sets, in order)
+    // and how a picked one is applied; unset, the language row shows the
+    // current language and does nothing.
+    struct LanguageChoice {
+        std::function<std::vector<engine::SystemLanguage>()> available;
+        std::function<void(engine::SystemLanguage)> apply;
+    };
+    static LanguageChoice languageChoice;
+
+    enum class Row { sound, music, language, speech, fullscreen };
+    struct RowTexts {
+        Row row = Row::sound;
+        std::string term;  // the row's caption
+        engine::Ref<engine::Text> caption;
+        engine::Ref<engine::Text> value;
+    };
+
+    engine::Ref<engine::RectTransform> panel;
+    engine::Ref<engine::Text> title;
+    engine::Ref<engine::Text> closeCaption;
+    std::vector<RowTexts> rows;
+
+    // A row's button: flips its setting (the language goes to the next one).
+    void OnRowClick(Row row);
+    // Writes every text again, in the current language, with the current values.
+    void Refresh();
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    std::uint64_t _shownGeneration = 0;
+    std::string _shownLanguage;
+};
+
+namespace ui {
+
+inline constexpr engine::Vec2 kSettingsPanelSize{960, 1080};
+inline constexpr int kSettingsWindowSortingOrder = 95;
+
+engine::Template SettingsWindowTemplate();
+
+}  // namespace ui
+}  // namespace velmora
