@@ -166,9 +166,9 @@ Template SettingsWindowTemplate() {
         Button* first = nullptr;
         float y = kFirstRowY;
         for (const RowSpec& spec : kRows) {
-            Text& caption = Label(Centred(std::string(spec.name) + "/caption", p, 70, y, 450, kRowHeight).Owner(), "",
+            Text& caption = Label(Centred(std::string(spec.name) + "/caption", p, 70, y, 470, kRowHeight).Owner(), "",
                                   44, TextAnchor::MiddleLeft, kBone);
-            RectTransform& rect = Centred(spec.name, p, 530, y, 360, kRowHeight);
+            RectTransform& rect = Centred(spec.name, p, 560, y, 330, kRowHeight);
             Image& face = Picture(rect.Owner(), "UI/Windows/toggle_button", true);
             Button& button = rect.Owner().AddComponent<Button>();
             button.SetTargetGraphic(&face);
