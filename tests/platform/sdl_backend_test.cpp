@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PlatformWindow.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlBackend.h"
 #include "support/TempDir.h"
@@ -215,4 +216,31 @@ TEST(SdlMixerAudio, AMissingDeviceIsOneWarningWithoutTheSoundLibrarysOwnLines) {
     std::string printed = testing_support::ReadText(errors);
     EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
     EXPECT_EQ(warnings, 1u);
+}
+
+TEST(SdlBackend, FullScreenRequestsReachTheWindowAndItsSizeIsReported) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine;
+    std::unique_ptr<velmora::SdlBackend> backend;
+    try {
+        backend = std::make_unique<velmora::SdlBackend>(engine, 540, 960, nullptr);
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << error.what();
+    }
+    ASSERT_TRUE(PlatformWindow::HasWindow());
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    PlatformWindow::SetFullScreen(true);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    PlatformWindow::SetFullScreen(false);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+
+    SDL_SetWindowSize(window, 600, 900);
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Input::BeginFrame();
+    backend->PumpEvents();
+    EXPECT_EQ(PlatformWindow::windowedSize(), (WindowedSize{600, 900}));
+    backend.reset();
+    EXPECT_FALSE(PlatformWindow::HasWindow()) << "no requests go to a closed window";
 }
