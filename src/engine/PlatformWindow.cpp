@@ -23,10 +23,16 @@ void PlatformWindow::SetFullScreen(bool on) {
     if (state.handler) state.handler(on);
 }
 
-bool PlatformWindow::fullScreen() { return State().fullScreen; }
-bool PlatformWindow::HasWindow() { return static_cast<bool>(State().handler); }
+bool PlatformWindow::fullScreen() {
+    return State().fullScreen;
+}
+bool PlatformWindow::HasWindow() {
+    return static_cast<bool>(State().handler);
+}
 
-void PlatformWindow::SetHandler(std::function<void(bool)> handler) { State().handler = std::move(handler); }
+void PlatformWindow::SetHandler(std::function<void(bool)> handler) {
+    State().handler = std::move(handler);
+}
 
 void PlatformWindow::ReportWindowedSize(WindowedSize size) {
     auto& state = State();
@@ -35,8 +41,12 @@ void PlatformWindow::ReportWindowedSize(WindowedSize size) {
     ++state.sizeGeneration;
 }
 
-std::optional<WindowedSize> PlatformWindow::windowedSize() { return State().size; }
-std::uint64_t PlatformWindow::SizeGeneration() { return State().sizeGeneration; }
+std::optional<WindowedSize> PlatformWindow::windowedSize() {
+    return State().size;
+}
+std::uint64_t PlatformWindow::SizeGeneration() {
+    return State().sizeGeneration;
+}
 
 void PlatformWindow::Reset() {
     auto& state = State();

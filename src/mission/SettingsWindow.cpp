@@ -19,7 +19,9 @@ SettingsWindow::LanguageChoice SettingsWindow::languageChoice;
 
 namespace {
 
-std::string OnOff(bool on) { return Localization::Translate(on ? "settings_on" : "settings_off"); }
+std::string OnOff(bool on) {
+    return Localization::Translate(on ? "settings_on" : "settings_off");
+}
 
 // The language the interface speaks now (the stored one when the package has none).
 std::optional<SystemLanguage> ShownLanguage() {
@@ -55,15 +57,23 @@ void SettingsWindow::Refresh() {
         auto* value = row.value.Get();
         if (!value) continue;
         switch (row.row) {
-            case Row::sound: value->SetText(OnOff(GameSettings::SoundEffects())); break;
-            case Row::music: value->SetText(OnOff(GameSettings::Music())); break;
-            case Row::speech: value->SetText(OnOff(GameSettings::Speech())); break;
-            case Row::fullscreen: value->SetText(OnOff(GameSettings::FullScreen())); break;
+            case Row::sound:
+                value->SetText(OnOff(GameSettings::SoundEffects()));
+                break;
+            case Row::music:
+                value->SetText(OnOff(GameSettings::Music()));
+                break;
+            case Row::speech:
+                value->SetText(OnOff(GameSettings::Speech()));
+                break;
+            case Row::fullscreen:
+                value->SetText(OnOff(GameSettings::FullScreen()));
+                break;
             case Row::language: {
                 auto language = ShownLanguage();
-                value->SetText(language ? Localization::Translate("language_" + std::string(SystemLanguageName(
-                                                                                     *language)))
-                                        : std::string());
+                value->SetText(language
+                                   ? Localization::Translate("language_" + std::string(SystemLanguageName(*language)))
+                                   : std::string());
                 break;
             }
         }
@@ -72,10 +82,18 @@ void SettingsWindow::Refresh() {
 
 void SettingsWindow::OnRowClick(Row row) {
     switch (row) {
-        case Row::sound: GameSettings::SetSoundEffects(!GameSettings::SoundEffects()); break;
-        case Row::music: GameSettings::SetMusic(!GameSettings::Music()); break;
-        case Row::speech: GameSettings::SetSpeech(!GameSettings::Speech()); break;
-        case Row::fullscreen: GameSettings::SetFullScreen(!GameSettings::FullScreen()); break;
+        case Row::sound:
+            GameSettings::SetSoundEffects(!GameSettings::SoundEffects());
+            break;
+        case Row::music:
+            GameSettings::SetMusic(!GameSettings::Music());
+            break;
+        case Row::speech:
+            GameSettings::SetSpeech(!GameSettings::Speech());
+            break;
+        case Row::fullscreen:
+            GameSettings::SetFullScreen(!GameSettings::FullScreen());
+            break;
         case Row::language: {
             if (!languageChoice.available || !languageChoice.apply) break;
             const auto languages = languageChoice.available();
@@ -154,8 +172,8 @@ Template SettingsWindowTemplate() {
         panel.SetSizeDelta(kSettingsPanelSize);
         Picture(Stretch("Frame", &panel.Owner()).Owner(), "UI/Windows/settings_frame", true);
         SceneObject* p = &panel.Owner();
-        Text& title = Label(Centred("SettingsCaption", p, 130, 52, 700, 110).Owner(), "", 58,
-                            TextAnchor::MiddleCenter, kGold);
+        Text& title =
+            Label(Centred("SettingsCaption", p, 130, 52, 700, 110).Owner(), "", 58, TextAnchor::MiddleCenter, kGold);
         // The gear beside the caption.
         Picture(Centred("SettingsIcon", p, 100, 68, 78, 78).Owner(), "UI/Windows/gear", false);
 
@@ -172,8 +190,8 @@ Template SettingsWindowTemplate() {
             Image& face = Picture(rect.Owner(), "UI/Windows/toggle_button", true);
             Button& button = rect.Owner().AddComponent<Button>();
             button.SetTargetGraphic(&face);
-            Text& value = Label(Stretch("Value", &rect.Owner(), {20, 20, 4, 8}).Owner(), "", 40,
-                                TextAnchor::MiddleCenter, kBone);
+            Text& value =
+                Label(Stretch("Value", &rect.Owner(), {20, 20, 4, 8}).Owner(), "", 40, TextAnchor::MiddleCenter, kBone);
             button.onClick.Add([self, row = spec.row] {
                 if (SettingsWindow* w = self.Get()) w->OnRowClick(row);
             });

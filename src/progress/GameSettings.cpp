@@ -172,25 +172,49 @@ void GameSettings::Load() {
     Write();
 }
 
-bool GameSettings::SoundEffects() { return Loaded().values.soundEffects; }
-void GameSettings::SetSoundEffects(bool on) { Change(&Values::soundEffects, on); }
-bool GameSettings::Music() { return Loaded().values.music; }
-void GameSettings::SetMusic(bool on) { Change(&Values::music, on); }
-bool GameSettings::Speech() { return Loaded().values.speech; }
-void GameSettings::SetSpeech(bool on) { Change(&Values::speech, on); }
-bool GameSettings::FullScreen() { return Loaded().values.fullScreen; }
-void GameSettings::SetFullScreen(bool on) { Change(&Values::fullScreen, on); }
+bool GameSettings::SoundEffects() {
+    return Loaded().values.soundEffects;
+}
+void GameSettings::SetSoundEffects(bool on) {
+    Change(&Values::soundEffects, on);
+}
+bool GameSettings::Music() {
+    return Loaded().values.music;
+}
+void GameSettings::SetMusic(bool on) {
+    Change(&Values::music, on);
+}
+bool GameSettings::Speech() {
+    return Loaded().values.speech;
+}
+void GameSettings::SetSpeech(bool on) {
+    Change(&Values::speech, on);
+}
+bool GameSettings::FullScreen() {
+    return Loaded().values.fullScreen;
+}
+void GameSettings::SetFullScreen(bool on) {
+    Change(&Values::fullScreen, on);
+}
 
-std::optional<WindowSize> GameSettings::Window() { return Loaded().values.window; }
+std::optional<WindowSize> GameSettings::Window() {
+    return Loaded().values.window;
+}
 
 void GameSettings::SetWindow(WindowSize size) {
     if (!ValidSide(size.width) || !ValidSide(size.height)) return;
     Change(&Values::window, std::optional<WindowSize>(size));
 }
 
-std::uint64_t GameSettings::Generation() { return State().generation; }
-std::uint64_t GameSettings::WriteCount() { return State().writes; }
-bool GameSettings::IsWritable() { return Loaded().writable; }
+std::uint64_t GameSettings::Generation() {
+    return State().generation;
+}
+std::uint64_t GameSettings::WriteCount() {
+    return State().writes;
+}
+bool GameSettings::IsWritable() {
+    return Loaded().writable;
+}
 
 void GameSettings::Reset() {
     auto& state = State();

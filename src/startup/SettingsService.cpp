@@ -30,9 +30,8 @@ std::vector<const std::string*> CatalogTexts() {
     std::vector<const std::string*> out;
     if (!CardModel::Instance()) return out;
     for (const Card* c : CardModel::Instance()->Cards()) {
-        for (const std::string* s :
-             {&c->description, &c->leftChoicesDescription, &c->rightChoicesDescription, &c->characterName,
-              &c->missionTitle}) {
+        for (const std::string* s : {&c->description, &c->leftChoicesDescription, &c->rightChoicesDescription,
+                                     &c->characterName, &c->missionTitle}) {
             out.push_back(s);
         }
     }
@@ -67,7 +66,9 @@ void SwitchShownTexts(const TextMap& switched) {
 
 engine::Ref<SettingsService> SettingsService::_instance;
 
-SettingsService* SettingsService::Instance() { return _instance.Get(); }
+SettingsService* SettingsService::Instance() {
+    return _instance.Get();
+}
 
 void SettingsService::OnCreate() {
     _isCopy = !engine::ClaimInstance(*this, _instance);

@@ -1,11 +1,11 @@
 // The settings store: settings.json written whole and read back, damaged files
 // kept aside, a file that can't be read left alone.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Application.h"
 #include "progress/GameSettings.h"

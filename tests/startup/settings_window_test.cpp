@@ -2,10 +2,10 @@
 // once (effects muted, music stopped, language switched with the shown texts,
 // full screen asked of the window), F11, and the window's size remembered.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "app/AudioState.h"
 #include "app/MusicState.h"
