@@ -546,7 +546,15 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
         return true;
     }
     if (auto it = Extensions().find(c.verb); it != Extensions().end() && it->second.run) {
-        if (auto reason = it->second.run(engine, c.args)) {
+        std::optional<std::string> reason;
+        try {
+            reason = it->second.run(engine, c.args);
+        } catch (const std::exception& error) {
+            // A command run before the game could answer it (no catalog yet, say).
+            Fail(c, c.verb + ": " + Quoted(error.what()));
+            return false;
+        }
+        if (reason) {
             auto patience = Patience().find(c.verb);
             if (patience != Patience().end() && now - _startTime + 1e-6 < patience->second(c.args)) return true;
             Fail(c, c.verb + ": " + Quoted(*reason));

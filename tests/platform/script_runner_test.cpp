@@ -340,6 +340,7 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
              return "'" + args[0] + "' is not a number";
          },
          [&](Engine&, const std::vector<std::string>& args) -> std::optional<std::string> {
+             if (answer < 0) throw std::logic_error("No answer is live");
              if (std::to_string(answer) != args[0]) return "expected " + args[0] + ", got " + std::to_string(answer);
              return std::nullopt;
          }});
@@ -368,6 +369,14 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
         ScriptedRun run;
         ScriptRunner runner("expect-answer 42\nframes 2\n", "t");
         EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    }
+    {
+        // A command that throws (the game can't answer it yet) fails the script instead of the program.
+        answer = -1;
+        ScriptedRun run;
+        ScriptRunner runner("expect-answer 42\nframes 2\n", "t");
+        EXPECT_EQ(run.Play(runner), 1);
+        EXPECT_EQ(runner.failure().value_or(""), "t:1: expect-answer: No answer is live");
     }
     EXPECT_THROW(ScriptRunner::RegisterCommand("swipe", {}), std::invalid_argument);
     ScriptRunner::UnregisterCommand("expect-answer");
