@@ -15,7 +15,7 @@ namespace engine {
 // Held with a key press (Shift+Tab goes back through the buttons).
 enum class KeyModifiers { None, Shift };
 
-enum class Key { Unknown, Escape, Left, Right, Up, Down, A, D, Enter, Space, Backspace, Delete, Home, End, Tab, F1 };
+enum class Key { Unknown, Escape, Left, Right, Up, Down, A, D, Enter, Space, Backspace, Delete, Home, End, Tab, F1, S };
 
 class Input {
 public:

@@ -30,7 +30,7 @@ const std::map<std::string, Key, std::less<>>& KeyNames() {
         {"up", Key::Up},         {"down", Key::Down},    {"a", Key::A},         {"d", Key::D},
         {"enter", Key::Enter},   {"return", Key::Enter}, {"space", Key::Space}, {"backspace", Key::Backspace},
         {"delete", Key::Delete}, {"home", Key::Home},    {"end", Key::End},     {"tab", Key::Tab},
-        {"f1", Key::F1}};
+        {"f1", Key::F1},         {"s", Key::S}};
     return names;
 }
 
