@@ -9,7 +9,9 @@ namespace velmora {
 std::function<bool()> SpeechState::_enabled;
 bool SpeechState::_spoken = false;
 
-void SpeechState::SetEnabled(std::function<bool()> enabled) { _enabled = std::move(enabled); }
+void SpeechState::SetEnabled(std::function<bool()> enabled) {
+    _enabled = std::move(enabled);
+}
 
 bool SpeechState::IsEnabled() {
     if (auto forced = LaunchOptions::Current().speech) return *forced;

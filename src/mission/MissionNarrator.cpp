@@ -93,6 +93,8 @@ void MissionNarrator::ReadLean(SwipeCard& card) {
     SpeechState::Say(side > 0 ? card.cardData->leftChoicesDescription : card.cardData->rightChoicesDescription);
 }
 
-void MissionNarrator::OnDestroy() { SpeechState::Stop(); }
+void MissionNarrator::OnDestroy() {
+    SpeechState::Stop();
+}
 
 }  // namespace velmora

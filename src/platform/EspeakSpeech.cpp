@@ -1,9 +1,9 @@
 #include "platform/EspeakSpeech.h"
 
+#include <utility>
+
 #include <SDL.h>
 #include <espeak-ng/speak_lib.h>
-
-#include <utility>
 
 #include "engine/Log.h"
 
@@ -17,14 +17,43 @@ struct LanguageCode {
 
 // The game's language names that espeak-ng has a voice for.
 constexpr LanguageCode kLanguageCodes[] = {
-    {"Afrikaans", "af"},  {"Arabic", "ar"},       {"Basque", "eu"},     {"Belarusian", "be"}, {"Bulgarian", "bg"},
-    {"Catalan", "ca"},    {"Chinese", "cmn"},     {"Czech", "cs"},      {"Danish", "da"},     {"Dutch", "nl"},
-    {"English", "en"},    {"Estonian", "et"},     {"Finnish", "fi"},    {"French", "fr"},     {"German", "de"},
-    {"Greek", "el"},      {"Hebrew", "he"},       {"Hungarian", "hu"},  {"Icelandic", "is"},  {"Indonesian", "id"},
-    {"Italian", "it"},    {"Japanese", "ja"},     {"Korean", "ko"},     {"Latvian", "lv"},    {"Lithuanian", "lt"},
-    {"Norwegian", "nb"},  {"Polish", "pl"},       {"Portuguese", "pt"}, {"Romanian", "ro"},   {"Russian", "ru"},
-    {"SerboCroatian", "hr"}, {"Slovak", "sk"},    {"Slovenian", "sl"},  {"Spanish", "es"},    {"Swedish", "sv"},
-    {"Turkish", "tr"},    {"ChineseSimplified", "cmn"},
+    {"Afrikaans", "af"},
+    {"Arabic", "ar"},
+    {"Basque", "eu"},
+    {"Belarusian", "be"},
+    {"Bulgarian", "bg"},
+    {"Catalan", "ca"},
+    {"Chinese", "cmn"},
+    {"Czech", "cs"},
+    {"Danish", "da"},
+    {"Dutch", "nl"},
+    {"English", "en"},
+    {"Estonian", "et"},
+    {"Finnish", "fi"},
+    {"French", "fr"},
+    {"German", "de"},
+    {"Greek", "el"},
+    {"Hebrew", "he"},
+    {"Hungarian", "hu"},
+    {"Icelandic", "is"},
+    {"Indonesian", "id"},
+    {"Italian", "it"},
+    {"Japanese", "ja"},
+    {"Korean", "ko"},
+    {"Latvian", "lv"},
+    {"Lithuanian", "lt"},
+    {"Norwegian", "nb"},
+    {"Polish", "pl"},
+    {"Portuguese", "pt"},
+    {"Romanian", "ro"},
+    {"Russian", "ru"},
+    {"SerboCroatian", "hr"},
+    {"Slovak", "sk"},
+    {"Slovenian", "sl"},
+    {"Spanish", "es"},
+    {"Swedish", "sv"},
+    {"Turkish", "tr"},
+    {"ChineseSimplified", "cmn"},
 };
 
 // espeak-ng's state is the process's; these go with it and are guarded by EngineMutex.
@@ -131,11 +160,17 @@ EspeakSynth::EspeakSynth() : _hold(EngineMutex()) {
 
 EspeakSynth::~EspeakSynth() = default;
 
-bool EspeakSynth::Ok() const { return Engine().sampleRate > 0; }
+bool EspeakSynth::Ok() const {
+    return Engine().sampleRate > 0;
+}
 
-const std::string& EspeakSynth::Error() const { return Engine().error; }
+const std::string& EspeakSynth::Error() const {
+    return Engine().error;
+}
 
-int EspeakSynth::SampleRate() const { return Engine().sampleRate; }
+int EspeakSynth::SampleRate() const {
+    return Engine().sampleRate;
+}
 
 EspeakSynth::Result EspeakSynth::Synthesize(std::string_view text, std::string_view language,
                                             const Samples& onSamples) {
@@ -156,8 +191,8 @@ EspeakSynth::Result EspeakSynth::Synthesize(std::string_view text, std::string_v
     const std::string terminated(text);
     state.samples = &onSamples;
     state.stopped = false;
-    espeak_ERROR error = espeak_Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0,
-                                      espeakCHARS_UTF8, nullptr, nullptr);
+    espeak_ERROR error = espeak_Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+                                      nullptr, nullptr);
     state.samples = nullptr;
     if (state.stopped) return Result::Stopped;
     return error == EE_OK ? Result::Done : Result::NoEngine;
@@ -165,10 +200,11 @@ EspeakSynth::Result EspeakSynth::Synthesize(std::string_view text, std::string_v
 
 // --- The speech thread ---
 
-std::unique_ptr<SpeechSink> MakeSdlSpeechSink() { return std::make_unique<SdlSpeechSink>(); }
+std::unique_ptr<SpeechSink> MakeSdlSpeechSink() {
+    return std::make_unique<SdlSpeechSink>();
+}
 
-EspeakSpeech::EspeakSpeech(std::unique_ptr<SpeechSink> sink)
-    : _sink(sink ? std::move(sink) : MakeSdlSpeechSink()) {}
+EspeakSpeech::EspeakSpeech(std::unique_ptr<SpeechSink> sink) : _sink(sink ? std::move(sink) : MakeSdlSpeechSink()) {}
 
 EspeakSpeech::~EspeakSpeech() {
     {

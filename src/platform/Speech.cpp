@@ -14,12 +14,20 @@ SpeechOutput* current = nullptr;
 
 }  // namespace
 
-SpeechOutput& CurrentSpeechOutput() { return current ? *current : silent; }
+SpeechOutput& CurrentSpeechOutput() {
+    return current ? *current : silent;
+}
 
-void SetSpeechOutput(SpeechOutput* output) { current = output; }
+void SetSpeechOutput(SpeechOutput* output) {
+    current = output;
+}
 
-ScopedSpeechOutput::ScopedSpeechOutput(SpeechOutput& output) : _previous(current) { current = &output; }
+ScopedSpeechOutput::ScopedSpeechOutput(SpeechOutput& output) : _previous(current) {
+    current = &output;
+}
 
-ScopedSpeechOutput::~ScopedSpeechOutput() { current = _previous; }
+ScopedSpeechOutput::~ScopedSpeechOutput() {
+    current = _previous;
+}
 
 }  // namespace velmora

@@ -2,12 +2,12 @@
 // the speech thread handing samples to a sink, cutting and stopping, a missing
 // voice, and the WAV files speech is written to.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Log.h"
 #include "platform/EspeakSpeech.h"
@@ -22,8 +22,9 @@ using namespace std::chrono_literals;
 std::string LongText() {
     std::string text;
     for (int i = 0; i < 6; ++i) {
-        text += "The castle wakes before the sun, and every servant hurries through the halls with news for the "
-                "lord, who listens to each of them in turn and decides the fate of the realm. ";
+        text +=
+            "The castle wakes before the sun, and every servant hurries through the halls with news for the "
+            "lord, who listens to each of them in turn and decides the fate of the realm. ";
     }
     return text;
 }
@@ -98,7 +99,8 @@ TEST_F(SpeechTest, BothShippedLanguagesAreSpokenWithTheirOwnVoice) {
     struct Case {
         std::string language, text;
     };
-    for (const Case& test : {Case{"Russian", "Замок. Проснись, повелитель!"}, Case{"English", "The Castle. Wake up!"}}) {
+    for (const Case& test :
+         {Case{"Russian", "Замок. Проснись, повелитель!"}, Case{"English", "The Castle. Wake up!"}}) {
         EspeakSynth::Result result{};
         auto samples = Synthesise(test.text, test.language, &result);
         EXPECT_EQ(result, EspeakSynth::Result::Done) << test.language;

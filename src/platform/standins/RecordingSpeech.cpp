@@ -19,7 +19,9 @@ void RecordingSpeech::Speak(const std::string& text, const std::string& language
     Append({.text = text, .language = language, .stop = false});
 }
 
-void RecordingSpeech::Stop() { Append({.text = {}, .language = {}, .stop = true}); }
+void RecordingSpeech::Stop() {
+    Append({.text = {}, .language = {}, .stop = true});
+}
 
 std::vector<std::string> RecordingSpeech::Texts() const {
     std::vector<std::string> texts;
