@@ -15,9 +15,11 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "platform/EspeakSpeech.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
+#include "platform/standins/RecordingSpeech.h"
 #include "progress/GameSettings.h"
 #include "startup/GameScenes.h"
 
@@ -39,7 +41,7 @@ std::optional<T> ParseWhole(std::string_view text) {
 
 int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     CLI::App app{"Velmora: rule a dark realm one card at a time.", "velmora"};
-    std::string dataDir, assetsDir, script, window, intentData, scene, mission, ads, seed, frames;
+    std::string dataDir, assetsDir, script, window, intentData, scene, mission, ads, seed, frames, speech;
     int intentId = 0;
     app.add_flag("--headless", o.headless, "Run without a window, on a simulated 1/60 s clock");
     app.add_option("--data-dir", dataDir, "Folder for progress, logs and service files");
@@ -55,6 +57,7 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--mission", mission, "Open this mission right after start-up (with --dev)");
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
+    app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -93,6 +96,7 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     }
     if (!script.empty()) o.script = script;
     if (!ads.empty()) o.adsMode = ads;
+    if (!speech.empty()) o.speech = speech == "on";
     if (app.count("--window")) {
         auto x = window.find_first_of("xX");
         auto w = ParseWhole<int>(std::string_view(window).substr(0, x));
@@ -171,6 +175,13 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: " << error.what() << "\n";
         return 1;
     }
+
+    // Speech: recorded when VELMORA_SPEECH_RECORD names a file; headless runs have
+    // no sound device and stay silent otherwise.
+    std::unique_ptr<velmora::SpeechOutput> speech = velmora::RecordingSpeech::FromEnvironment();
+    if (!speech && !options.headless) speech = std::make_unique<velmora::EspeakSpeech>();
+    std::optional<velmora::ScopedSpeechOutput> speechScope;
+    if (speech) speechScope.emplace(*speech);
 
     std::string first = velmora::FirstSceneName();
     if (options.scene) {

@@ -16,7 +16,7 @@ namespace engine {
 enum class KeyModifiers { None, Shift };
 
 enum class Key {
-    Unknown, Escape, Left, Right, Up, Down, A, D, Enter, Space, Backspace, Delete, Home, End, Tab, F1, F11
+    Unknown, Escape, Left, Right, Up, Down, A, D, Enter, Space, Backspace, Delete, Home, End, Tab, F1, F11, S
 };
 
 class Input {

@@ -20,6 +20,7 @@
 #include "mission/HudBars.h"
 #include "mission/HudTemplates.h"
 #include "mission/MissionController.h"
+#include "mission/MissionNarrator.h"
 #include "mission/RewardTemplates.h"
 #include "mission/ShopTemplates.h"
 #include "mission/WindowTemplates.h"
@@ -192,6 +193,7 @@ void BuildMissionScene() {
     controller.stubCard = Ref<Image>(&stub);
     controller.saveProblemText = Ref<Text>(&saveProblem);
     Ref<MissionController> opener(&controller);
+    controller.Owner().AddComponent<MissionNarrator>().controller = opener;
     shopButton.onClick.Add([opener] {
         if (MissionController* c = opener.Get()) c->OpenShop();
     });

@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::optional<std::string> mission;
     std::optional<std::filesystem::path> script;
     std::optional<std::string> adsMode;  // fill, no-fill, flaky
+    std::optional<bool> speech;          // --speech on|off: over the player's setting
 
     static LaunchOptions& Current();
 };

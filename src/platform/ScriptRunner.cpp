@@ -31,7 +31,8 @@ const std::map<std::string, Key, std::less<>>& KeyNames() {
         {"enter", Key::Enter},   {"return", Key::Enter}, {"space", Key::Space}, {"backspace", Key::Backspace},
         {"delete", Key::Delete}, {"home", Key::Home},    {"end", Key::End},     {"tab", Key::Tab},
         {"f1", Key::F1},
-        {"f11", Key::F11}};
+        {"f11", Key::F11},
+        {"s", Key::S}};
     return names;
 }
 

@@ -23,6 +23,7 @@ Key MapKey(SDL_Keycode key) {
         case SDLK_DOWN: return Key::Down;
         case SDLK_a: return Key::A;
         case SDLK_d: return Key::D;
+        case SDLK_s: return Key::S;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_SPACE: return Key::Space;

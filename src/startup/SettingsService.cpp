@@ -7,6 +7,7 @@
 #include "app/AudioState.h"
 #include "app/MusicState.h"
 #include "app/SceneChanger.h"
+#include "app/SpeechState.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "engine/Engine.h"
@@ -89,6 +90,8 @@ void SettingsService::OnCreate() {
     SettingsWindow::languageChoice.apply = [self](engine::SystemLanguage language) {
         if (SettingsService* s = self.Get()) s->ApplyLanguage(language);
     };
+    // Read aloud follows the setting (--speech, when given, wins over it).
+    SpeechState::SetEnabled(&GameSettings::Speech);
     _sizeGeneration = engine::PlatformWindow::SizeGeneration();
     Apply();
 }
@@ -97,6 +100,7 @@ void SettingsService::OnDestroy() {
     if (_isCopy) return;
     StorePendingSize();
     SettingsWindow::languageChoice = {};
+    SpeechState::SetEnabled(nullptr);
     if (_instance.Get() == this) _instance = {};
 }
 

@@ -1,6 +1,7 @@
 // The mission scene as the game builds it, over a small catalog: the camera,
 // the cards' sounds and titles, the delayed card after a remote redirect, the
-// tutorial hand and the advertisement preload. Simulated frames of 1/60 s.
+// tutorial hand, the advertisement preload and what the narrator reads aloud.
+// Simulated frames of 1/60 s.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "app/SceneChanger.h"
+#include "app/SpeechState.h"
 #include "content/CardModel.h"
 #include "content/ContentSource.h"
 #include "content/GameConfig.h"
@@ -21,12 +23,15 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Localization.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "mission/MissionController.h"
 #include "mission/MissionScene.h"
 #include "mission/SwipeCard.h"
+#include "platform/LaunchOptions.h"
 #include "platform/standins/AdsSdk.h"
+#include "platform/standins/RecordingSpeech.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
@@ -276,6 +281,120 @@ TEST_F(MissionScreenTest, OnlyMissionsAfterTheFirstPreloadAVideo) {
     Begin("m1");
     Frames(2);
     EXPECT_EQ(ads->Count("load"), 1u);
+}
+
+// --- The narrator ---
+
+using Said = RecordingSpeech::Said;
+
+class MissionNarratorTest : public MissionScreenTest {
+protected:
+    MissionNarratorTest() {
+        auto both = [](std::string english, std::string russian) {
+            return std::map<std::string, std::string, std::less<>>{{"English", english}, {"Russian", russian}};
+        };
+        engine::Localization::SetTerms({{"param_money", both("Treasury", "Казна")},
+                                        {"param_fear", both("Fear", "Страх")},
+                                        {"param_magic", both("Magic", "Магия")},
+                                        {"param_might", both("Might", "Сила")},
+                                        {"booster_Oracle", both("Oracle", "Оракул")},
+                                        {"booster_MagicStone", both("Magic stone", "Камень магии")},
+                                        {"speech_boosters", both("Boosters", "Усилители")},
+                                        {"speech_no_boosters", both("No boosters", "Усилителей нет")}});
+        engine::Localization::SetCurrentLanguage("English");
+    }
+    ~MissionNarratorTest() override {
+        SpeechState::Reset();
+        LaunchOptions::Current().speech.reset();
+        engine::Localization::SetTerms({});
+        engine::Localization::SetCurrentLanguage("");
+    }
+    void Press(engine::Key key, int framesAfter = 1) {
+        engine::Input::BeginFrame();
+        engine::Input::FeedKeyDown(key);
+        engine.Frame();
+        Frames(framesAfter);
+    }
+    // The first card of m1, leaned right (its left answer), let back, leaned
+    // left (its right answer) and thrown there; the next card comes a second later.
+    void PlayFirstCard() {
+        Begin("m1");
+        Frames(70);
+        Press(engine::Key::D, 20);
+        Press(engine::Key::A, 60);  // the other key: back to the middle
+        Press(engine::Key::A, 20);
+        Press(engine::Key::Enter, 100);
+    }
+    static Said Speak(std::string text, std::string language = "English") {
+        return {.text = std::move(text), .language = std::move(language), .stop = false};
+    }
+
+    RecordingSpeech speech;
+    ScopedSpeechOutput scopedSpeech{speech};
+};
+
+TEST_F(MissionNarratorTest, ReadsEachCardAsItComesAndEachLeanOnceAndCutsAtTheNextCard) {
+    PlayFirstCard();
+    ASSERT_EQ(CardOnScreen(), "m1_b");
+    EXPECT_EQ(speech.Log(), (std::vector<Said>{Speak("Goblin. Speech of m1_a"), Speak("Yes"), Speak("No"),
+                                               Said{.text = {}, .language = {}, .stop = true},
+                                               Speak("Goblin. Speech of m1_b")}))
+        << "the card followed by its two answers, each read once however long it is held; cut before the next card";
+}
+
+TEST_F(MissionNarratorTest, TheStatusKeyReadsTheFlasksAndTheBoostersHeldInTheInterfaceLanguage) {
+    struct Case {
+        const char* language;
+        int oracles, magicStones;
+        std::string status;
+    };
+    for (const Case& test :
+         {Case{"English", 1, 2, "Treasury 5, Fear 5, Magic 5, Might 5. Boosters: Oracle 1, Magic stone 2."},
+          Case{"Russian", 0, 3, "Казна 5, Страх 5, Магия 5, Сила 5. Усилители: Камень магии 3."},
+          Case{"English", 0, 0, "Treasury 5, Fear 5, Magic 5, Might 5. No boosters."}}) {
+        DataState::Init();
+        if (test.oracles) DataState::AddBooster(BoosterType::Oracle, test.oracles);
+        if (test.magicStones) DataState::AddBooster(BoosterType::MagicStone, test.magicStones);
+        engine::Localization::SetCurrentLanguage(test.language);
+        Begin("m1");
+        Frames(70);
+        speech.Clear();
+        Press(engine::Key::S);
+        EXPECT_EQ(speech.Log(), (std::vector<Said>{Speak(test.status, test.language)})) << test.status;
+    }
+}
+
+TEST_F(MissionNarratorTest, TheCommandLineDecidesOverTheSetting) {
+    struct Case {
+        std::optional<bool> commandLine;
+        bool setting;
+        bool heard;
+    };
+    for (Case test : {Case{std::nullopt, true, true}, Case{std::nullopt, false, false}, Case{false, true, false},
+                      Case{true, false, true}}) {
+        LaunchOptions::Current().speech = test.commandLine;
+        SpeechState::SetEnabled([on = test.setting] { return on; });
+        speech.Clear();
+        PlayFirstCard();
+        Press(engine::Key::S);
+        EXPECT_EQ(speech.Texts().size(), test.heard ? 5u : 0u)
+            << "--speech " << (test.commandLine ? (*test.commandLine ? "on" : "off") : "unset") << ", setting "
+            << test.setting;
+    }
+}
+
+TEST_F(MissionNarratorTest, SpeechTurnedOffMidwayIsCutAndStaysQuiet) {
+    bool on = true;
+    SpeechState::SetEnabled([&on] { return on; });
+    Begin("m1");
+    Frames(70);
+    ASSERT_EQ(speech.Texts().size(), 1u);
+    on = false;
+    Frames(1);
+    Press(engine::Key::D, 20);
+    Press(engine::Key::S);
+    EXPECT_EQ(speech.Log().back(), (Said{.text = {}, .language = {}, .stop = true}));
+    EXPECT_EQ(speech.Texts().size(), 1u) << "nothing more is said";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SpeechState.h"
 #include "app/AudioState.h"
 #include "app/MusicState.h"
 #include "app/SceneChanger.h"
@@ -119,9 +120,11 @@ TEST_F(SettingsWindowTest, EveryToggleActsAtOnceAndIsKept) {
     Click("settings/music");
     EXPECT_EQ(audio.CurrentMusic(), "Sounds/Music/castle_ost") << "on again: the track comes back";
 
-    // Speech is only stored; full screen is asked of the window.
+    // Reading aloud stops at once; full screen is asked of the window.
+    EXPECT_TRUE(SpeechState::IsEnabled());
     Click("settings/speech");
     EXPECT_FALSE(GameSettings::Speech());
+    EXPECT_FALSE(SpeechState::IsEnabled()) << "the speech service follows the setting";
     Click("settings/fullscreen");
     EXPECT_EQ(requests, std::vector<bool>{true});
     EXPECT_EQ(TextOf("settings/fullscreen"), "On");
