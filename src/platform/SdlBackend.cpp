@@ -75,12 +75,17 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
         throw std::runtime_error("Can't draw into the window: " + error);
     }
     _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts));
+    // Pads already plugged in arrive as added-device events with the first frame's.
+    _controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!_controllers) engine::Log::Warning(std::string("No gamepad support: ") + SDL_GetError());
     SDL_StartTextInput();
     UpdateScreenSize();
 }
 
 SdlBackend::~SdlBackend() {
     SDL_StopTextInput();
+    _gamepad.CloseAll();
+    if (_controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     _renderer.reset();
     SDL_DestroyRenderer(_sdl);
     SDL_DestroyWindow(_window);
@@ -111,7 +116,9 @@ void SdlBackend::SetPaused(bool paused) {
 bool SdlBackend::PumpEvents() {
     using engine::Input;
     SDL_Event e;
+    const double now = _engine.time().unscaledTime;
     while (SDL_PollEvent(&e)) {
+        if (_gamepad.HandleEvent(e, now)) continue;
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_MOUSEBUTTONDOWN:
@@ -178,6 +185,7 @@ bool SdlBackend::PumpEvents() {
             default: break;
         }
     }
+    _gamepad.Update(now);
     return true;
 }
 

@@ -5,7 +5,9 @@
 // positions arrive in that column's pixels. Mouse and first
 // touch are the one pointer; Escape (and the Android back key) is the back
 // key; text typed goes to Input. Losing focus or being minimised pauses the
-// app (engine.SetPaused(true)); getting focus back resumes it.
+// app (engine.SetPaused(true)); getting focus back resumes it. Gamepads play
+// as keys (platform/Gamepad.h); without SDL's controller support the game
+// says so once and plays on without them.
 
 #include <SDL.h>
 
@@ -13,6 +15,7 @@
 
 #include "engine/Backend.h"
 #include "platform/Fonts.h"
+#include "platform/Gamepad.h"
 #include "platform/Renderer.h"
 
 namespace velmora {
@@ -30,6 +33,7 @@ public:
     bool IsHeadless() const override { return false; }
 
     Renderer& renderer() { return *_renderer; }
+    Gamepad& gamepad() { return _gamepad; }
 
 private:
     void UpdateScreenSize();
@@ -40,6 +44,8 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    bool _controllers = false;  // SDL's game controller subsystem is ours to quit
+    Gamepad _gamepad;
     float _pixelScaleX = 1, _pixelScaleY = 1;
     SDL_FingerID _finger = 0;
     bool _fingerDown = false;
