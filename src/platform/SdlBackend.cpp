@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <SDL_image.h>
+
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 
@@ -63,6 +66,12 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
         throw std::runtime_error("Can't open a window: " + error);
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
+    if (auto icon = engine::Assets::Load<engine::Sprite>("Images/app_icon")) {
+        if (SDL_Surface* picture = IMG_Load(icon->file.c_str())) {
+            SDL_SetWindowIcon(_window, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
     _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_sdl) {
         engine::Log::Warning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
