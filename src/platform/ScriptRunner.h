@@ -109,7 +109,7 @@ public:
     // Draws the current frame into a PNG; false when it could not.
     using Screenshot = std::function<bool(const std::filesystem::path&)>;
     void SetScreenshot(Screenshot screenshot) { _screenshot = std::move(screenshot); }
-    // The gamepad `pad` and `pad-axis` act on (none: they fail).
+    // The gamepad `pad` and `pad-axis` go through (none: they fail).
     void SetGamepad(Gamepad* gamepad) { _gamepad = gamepad; }
     // Quit when the script runs out (headless); a window stays open otherwise.
     void SetQuitAtEnd(bool quit) { _quitAtEnd = quit; }
