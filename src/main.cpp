@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -58,10 +59,14 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
+    app.set_version_flag("--version", "velmora " VELMORA_VERSION, "Print the version and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& error) {
         std::cerr << "velmora: " << error.what() << "\n\n" << app.help();
@@ -113,6 +118,14 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     return -1;
 }
 
+// The running program's file, wherever it was started from (argv[0] is a bare
+// name when it was found through PATH).
+std::filesystem::path ProgramFile(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(argv0) : self;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,9 +154,10 @@ int main(int argc, char** argv) {
     }
     if (options.dev) Application::SetDevelopmentBuild(true);
     if (options.platform == "android") Application::SetPlatform(engine::RuntimePlatform::Android);
-    engine::Assets::SetRoot(options.assetsDir ? *options.assetsDir : engine::Assets::FindDefaultRoot(argv[0]));
-    // Sounds are synthesised into the build tree at build time.
-    if (auto generated = engine::Assets::FindGeneratedRoot(argv[0])) engine::Assets::AddSearchRoot(*generated);
+    const auto program = ProgramFile(argv[0]);
+    engine::Assets::SetRoot(options.assetsDir ? *options.assetsDir : engine::Assets::FindDefaultRoot(program));
+    // Sounds are synthesised into the build tree at build time (an installed game has them among its assets).
+    if (auto generated = engine::Assets::FindGeneratedRoot(program)) engine::Assets::AddSearchRoot(*generated);
     engine::Random::InitState(options.seed ? *options.seed
                                            : static_cast<std::uint64_t>(
                                                  std::chrono::system_clock::now().time_since_epoch().count()));

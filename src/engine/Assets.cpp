@@ -46,6 +46,10 @@ fs::path Assets::FindDefaultRoot(const fs::path& executable) {
     if (const char* env = std::getenv("VELMORA_ASSETS"); env && *env) return env;
     std::error_code ec;
     fs::path dir = fs::weakly_canonical(executable, ec).parent_path();
+    // Installed: <prefix>/bin/velmora with <prefix>/share/velmora.
+    if (fs::path installed = dir.parent_path() / "share" / "velmora"; fs::is_directory(installed / "config", ec)) {
+        return installed;
+    }
     for (int i = 0; i < 5 && !dir.empty(); ++i) {
         if (fs::is_directory(dir / "assets" / "config", ec)) return dir / "assets";
         if (dir == dir.parent_path()) break;

@@ -39,8 +39,10 @@ public:
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();
 
-    // Finds the assets folder: $VELMORA_ASSETS, next to the executable, or above it
-    // (a build tree inside the source tree).
+    // Finds the assets folder: $VELMORA_ASSETS, ../share/velmora from the
+    // executable's folder (an installed game; the build's sounds are installed
+    // into it), "assets" next to the executable, or above it (a build tree
+    // inside the source tree).
     static std::filesystem::path FindDefaultRoot(const std::filesystem::path& executable);
 
     // Further folders searched after the root, in the order added: assets made

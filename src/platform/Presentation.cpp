@@ -60,10 +60,14 @@ Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options)
             engine::Log::Warning(error.what());
         }
         _audio = std::make_unique<engine::RecordingAudioBackend>();
-        _backend = std::make_unique<HeadlessBackend>();
+        auto headless = std::make_unique<HeadlessBackend>();
+        _gamepad = &headless->gamepad();
+        _backend = std::move(headless);
     } else {
         _fonts = std::make_shared<FontLibrary>();
-        _backend = std::make_unique<SdlBackend>(engine, options.windowWidth, options.windowHeight, _fonts);
+        auto window = std::make_unique<SdlBackend>(engine, options.windowWidth, options.windowHeight, _fonts);
+        _gamepad = &window->gamepad();
+        _backend = std::move(window);
         _audio = std::make_unique<SdlMixerAudioBackend>();
     }
     _audioScope = std::make_unique<engine::ScopedAudioBackend>(*_audio);
@@ -74,6 +78,7 @@ Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options)
 
     if (_script) {
         _script->SetQuitAtEnd(options.headless);
+        _script->SetGamepad(_gamepad);
         _script->SetScreenshot([this](const std::filesystem::path& file) { return Screenshot(file); });
         _scripted = std::make_unique<ScriptedBackend>(*_backend, *_script, engine);
     }

@@ -20,6 +20,7 @@
 
 namespace velmora {
 
+class Gamepad;
 class OffscreenTarget;
 
 class Presentation {
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<engine::AudioBackend> _audio;
     std::unique_ptr<engine::ScopedAudioBackend> _audioScope;
     std::unique_ptr<engine::Backend> _backend;
+    Gamepad* _gamepad = nullptr;  // the backend's
     std::unique_ptr<ScriptRunner> _script;
     std::unique_ptr<ScriptedBackend> _scripted;
     std::unique_ptr<OffscreenTarget> _offscreen;

@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "platform/Gamepad.h"
 
 namespace velmora {
 namespace {
@@ -37,6 +38,37 @@ const std::map<std::string, Key, std::less<>>& KeyNames() {
 }
 
 constexpr std::string_view kShift = "shift+";
+
+// The pad buttons and stick axes a script can use: the ones the game answers to.
+const std::map<std::string, SDL_GameControllerButton, std::less<>>& PadButtons() {
+    static const std::map<std::string, SDL_GameControllerButton, std::less<>> names{
+        {"a", SDL_CONTROLLER_BUTTON_A},
+        {"b", SDL_CONTROLLER_BUTTON_B},
+        {"start", SDL_CONTROLLER_BUTTON_START},
+        {"lb", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+        {"rb", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN}};
+    return names;
+}
+
+const std::map<std::string, SDL_GameControllerAxis, std::less<>>& PadAxes() {
+    static const std::map<std::string, SDL_GameControllerAxis, std::less<>> names{
+        {"leftx", SDL_CONTROLLER_AXIS_LEFTX}, {"lefty", SDL_CONTROLLER_AXIS_LEFTY}};
+    return names;
+}
+
+// A script's pad: an instance id no device gets (SDL counts them up from 0).
+constexpr SDL_JoystickID kScriptPad = -2;
+
+template <class Map>
+std::string NameList(const Map& names) {
+    std::string list;
+    for (const auto& [name, value] : names) list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 
 std::string Trim(std::string_view s) {
     auto b = s.find_first_not_of(" \t\r");
@@ -128,7 +160,7 @@ void FindAllActive(engine::SceneObject& at, std::string_view name, std::vector<e
 const std::vector<std::string>& BuiltInVerbs() {
     static const std::vector<std::string> verbs{"wait",  "frames",       "drag",        "tap",        "press",
                                                 "move",  "release",      "click",       "key",        "type",
-                                                "scroll",
+                                                "scroll",      "pad",   "pad-axis",
                                                 "swipe", "expect-scene", "expect-text", "screenshot", "quit"};
     return verbs;
 }
@@ -274,6 +306,26 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
             if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
             if (!KeyNames().contains(bare)) throw error("unknown key '" + Quoted(c.args[0]) + "'");
             c.args[0] = k;
+        } else if (c.verb == "pad") {
+            word(("a button (" + NameList(PadButtons()) + ")").c_str());
+            noMore();
+            std::string b = c.args[0];
+            std::transform(b.begin(), b.end(), b.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            if (!PadButtons().contains(b)) {
+                throw error("unknown pad button '" + Quoted(c.args[0]) + "' (" + NameList(PadButtons()) + ")");
+            }
+            c.args[0] = b;
+        } else if (c.verb == "pad-axis") {
+            word(("an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1").c_str());
+            std::string a = c.args[0];
+            std::transform(a.begin(), a.end(), a.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            if (!PadAxes().contains(a)) {
+                throw error("unknown pad axis '" + Quoted(c.args[0]) + "' (" + NameList(PadAxes()) + ")");
+            }
+            c.args[0] = a;
+            numbers(1);
+            noMore();
+            within(0, 1, Range{-1, 1});
         } else if (c.verb == "scroll") {
             // The notches, then an optional point.
             std::vector<std::string> words;
@@ -485,6 +537,33 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             modifiers = engine::KeyModifiers::Shift;
         }
         Input::FeedKeyDown(KeyNames().find(name)->second, modifiers);
+        Next();
+        return true;
+    }
+    if (c.verb == "pad" || c.verb == "pad-axis") {
+        if (!_gamepad) {
+            Fail(c, c.verb + ": this run has no gamepad");
+            return false;
+        }
+        SDL_Event e{};
+        if (c.verb == "pad") {
+            // Pressed and let go within the frame, as a key press is.
+            e.type = SDL_CONTROLLERBUTTONDOWN;
+            e.cbutton.which = kScriptPad;
+            e.cbutton.button = static_cast<Uint8>(PadButtons().find(c.args[0])->second);
+            e.cbutton.state = SDL_PRESSED;
+            _gamepad->HandleEvent(e, now);
+            e.type = SDL_CONTROLLERBUTTONUP;
+            e.cbutton.state = SDL_RELEASED;
+            _gamepad->HandleEvent(e, now);
+        } else {
+            // The stick stays where it was put.
+            e.type = SDL_CONTROLLERAXISMOTION;
+            e.caxis.which = kScriptPad;
+            e.caxis.axis = static_cast<Uint8>(PadAxes().find(c.args[0])->second);
+            e.caxis.value = static_cast<Sint16>(std::lround(c.numbers[0] * 32767));
+            _gamepad->HandleEvent(e, now);
+        }
         Next();
         return true;
     }

@@ -17,6 +17,10 @@
 //   scroll DY [X Y]             turns the wheel DY notches (> 0 away from the
 //                               user: up), at the pointer or first moving it to (X, Y)
 //   type TEXT                   text typed into the focused field
+//   pad BUTTON                  one press of a gamepad button: a, b, start, lb,
+//                               rb, left, right, up, down (the d-pad)
+//   pad-axis leftx|lefty V      puts the left stick at V (−1 to 1; y down) and
+//                               leaves it there (see platform/Gamepad.h)
 //   swipe left|right            waits (up to 10 s) for an object "SwipeCard"
 //                               that can be dragged, drags it 300 units aside
 //                               and waits until it has gone or come to rest
@@ -49,6 +53,8 @@ class SceneObject;
 }
 
 namespace velmora {
+
+class Gamepad;
 
 class ScriptError : public std::runtime_error {
 public:
@@ -103,6 +109,8 @@ public:
     // Draws the current frame into a PNG; false when it could not.
     using Screenshot = std::function<bool(const std::filesystem::path&)>;
     void SetScreenshot(Screenshot screenshot) { _screenshot = std::move(screenshot); }
+    // The gamepad `pad` and `pad-axis` go through (none: they fail).
+    void SetGamepad(Gamepad* gamepad) { _gamepad = gamepad; }
     // Quit when the script runs out (headless); a window stays open otherwise.
     void SetQuitAtEnd(bool quit) { _quitAtEnd = quit; }
 
@@ -136,6 +144,7 @@ private:
     std::vector<ScriptCommand> _commands;
     std::size_t _index = 0;
     Screenshot _screenshot;
+    Gamepad* _gamepad = nullptr;
     bool _quitAtEnd = true;
     std::optional<std::string> _failure;
 

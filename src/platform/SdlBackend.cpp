@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <SDL_image.h>
+
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlatformWindow.h"
@@ -66,6 +69,12 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
         throw std::runtime_error("Can't open a window: " + error);
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
+    if (auto icon = engine::Assets::Load<engine::Sprite>("Images/app_icon")) {
+        if (SDL_Surface* picture = IMG_Load(icon->file.c_str())) {
+            SDL_SetWindowIcon(_window, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
     _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_sdl) {
         engine::Log::Warning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
@@ -78,6 +87,9 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
         throw std::runtime_error("Can't draw into the window: " + error);
     }
     _renderer = std::make_unique<Renderer>(_sdl, std::move(fonts));
+    // Pads already plugged in arrive as added-device events with the first frame's.
+    _controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!_controllers) engine::Log::Warning(std::string("No gamepad support: ") + SDL_GetError());
     SDL_StartTextInput();
     UpdateScreenSize();
     // The desktop's own resolution: no mode switch, and the portrait column stays centred.
@@ -92,6 +104,8 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
 SdlBackend::~SdlBackend() {
     engine::PlatformWindow::SetHandler(nullptr);
     SDL_StopTextInput();
+    _gamepad.CloseAll();
+    if (_controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     _renderer.reset();
     SDL_DestroyRenderer(_sdl);
     SDL_DestroyWindow(_window);
@@ -126,7 +140,9 @@ void SdlBackend::SetPaused(bool paused) {
 bool SdlBackend::PumpEvents() {
     using engine::Input;
     SDL_Event e;
+    const double now = _engine.time().unscaledTime;
     while (SDL_PollEvent(&e)) {
+        if (_gamepad.HandleEvent(e, now)) continue;
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_MOUSEBUTTONDOWN:
@@ -193,6 +209,7 @@ bool SdlBackend::PumpEvents() {
             default: break;
         }
     }
+    _gamepad.Update(now);
     return true;
 }
 

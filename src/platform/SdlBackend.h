@@ -7,7 +7,9 @@
 // key; text typed goes to Input. Losing focus or being minimised pauses the
 // app (engine.SetPaused(true)); getting focus back resumes it. Full-screen
 // requests (engine::PlatformWindow) go to the window, and it reports its size
-// whenever it is neither full screen nor maximised.
+// whenever it is neither full screen nor maximised. Gamepads play as keys
+// (platform/Gamepad.h); without SDL's controller support the game says so
+// once and plays on without them.
 
 #include <SDL.h>
 
@@ -15,6 +17,7 @@
 
 #include "engine/Backend.h"
 #include "platform/Fonts.h"
+#include "platform/Gamepad.h"
 #include "platform/Renderer.h"
 
 namespace velmora {
@@ -32,6 +35,7 @@ public:
     bool IsHeadless() const override { return false; }
 
     Renderer& renderer() { return *_renderer; }
+    Gamepad& gamepad() { return _gamepad; }
 
 private:
     void UpdateScreenSize();
@@ -42,6 +46,8 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdl = nullptr;
     std::unique_ptr<Renderer> _renderer;
+    bool _controllers = false;  // SDL's game controller subsystem is ours to quit
+    Gamepad _gamepad;
     float _pixelScaleX = 1, _pixelScaleY = 1;
     SDL_FingerID _finger = 0;
     bool _fingerDown = false;

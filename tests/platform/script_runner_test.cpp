@@ -55,6 +55,12 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
         {"move 1 1 1e9\n", "demo.txt:1: move: '1e9' is out of range (0 to 86400)"},
         {"scroll -1e20\n", "demo.txt:1: scroll: '-1e20' is out of range (-1000 to 1000)"},
         {"scroll 1 2 1e38\n", "demo.txt:1: scroll: '1e38' is out of range (-100000 to 100000)"},
+        {"pad\n", "demo.txt:1: pad needs a button (a, b, down, lb, left, rb, right, start, up)"},
+        {"pad x\n", "demo.txt:1: unknown pad button 'x' (a, b, down, lb, left, rb, right, start, up)"},
+        {"pad a b\n", "demo.txt:1: pad: too many arguments"},
+        {"pad-axis rightx 1\n", "demo.txt:1: unknown pad axis 'rightx' (leftx, lefty)"},
+        {"pad-axis leftx\n", "demo.txt:1: pad-axis needs 1 numbers"},
+        {"pad-axis leftx 1.5\n", "demo.txt:1: pad-axis: '1.5' is out of range (-1 to 1)"},
     };
     for (const auto& c : cases) {
         try {
@@ -104,6 +110,9 @@ struct PointerLog : Component {
         else if (Input::pointerUp()) events.push_back("up" + at);
         else if (Input::pointerHeld()) events.push_back("held" + at);
         if (Input::GetKeyDown(Key::Escape)) events.push_back("escape");
+        if (Input::GetKeyDown(Key::Enter)) events.push_back("enter");
+        if (Input::GetKeyDown(Key::Left)) events.push_back("left");
+        if (Input::GetKeyDown(Key::Right)) events.push_back("right");
         if (Input::GetKeyDown(Key::Tab)) events.push_back(Input::shiftHeld() ? "shift+tab" : "tab");
         if (Input::scrollDelta() != Vec2{}) {
             events.push_back("scroll " + std::to_string(static_cast<int>(Input::scrollDelta().y)) + at);
@@ -182,6 +191,20 @@ TEST(ScriptRunner, GesturesFeedThePointerFrameByFrame) {
               (std::vector<std::string>{"down(0,0)", "held(10,20)", "held(20,40)", "held(30,60)", "up(30,60)",
                                         "down(7,8)", "up(7,8)", "escape", "text Ж", "shift+tab", "tab",
                                         "scroll -2(7,8)", "scroll 3(40,50)"}));
+}
+
+TEST(ScriptRunner, PadCommandsGoThroughTheGamepad) {
+    ScriptedRun run;
+    ScriptRunner runner("pad A\npad-axis leftx -0.9\nframes 2\npad-axis LeftX 0\npad-axis leftx 0.9\npad b\n", "t");
+    runner.SetGamepad(&run.headless.gamepad());
+    EXPECT_EQ(run.Play(runner), 0);
+    // A press each, the stick held for three frames without repeats (no window), then the other way.
+    EXPECT_EQ(run.log->events, (std::vector<std::string>{"enter", "left", "right", "escape"}));
+
+    ScriptedRun without;
+    ScriptRunner noPad("pad a\n", "t");
+    EXPECT_EQ(without.Play(noPad), 1);
+    EXPECT_EQ(noPad.failure().value_or(""), "t:1: pad: this run has no gamepad");
 }
 
 namespace {

@@ -138,6 +138,46 @@ TEST(SdlBackend, PointerKeysTextAndPauseFromWindowEvents) {
     Screen::SetSize(540, 960);
 }
 
+TEST(SdlBackend, GamepadEventsArriveAsKeys) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Input::Reset();
+    Engine engine;
+    engine.Frame();
+    std::unique_ptr<velmora::SdlBackend> backend;
+    try {
+        backend = std::make_unique<velmora::SdlBackend>(engine, 540, 960, nullptr);
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << error.what();
+    }
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.which = 0;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    Push(button);
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.which = 0;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -30000;
+    Push(axis);
+    // A pad announced at a device index SDL does not have: one warning, and play goes on.
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = 1000;
+    Push(added);
+    Log::Capture capture;
+    Input::BeginFrame();
+    ASSERT_TRUE(backend->PumpEvents());
+    EXPECT_TRUE(Input::GetKeyDown(Key::Enter));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Up));
+    EXPECT_FALSE(Input::GetKeyDown(Key::A));
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(backend->gamepad().OpenCount(), 0u);
+    backend.reset();
+    Input::Reset();
+    Screen::SetSize(540, 960);
+}
+
 namespace {
 // One second of a 440 Hz tone, 16-bit mono.
 void WriteTone(const std::filesystem::path& file) {
