@@ -79,6 +79,11 @@ bool NavigationGroup::IsOpen() const {
     return IsAlive() && IsActiveAndEnabled() && Owner().ActiveInHierarchy() && ReachesPointer(Owner());
 }
 
+bool NavigationGroup::HeldDirectionsRepeat() {
+    const NavigationGroup* window = Topmost();
+    return window && window->arrowKeys;
+}
+
 NavigationGroup* NavigationGroup::Topmost() {
     static std::vector<NavigationGroup*> groups;
     UiRegistry<NavigationGroup>::Current(groups);

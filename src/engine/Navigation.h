@@ -59,6 +59,11 @@ public:
     bool IsOpen() const;
     // The open group that has the keys, or null.
     static NavigationGroup* Topmost();
+    // Whether a held direction (key or pad) should press again and again: only
+    // while the topmost window moves its focus with the arrows. Elsewhere the
+    // arrows are the game's (the card leans, the castle pans) and holding one
+    // is not pressing it twice.
+    static bool HeldDirectionsRepeat();
     // The navigable selectables of this group in tab order (clears out first).
     void Navigable(std::vector<Selectable*>& out) const;
     // Where the group's own selection was last (kept while another group is on top).

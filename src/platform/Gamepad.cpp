@@ -192,8 +192,7 @@ void Gamepad::ReleaseAll(Pad& pad) {
 
 void Gamepad::Update(double now) {
     if (!_repeating) return;
-    const engine::NavigationGroup* window = engine::NavigationGroup::Topmost();
-    if (!window || !window->arrowKeys) {
+    if (!engine::NavigationGroup::HeldDirectionsRepeat()) {
         // The arrows are the game's (the card, the castle): holding is not
         // pressing again. A window opening over a held direction starts its
         // repeats afresh.

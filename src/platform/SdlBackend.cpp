@@ -8,7 +8,9 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/Navigation.h"
 #include "engine/PlatformWindow.h"
 
 namespace velmora {
@@ -39,6 +41,15 @@ Key MapKey(SDL_Keycode key) {
         case SDLK_F11: return Key::F11;
         default: return Key::Unknown;
     }
+}
+
+// A key held down repeats while text is typed (editing) or a window moves
+// its focus with the arrows; elsewhere holding a key is one press, so a held
+// lean key leans the card and never throws it.
+bool KeyRepeats(Key key) {
+    if (engine::InputField::IsAnyFocused()) return true;
+    const bool direction = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+    return direction && engine::NavigationGroup::HeldDirectionsRepeat();
 }
 
 // In notches, as the system reports them (its natural-scrolling setting included).
@@ -185,7 +196,8 @@ bool SdlBackend::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (engine::Key key = MapKey(e.key.keysym.sym); key != engine::Key::Unknown) {
+                if (engine::Key key = MapKey(e.key.keysym.sym);
+                    key != engine::Key::Unknown && (!e.key.repeat || KeyRepeats(key))) {
                     Input::FeedKeyDown(key, (e.key.keysym.mod & KMOD_SHIFT) ? engine::KeyModifiers::Shift
                                                                             : engine::KeyModifiers::None);
                 }

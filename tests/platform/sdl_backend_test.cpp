@@ -119,6 +119,17 @@ TEST(SdlBackend, PointerKeysTextAndPauseFromWindowEvents) {
     EXPECT_TRUE(Input::pointerHeld());
     EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 240}));
 
+    // Held down, a lean key repeats; with no window taking the arrows a repeat
+    // is no press (else a held key would lean the card and then throw it).
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.sym = SDLK_LEFT;
+    held.key.repeat = 1;
+    Push(held);
+    Input::BeginFrame();
+    ASSERT_TRUE(backend->PumpEvents());
+    EXPECT_FALSE(Input::GetKeyDown(Key::Left));
+
     // Focus loss and minimising pause once; getting focus back resumes.
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
