@@ -79,9 +79,10 @@ private:
     std::size_t _next = 0;
 };
 
-std::optional<Side> ParseSide(std::string_view word) {
-    if (word == "left" || word == "l" || word == "L") return Side::left;
-    if (word == "right" || word == "r" || word == "R") return Side::right;
+// The answer a throw in that direction takes.
+std::optional<Side> ParseThrow(std::string_view word) {
+    if (word == "left" || word == "l" || word == "L") return Side::right;
+    if (word == "right" || word == "r" || word == "R") return Side::left;
     return std::nullopt;
 }
 
@@ -131,12 +132,12 @@ std::vector<Side> ParseReplay(std::string_view text) {
         if (std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         std::vector<std::string_view> words = Words(line);
         if (words.empty()) continue;
-        if (!ParseSide(words[0])) {
+        if (!ParseThrow(words[0])) {
             if (words[0] != "swipe") continue;  // another command of a game script
             words.erase(words.begin());
         }
         for (std::string_view word : words) {
-            auto side = ParseSide(word);
+            auto side = ParseThrow(word);
             if (!side) {
                 throw std::invalid_argument("line " + std::to_string(lineNumber) + ": '" + std::string(word) +
                                             "' is not left or right");

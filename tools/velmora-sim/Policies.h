@@ -18,6 +18,7 @@ namespace velmora {
 
 class MissionRules;
 
+// A card's answer.
 enum class Side { left, right };
 
 class Policy {
@@ -34,10 +35,12 @@ enum class PolicyKind { random, careful, greedyScore, replay };
 std::optional<PolicyKind> ParsePolicyKind(std::string_view name);
 std::string_view PolicyName(PolicyKind kind);
 
-// The sides of a recording: the words left and right (or l and r), one or
-// more a line; a line "swipe left" of a game script counts as its side, and
-// every other line of a script, blank lines and lines from '#' are skipped.
-// std::invalid_argument names the line of any other word.
+// A recording: the directions the cards were thrown, as the game's script
+// writes them (left or right, or l and r), one or more a line; a card thrown
+// to the left takes its right answer and one thrown to the right its left
+// answer, as in the game. A line "swipe left" of a game script counts as its
+// direction; every other line of a script, blank lines and text from '#' on
+// are skipped. std::invalid_argument names the line of any other word.
 std::vector<Side> ParseReplay(std::string_view text);
 
 // A policy for one run; the replay's sides are shared, the position is the run's.

@@ -14,13 +14,6 @@ constexpr std::uint64_t kRecordedRuns = 16;
 // Runs a thread takes at a time.
 constexpr std::uint64_t kBlock = 32;
 
-std::uint64_t SplitMix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
 MissionTally EmptyTally(const SimCatalog& catalog, const Mission& mission) {
     MissionTally tally;
     tally.missionId = mission.name;
@@ -32,7 +25,7 @@ MissionTally EmptyTally(const SimCatalog& catalog, const Mission& mission) {
 }  // namespace
 
 std::uint64_t RunSeed(std::uint64_t seed, std::uint64_t index) {
-    return index == 0 ? seed : seed ^ SplitMix(index);
+    return engine::Random::DerivedSeed(seed, index);
 }
 
 void MissionTally::Merge(const MissionTally& o) {
@@ -88,7 +81,7 @@ RunRecord PlayRun(const SimCatalog& catalog, Mission& mission, const SimOptions&
     MissionRules rules(services, screen);
     screen.rules = &rules;
     // The policy's coin is its own, so that the rules draw as in the game.
-    engine::RandomGenerator coin(SplitMix(seed ^ 0x5eed));
+    engine::RandomGenerator coin(engine::Random::DerivedSeed(seed, 0x5eed));
     std::unique_ptr<Policy> policy = MakePolicy(options.policy, &options.replay);
 
     auto isLimitCard = [&](const Card* card) {

@@ -69,8 +69,9 @@ struct MissionTally {
 RunRecord PlayRun(const SimCatalog& catalog, Mission& mission, const SimOptions& options, std::uint64_t index,
                   MissionTally& tally);
 
-// The seed of run `index`: the simulation's seed itself for the first run, so
-// that a replay of run 0 draws as the game does with --seed.
+// The seed of run `index`, as the game seeds its missions: the simulation's
+// seed itself for the first run, so that a replay of run 0 draws as the game's
+// first mission does with --seed.
 std::uint64_t RunSeed(std::uint64_t seed, std::uint64_t index);
 
 // Plays options.runs runs of each mission on options.threads threads. progress
