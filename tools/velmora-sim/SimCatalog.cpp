@@ -68,6 +68,10 @@ std::unique_ptr<SimCatalog> SimCatalog::Load(const std::filesystem::path& assets
     AddCards(progress, catalog->Deck(DataState::StartDeckId));
     for (Mission* mission : catalog->_missions) {
         catalog->_startProgress.emplace(mission, progress);
+        auto& general = catalog->_startGeneralDeck[mission];
+        for (const auto& [id, stored] : progress.cards) {
+            if (Card* card = catalog->GetCard(id)) general.push_back(card);
+        }
         auto& positions = catalog->_deckPositions[mission];
         const auto& deck = catalog->Deck(mission->name);
         for (std::size_t i = 0; i < deck.size(); ++i) positions.emplace(deck[i], i);
@@ -98,12 +102,12 @@ const DataProgress& SimCatalog::StartProgress(const Mission& mission) const {
     return _startProgress.at(&mission);
 }
 
-std::optional<std::size_t> SimCatalog::DeckPosition(const Mission& mission, const Card* card) const {
-    auto deck = _deckPositions.find(&mission);
-    if (deck == _deckPositions.end()) return std::nullopt;
-    auto it = deck->second.find(card);
-    if (it == deck->second.end()) return std::nullopt;
-    return it->second;
+const std::vector<Card*>& SimCatalog::StartGeneralDeck(const Mission& mission) const {
+    return _startGeneralDeck.at(&mission);
+}
+
+const std::unordered_map<const Card*, std::size_t>& SimCatalog::DeckPositions(const Mission& mission) const {
+    return _deckPositions.at(&mission);
 }
 
 }  // namespace velmora

@@ -54,9 +54,11 @@ public:
     // general deck, and every mission before it in the catalog won once (their
     // bonus decks joined the general deck), as the missions' access asks.
     const DataProgress& StartProgress(const Mission& mission) const;
-    // The card's place in the mission's own deck (the deck named by the
-    // mission, as the rules take it); none when it is not in it.
-    std::optional<std::size_t> DeckPosition(const Mission& mission, const Card* card) const;
+    // The general deck of StartProgress as cards, in the progress's order.
+    const std::vector<Card*>& StartGeneralDeck(const Mission& mission) const;
+    // Each card of the mission's own deck (the deck named by the mission, as
+    // the rules take it) with its place in it.
+    const std::unordered_map<const Card*, std::size_t>& DeckPositions(const Mission& mission) const;
 
 private:
     SimCatalog();
@@ -66,6 +68,7 @@ private:
     std::unordered_map<std::string_view, std::vector<Card*>> _decks;
     std::vector<Mission*> _missions;
     std::unordered_map<const Mission*, DataProgress> _startProgress;
+    std::unordered_map<const Mission*, std::vector<Card*>> _startGeneralDeck;
     std::unordered_map<const Mission*, std::unordered_map<const Card*, std::size_t>> _deckPositions;
     GameRulesSettings _settings;
     std::string _adRewardTutorialCardId, _adResqueTutorialCardId;

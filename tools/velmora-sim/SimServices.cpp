@@ -7,8 +7,14 @@
 
 namespace velmora {
 
-SimServices::SimServices(const SimCatalog& catalog, DataProgress progress, std::uint64_t seed, AdOutcome ads)
-    : _catalog(catalog), _progress(std::move(progress)), _random(seed), _ads(ads) {}
+SimServices::SimServices(const SimCatalog& catalog, AdOutcome ads) : _catalog(catalog), _ads(ads) {}
+
+void SimServices::Reset(const DataProgress& start, const std::vector<Card*>& startDeck, std::uint64_t seed) {
+    _progress = start;
+    _startDeck = &startDeck;
+    _random.Seed(seed);
+    _adDisplaying = false;
+}
 
 void SimServices::FinishRewarded(MissionRules& rules) {
     if (!_adDisplaying) return;
@@ -68,6 +74,7 @@ std::optional<std::string> SimServices::AdResqueCardId() {
 // stays in the progress, as in the game (where stored weights reach the cards
 // when the next mission builds its deck): the shared cards are never written.
 std::vector<Card*> SimServices::GeneralDeck() {
+    if (_startDeck) return *_startDeck;
     std::vector<Card*> deck;
     deck.reserve(_progress.cards.size());
     for (const auto& [id, stored] : _progress.cards) {
@@ -89,9 +96,11 @@ void SimServices::ReduceChange(const Card& card) {
     rules::ReduceChange(_progress, _catalog.Settings(), card);
 }
 void SimServices::RemoveCardFromGeneralDeck(std::string_view cardId) {
+    _startDeck = nullptr;
     _progress.cards.erase(std::string(cardId));
 }
 void SimServices::WinMission(const Mission& mission) {
+    _startDeck = nullptr;
     rules::WinMission(_progress, mission, _catalog.Deck(mission.bonusDeckId));
 }
 void SimServices::FailMission(std::string_view missionId) {

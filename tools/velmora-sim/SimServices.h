@@ -20,7 +20,12 @@ enum class AdOutcome { watched, failed, closed, unavailable };
 
 class SimServices : public MissionServices {
 public:
-    SimServices(const SimCatalog& catalog, DataProgress progress, std::uint64_t seed, AdOutcome ads);
+    SimServices(const SimCatalog& catalog, AdOutcome ads);
+
+    // A new run: the progress becomes a copy of start (reusing this record's
+    // storage, so a thread's runs allocate little), the generator is seeded.
+    // startDeck is start's general deck as cards.
+    void Reset(const DataProgress& start, const std::vector<Card*>& startDeck, std::uint64_t seed);
 
     DataProgress& Progress() { return _progress; }
 
@@ -78,6 +83,8 @@ private:
 
     const SimCatalog& _catalog;
     DataProgress _progress;
+    // The general deck as cards while the progress's deck is still the start's.
+    const std::vector<Card*>* _startDeck = nullptr;
     engine::RandomGenerator _random;
     AdOutcome _ads;
     bool _adDisplaying = false;

@@ -70,13 +70,14 @@ double MissionTally::MeanSwipes() const {
     return total == 0 ? 0.0 : static_cast<double>(sum) / static_cast<double>(total);
 }
 
-RunRecord PlayRun(const SimCatalog& catalog, Mission& mission, const SimOptions& options, std::uint64_t index,
-                  MissionTally& tally) {
+RunRecord PlayRun(SimServices& services, const SimCatalog& catalog, Mission& mission, const SimOptions& options,
+                  std::uint64_t index, MissionTally& tally) {
     const std::uint64_t seed = RunSeed(options.seed, index);
-    DataProgress progress = catalog.StartProgress(mission);
+    services.Reset(catalog.StartProgress(mission), catalog.StartGeneralDeck(mission), seed);
+    const auto& deckPositions = catalog.DeckPositions(mission);
+    DataProgress& progress = services.Progress();
     for (const auto& [type, count] : options.boosters) AddBooster(progress, type, count);
     progress.advertisingResqueMissionFailsCount = options.failsBefore;
-    SimServices services(catalog, std::move(progress), seed, options.ads);
     NullMissionScreen screen;
     MissionRules rules(services, screen);
     screen.rules = &rules;
@@ -105,7 +106,7 @@ RunRecord PlayRun(const SimCatalog& catalog, Mission& mission, const SimOptions&
         }
         if (card != shown) {
             shown = card;
-            if (auto position = catalog.DeckPosition(mission, card)) tally.seen[*position] = true;
+            if (auto it = deckPositions.find(card); it != deckPositions.end()) tally.seen[it->second] = true;
             if (catalog.IsRewardAdCard(card)) ++tally.rewardAdCards;
             if (catalog.IsResqueAdCard(card)) ++tally.rescueAdCards;
             if (isLimitCard(card)) lastLimit = card;
@@ -169,6 +170,7 @@ std::vector<MissionTally> Simulate(const SimCatalog& catalog, const std::vector<
     std::vector<std::vector<MissionTally>> perThread(threads);
     auto work = [&](unsigned thread) {
         auto& tallies = perThread[thread];
+        SimServices services(catalog, options.ads);
         for (Mission* mission : missions) tallies.push_back(EmptyTally(catalog, *mission));
         for (;;) {
             std::uint64_t block = nextBlock.fetch_add(1, std::memory_order_relaxed);
@@ -177,7 +179,7 @@ std::vector<MissionTally> Simulate(const SimCatalog& catalog, const std::vector<
             std::uint64_t first = (block % blocksPerMission) * kBlock;
             std::uint64_t last = std::min(options.runs, first + kBlock);
             for (std::uint64_t index = first; index < last; ++index) {
-                RunRecord record = PlayRun(catalog, *missions[m], options, index, tallies[m]);
+                RunRecord record = PlayRun(services, catalog, *missions[m], options, index, tallies[m]);
                 if (index < kRecordedRuns) tallies[m].records.emplace(index, std::move(record));
             }
             if (progress) progress->fetch_add(last - first, std::memory_order_relaxed);

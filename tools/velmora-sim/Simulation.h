@@ -65,9 +65,9 @@ struct MissionTally {
     double MeanSwipes() const;
 };
 
-// Plays one run of the mission; index picks its seed.
-RunRecord PlayRun(const SimCatalog& catalog, Mission& mission, const SimOptions& options, std::uint64_t index,
-                  MissionTally& tally);
+// Plays one run of the mission with the services (reset for it); index picks its seed.
+RunRecord PlayRun(SimServices& services, const SimCatalog& catalog, Mission& mission, const SimOptions& options,
+                  std::uint64_t index, MissionTally& tally);
 
 // The seed of run `index`, as the game seeds its missions: the simulation's
 // seed itself for the first run, so that a replay of run 0 draws as the game's
