@@ -2,8 +2,8 @@
 // The mission rules' services in the running game: the catalog, the rules
 // service and the progress store, the scene's bus, the scene switcher, the
 // sound player, the analytics facade and the rewarded-video service, the
-// mission's own random numbers (seeded from the game's seed) and the engine clock. One swipe's progress
-// changes are written in one save.
+// mission's own random numbers (seeded from the game's seed) and the engine
+// clock. One swipe's progress changes are written in one save.
 
 #include "engine/Random.h"
 #include "mission/MissionServices.h"
