@@ -1,9 +1,11 @@
 #pragma once
 // How a simulated player answers a card. random: a fair coin. careful: sees
 // the realm parameter changes of both sides (as the flasks and the oracle
-// show them) and takes a side that keeps every parameter within bounds, the
-// coin when both or neither do. greedy-score: the side that advances the
-// mission score most, the coin on a tie. replay: a recorded list of sides.
+// show them) and takes the side that keeps every parameter within bounds, or
+// when both leave them the one that leaves them less (fewer parameters, then
+// by less); the coin when the sides are alike. greedy-score: the side that
+// advances the mission score most, the coin on a tie. replay: a recorded list
+// of throws.
 
 #include <cstddef>
 #include <memory>
