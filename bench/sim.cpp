@@ -1,5 +1,5 @@
 // Simulated swipes per second of the balance simulator on the shipped content:
-// every mission with the random policy, on one thread and on every core
+// every mission with the random policy, on one thread, four and every core
 // (wall-clock time). The goal: at least 1 000 000 a second on one core, and
 // all cores at least 0.8 x the core count times that.
 //
@@ -43,8 +43,10 @@ void BM_SimulatedSwipes(benchmark::State& state) {
     state.counters["swipes_per_thread"] =
         benchmark::Counter(static_cast<double>(swipes) / options.threads, benchmark::Counter::kIsRate);
 }
+// One thread, a few, and every core.
 BENCHMARK(BM_SimulatedSwipes)
     ->Arg(1)
+    ->Arg(4)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
