@@ -195,8 +195,12 @@ const std::string& CardModel::AdRewardCardId() { return PickRandom(Live().adRewa
 const std::string& CardModel::AdResqueCardId() { return PickRandom(Live().adResqueCardIds); }
 
 const std::string& CardModel::PickRandom(const std::vector<std::string>& ids) {
+    return PickRandom(ids, engine::Random::Generator());
+}
+
+const std::string& CardModel::PickRandom(const std::vector<std::string>& ids, engine::RandomGenerator& random) {
     if (ids.empty()) throw ContentError("Index was out of range: no advertisement card ids are configured");
-    return ids[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(ids.size())))];
+    return ids[static_cast<std::size_t>(random.Range(0, static_cast<int>(ids.size())))];
 }
 
 }  // namespace velmora

@@ -23,6 +23,7 @@
 #include "content/Records.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Random.h"
 
 namespace velmora {
 
@@ -71,6 +72,9 @@ public:
     // One id drawn at random from the list at each read; a ContentError when it is empty.
     static const std::string& AdRewardCardId();
     static const std::string& AdResqueCardId();
+
+    // One id of the list drawn with the generator; a ContentError when it is empty.
+    static const std::string& PickRandom(const std::vector<std::string>& ids, engine::RandomGenerator& random);
 
     // Fills the advertisement card ids that are still empty from a settings section.
     void ApplySettings(const nlohmann::ordered_json& section);

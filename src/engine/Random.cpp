@@ -35,13 +35,29 @@ float RandomGenerator::Value() { return static_cast<float>(Next() >> 8) / static
 float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
 
 namespace {
+constexpr std::uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
+std::uint64_t initialSeed = kDefaultSeed;
+
 RandomGenerator& Shared() {
-    static RandomGenerator generator;
+    static RandomGenerator generator(kDefaultSeed);
     return generator;
 }
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Shared().Seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    initialSeed = seed;
+    Shared().Seed(seed);
+}
+std::uint64_t Random::InitialSeed() { return initialSeed; }
+
+std::uint64_t Random::DerivedSeed(std::uint64_t seed, std::uint64_t index) {
+    if (index == 0) return seed;
+    // SplitMix64 of the index.
+    std::uint64_t x = index + 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return seed ^ (x ^ (x >> 31));
+}
 int Random::Range(int min, int max) { return Shared().Range(min, max); }
 float Random::Range(float min, float max) { return Shared().Range(min, max); }
 float Random::value() { return Shared().Value(); }

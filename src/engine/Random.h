@@ -33,6 +33,11 @@ public:
     static float Range(float min, float max);
     static float value();
     static RandomGenerator& Generator();
+    // The seed of the last InitState (the generator's own default before any).
+    static std::uint64_t InitialSeed();
+    // A seed for the index-th of a series of generators made from one seed:
+    // the seed itself for index 0, well-spread different seeds after.
+    static std::uint64_t DerivedSeed(std::uint64_t seed, std::uint64_t index);
 };
 
 }  // namespace engine

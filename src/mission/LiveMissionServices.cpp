@@ -28,7 +28,28 @@ std::optional<std::string> IdOrNone(const std::string& (*read)()) {
     }
 }
 
+std::optional<std::string> IdOrNone(const std::vector<std::string>& ids, engine::RandomGenerator& random) {
+    try {
+        const std::string& id = CardModel::PickRandom(ids, random);
+        if (id.empty()) return std::nullopt;
+        return id;
+    } catch (const ContentError& error) {
+        engine::Log::Error(error.what());
+        return std::nullopt;
+    }
+}
+
+const std::vector<std::string>& AdIds(std::vector<std::string> CardModel::*ids) {
+    static const std::vector<std::string> none;
+    return CardModel::Instance() ? CardModel::Instance()->*ids : none;
+}
+
+std::uint64_t missionsBegun = 0;
+
 }  // namespace
+
+LiveMissionServices::LiveMissionServices()
+    : _random(engine::Random::DerivedSeed(engine::Random::InitialSeed(), missionsBegun++)) {}
 
 Card* LiveMissionServices::GetCard(std::string_view cardId) { return CardModel::GetCard(cardId); }
 std::vector<Card*> LiveMissionServices::GetCardsByDeckId(std::string_view deckId) {
@@ -37,11 +58,15 @@ std::vector<Card*> LiveMissionServices::GetCardsByDeckId(std::string_view deckId
 std::optional<std::string> LiveMissionServices::AdRewardTutorialCardId() {
     return IdOrNone(&CardModel::AdRewardTutorialCardId);
 }
-std::optional<std::string> LiveMissionServices::AdRewardCardId() { return IdOrNone(&CardModel::AdRewardCardId); }
+std::optional<std::string> LiveMissionServices::AdRewardCardId() {
+    return IdOrNone(AdIds(&CardModel::adRewardCardIds), _random);
+}
 std::optional<std::string> LiveMissionServices::AdResqueTutorialCardId() {
     return IdOrNone(&CardModel::AdResqueTutorialCardId);
 }
-std::optional<std::string> LiveMissionServices::AdResqueCardId() { return IdOrNone(&CardModel::AdResqueCardId); }
+std::optional<std::string> LiveMissionServices::AdResqueCardId() {
+    return IdOrNone(AdIds(&CardModel::adResqueCardIds), _random);
+}
 
 std::vector<Card*> LiveMissionServices::GeneralDeck() { return GameManager::GeneralDeck(); }
 std::int32_t LiveMissionServices::BoosterCount(BoosterType type) { return GameManager::BoosterCount(type); }
@@ -110,7 +135,7 @@ void LiveMissionServices::TriggerEvent(Events event) { EventManager::TriggerEven
 void LiveMissionServices::FadeToScene(SceneType scene) { SceneChanger::FadeToScene(scene); }
 void LiveMissionServices::PlaySound(SoundType sound) { AudioState::PlaySound(sound); }
 double LiveMissionServices::Time() { return engine::Time::timeAsDouble(); }
-int LiveMissionServices::RandomRange(int min, int max) { return engine::Random::Range(min, max); }
+int LiveMissionServices::RandomRange(int min, int max) { return _random.Range(min, max); }
 
 AnalyticsState* LiveMissionServices::Analytics() { return AnalyticsState::Instance(); }
 

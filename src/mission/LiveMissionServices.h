@@ -2,15 +2,23 @@
 // The mission rules' services in the running game: the catalog, the rules
 // service and the progress store, the scene's bus, the scene switcher, the
 // sound player, the analytics facade and the rewarded-video service, the
-// game's seeded random numbers and the engine clock. One swipe's progress
-// changes are written in one save.
+// mission's own random numbers (seeded from the game's seed) and the engine
+// clock. One swipe's progress changes are written in one save.
 
+#include "engine/Random.h"
 #include "mission/MissionServices.h"
 
 namespace velmora {
 
 class LiveMissionServices : public MissionServices {
 public:
+    // Each mission draws from a generator of its own, seeded from the game's
+    // seed and the number of missions begun before it in this run of the
+    // game: its draws depend on the seed and the answers alone, however the
+    // rest of the game uses the shared generator (the balance simulator's
+    // replays rely on it).
+    LiveMissionServices();
+
     Card* GetCard(std::string_view cardId) override;
     std::vector<Card*> GetCardsByDeckId(std::string_view deckId) override;
     std::optional<std::string> AdRewardTutorialCardId() override;
@@ -57,6 +65,9 @@ public:
 
     void ShowRewarded() override;
     bool IsAdDisplaying() override;
+
+private:
+    engine::RandomGenerator _random;
 };
 
 }  // namespace velmora

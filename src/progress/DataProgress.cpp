@@ -472,6 +472,70 @@ std::int32_t DataProgress::LocalHourOffset() {
     return local.tm_hour - utc.tm_hour;
 }
 
+namespace {
+
+std::int32_t AddSaturating(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+DataMission& MissionRecord(DataProgress& progress, std::string_view missionId) {
+    std::string id(missionId);
+    if (!progress.missions.contains(id)) progress.missions.Set(id, DataMission{});
+    return progress.missions.at(id);
+}
+
+}  // namespace
+
+std::int32_t BoosterCount(const DataProgress& progress, BoosterType type) {
+    const std::int32_t* count = progress.boosters.TryGet(type);
+    return count ? *count : 0;
+}
+
+std::int32_t AddBooster(DataProgress& progress, BoosterType type, std::int32_t count) {
+    std::int32_t total = count;
+    if (const std::int32_t* stored = progress.boosters.TryGet(type)) total = AddSaturating(*stored, count);
+    progress.boosters.Set(type, total);
+    return total;
+}
+
+void ReduceBooster(DataProgress& progress, BoosterType type) {
+    std::int32_t* count = progress.boosters.TryGet(type);
+    if (!count) return;
+    if (*count > 1)
+        --*count;
+    else
+        progress.boosters.erase(type);
+}
+
+void AddCards(DataProgress& progress, std::span<Card* const> cards) {
+    for (Card* card : cards) {
+        if (card && !progress.cards.contains(card->name)) {
+            progress.cards.Set(card->name, DataCard(card->percentAppearing));
+        }
+    }
+}
+
+bool ReduceChange(DataProgress& progress, std::string_view cardId, std::int32_t minimalWeight) {
+    DataCard* card = progress.cards.TryGet(std::string(cardId));
+    if (!card) return false;
+    if (card->percentAppearing > minimalWeight) card->percentAppearing -= 5;
+    return true;
+}
+
+void CountWin(DataProgress& progress, std::string_view missionId) {
+    DataMission& mission = MissionRecord(progress, missionId);
+    mission.isCompleted = true;
+    mission.winCount = AddSaturating(mission.winCount, 1);
+}
+
+void CountFail(DataProgress& progress, std::string_view missionId) {
+    DataMission& mission = MissionRecord(progress, missionId);
+    mission.failCount = AddSaturating(mission.failCount, 1);
+    progress.advertisingResqueMissionFailsCount = AddSaturating(progress.advertisingResqueMissionFailsCount, 1);
+}
+
 void WriteProgressJson(const DataProgress& p, std::string& out) {
     out.push_back('{');
     AppendKey(out, "sound", true);

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/Enums.h"
+#include "content/Records.h"
 #include "progress/ProgressMap.h"
 
 namespace velmora {
@@ -62,6 +64,24 @@ struct DataProgress {
     static std::int32_t LocalHourOffset();
     bool operator==(const DataProgress&) const = default;
 };
+
+// The record's own changes, over any record: DataState applies them to the
+// live one and saves; the balance simulator applies them to records in memory.
+std::int32_t BoosterCount(const DataProgress& progress, BoosterType type);
+// Adds count (creating the entry); returns the new count.
+std::int32_t AddBooster(DataProgress& progress, BoosterType type, std::int32_t count);
+// One less, removing the entry at 1.
+void ReduceBooster(DataProgress& progress, BoosterType type);
+// Adds the cards to the general deck with their current weights (a card
+// already there keeps the weight it has earned).
+void AddCards(DataProgress& progress, std::span<Card* const> cards);
+// A card of the general deck whose weight is above the minimum loses 5; false
+// when the deck does not hold the card.
+bool ReduceChange(DataProgress& progress, std::string_view cardId, std::int32_t minimalWeight);
+// Marks the mission won and counts the win.
+void CountWin(DataProgress& progress, std::string_view missionId);
+// Counts the failure for the mission and for the rescue offer.
+void CountFail(DataProgress& progress, std::string_view missionId);
 
 // The file's text is not a progress record: not JSON, or JSON that is not one
 // object. what() says what and where.

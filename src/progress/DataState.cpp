@@ -35,12 +35,6 @@ StoreState& State() {
     return state;
 }
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 // The whole file; none when there is none. A failed open or read throws: a
 // good file that can't be read now must not be taken for a damaged one.
 // Something at the progress file's name that is no file the game could have
@@ -202,9 +196,7 @@ void DataState::Load() {
 void DataState::Init() {
     auto& data = Data();
     data = DataProgress{};
-    for (Card* card : CardModel::GetCardsByDeckId(StartDeckId)) {
-        if (!data.cards.contains(card->name)) data.cards.Set(card->name, DataCard(card->percentAppearing));
-    }
+    AddCards(data, CardModel::GetCardsByDeckId(StartDeckId));
     Save();
 }
 
@@ -266,11 +258,7 @@ std::vector<Card*> DataState::Cards() {
 }
 
 void DataState::SetCards(std::span<Card* const> cards) {
-    auto& stored = Data().cards;
-    for (Card* card : cards) {
-        // A card in two decks keeps the weight it has earned.
-        if (card && !stored.contains(card->name)) stored.Set(card->name, DataCard(card->percentAppearing));
-    }
+    AddCards(Data(), cards);
     Save();
 }
 
@@ -285,29 +273,15 @@ void DataState::SetLanguage(std::optional<engine::SystemLanguage> language) {
     Save();
 }
 
-std::int32_t DataState::BoosterCount(BoosterType type) {
-    const std::int32_t* count = Data().boosters.TryGet(type);
-    return count ? *count : 0;
-}
+std::int32_t DataState::BoosterCount(BoosterType type) { return velmora::BoosterCount(Data(), type); }
 
 std::int32_t DataState::AddBooster(BoosterType type, std::int32_t count) {
-    auto& boosters = Data().boosters;
-    std::int32_t total = count;
-    if (const std::int32_t* stored = boosters.TryGet(type)) total = SaturatingAdd(*stored, count);
-    boosters.Set(type, total);
+    std::int32_t total = velmora::AddBooster(Data(), type, count);
     Save();
     return total;
 }
 
-void DataState::ReduceBooster(BoosterType type) {
-    auto& boosters = Data().boosters;
-    std::int32_t* count = boosters.TryGet(type);
-    if (!count) return;
-    if (*count > 1)
-        --*count;
-    else
-        boosters.erase(type);
-}
+void DataState::ReduceBooster(BoosterType type) { velmora::ReduceBooster(Data(), type); }
 
 void DataState::ReduceBoosters() {
     ReduceBooster(BoosterType::Oracle);
@@ -320,10 +294,7 @@ void DataState::RemoveCard(std::string_view cardId) {
 }
 
 void DataState::ReduceChange(std::string_view cardId, std::int32_t minimalWeight) {
-    DataCard* card = Data().cards.TryGet(std::string(cardId));
-    if (!card) return;
-    if (card->percentAppearing > minimalWeight) card->percentAppearing -= 5;
-    Save();
+    if (velmora::ReduceChange(Data(), cardId, minimalWeight)) Save();
 }
 
 bool DataState::IsFinishedMission(std::string_view missionId) {
@@ -338,19 +309,12 @@ void DataState::EnsureMissionExists(std::string_view missionId) {
 }
 
 void DataState::WinMission(std::string_view missionId) {
-    EnsureMissionExists(missionId);
-    DataMission& mission = Data().missions.at(std::string(missionId));
-    mission.isCompleted = true;
-    mission.winCount = SaturatingAdd(mission.winCount, 1);
+    CountWin(Data(), missionId);
     Save();
 }
 
 void DataState::FailMission(std::string_view missionId) {
-    EnsureMissionExists(missionId);
-    auto& data = Data();
-    DataMission& mission = data.missions.at(std::string(missionId));
-    mission.failCount = SaturatingAdd(mission.failCount, 1);
-    data.advertisingResqueMissionFailsCount = SaturatingAdd(data.advertisingResqueMissionFailsCount, 1);
+    CountFail(Data(), missionId);
 }
 
 std::int32_t DataState::MissionWinCount(std::string_view missionId) {

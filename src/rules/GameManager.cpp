@@ -38,6 +38,11 @@ void GameManager::ApplySettings(const nlohmann::ordered_json& s) {
         GameConfig::Value(s, "GameManager", "swipesBetweenRewardAndResqueAds", swipesBetweenRewardAndResqueAds);
 }
 
+GameRulesSettings GameManager::Settings() const {
+    return {minimalPercentAppearing, firstMissionId, swipesBetweenRewardedAds, missionFailsBetweenResqueAds,
+            swipesBetweenRewardAndResqueAds};
+}
+
 GameManager* GameManager::instance() { return _instance.Get(); }
 
 GameManager& GameManager::Live() {
@@ -51,7 +56,7 @@ std::int32_t GameManager::MissionFailsBetweenResqueAds() { return Live().mission
 std::vector<Card*> GameManager::GeneralDeck() { return DataState::Cards(); }
 
 bool GameManager::IsEnoughSwipesBetweenAdGroups() {
-    return DataState::AdvertisingSwipesSinceLastShow() >= Live().swipesBetweenRewardAndResqueAds;
+    return rules::IsEnoughSwipesBetweenAdGroups(DataState::Data(), Live().Settings());
 }
 
 std::int32_t GameManager::BoosterCount(BoosterType type) { return DataState::BoosterCount(type); }
@@ -92,7 +97,7 @@ std::optional<DataMission> GameManager::GetDataMission(std::string_view missionI
     return std::nullopt;
 }
 
-bool GameManager::IsFirstMission(std::string_view missionId) { return missionId == Live().firstMissionId; }
+bool GameManager::IsFirstMission(std::string_view missionId) { return rules::IsFirstMission(Live().Settings(), missionId); }
 
 void GameManager::ShowCharacter(Characters character) {
     for (velmora::Character* known : CardModel::GetCharacters()) {
@@ -111,28 +116,20 @@ void GameManager::StartMission(Mission& mission) {
 
 void GameManager::WinMission(const Mission& mission) {
     if (DataState::IsFinishedMission(mission.name)) return;
-    std::vector<Card*> bonus = CardModel::GetCardsByDeckId(mission.bonusDeckId);
-    auto& characters = DataState::characters();
-    for (Card* card : bonus) {
-        if (card->cardType != CardTypes::general || card->deckId == FirstCardPack) continue;
-        if (DataCharacter* counter = characters.TryGet(card->character)) {
-            counter->nextBonusCount += 1;
-        } else {
-            characters.Set(card->character, DataCharacter(1));
-        }
-    }
-    DataState::SetCards(bonus);
-    DataState::WinMission(mission.name);
+    rules::WinMission(DataState::Data(), mission, CardModel::GetCardsByDeckId(mission.bonusDeckId));
+    DataState::Save();
     NotificationManager::RescheduleNotifications();
 }
 
 void GameManager::FailMission(std::string_view missionId) {
-    DataState::ReduceBoosters();
-    DataState::FailMission(missionId);
+    rules::FailMission(DataState::Data(), missionId);
+    DataState::Save();
     SceneChanger::FadeToScene(SceneType::castle);
 }
 
-void GameManager::ReduceChange(const Card& card) { DataState::ReduceChange(card.name, Live().minimalPercentAppearing); }
+void GameManager::ReduceChange(const Card& card) {
+    if (rules::ReduceChange(DataState::Data(), Live().Settings(), card)) DataState::Save();
+}
 
 void GameManager::RemoveCardFromGeneralDeck(std::string_view cardId) { DataState::RemoveCard(cardId); }
 
@@ -148,15 +145,13 @@ std::optional<BoosterType> GameManager::GetReward(Characters character) {
 }
 
 bool GameManager::IsAdRewardCardAvailable(std::string_view missionId) {
-    return !IsFirstMission(missionId) && AdvertisingState::IsAdReady() &&
-           DataState::AdvertisingRewardSwipesCount() >= Live().swipesBetweenRewardedAds &&
-           IsEnoughSwipesBetweenAdGroups();
+    return rules::IsAdRewardCardAvailable(DataState::Data(), Live().Settings(), missionId,
+                                          AdvertisingState::IsAdReady());
 }
 
 bool GameManager::IsAdResqueCardAvailable(std::string_view missionId) {
-    if (IsFirstMission(missionId) || !AdvertisingState::IsAdReady()) return false;
-    std::int32_t fails = DataState::AdvertisingResqueMissionFailsCount();
-    return fails != 0 && fails + 1 >= Live().missionFailsBetweenResqueAds && IsEnoughSwipesBetweenAdGroups();
+    return rules::IsAdResqueCardAvailable(DataState::Data(), Live().Settings(), missionId,
+                                          AdvertisingState::IsAdReady());
 }
 
 }  // namespace velmora

@@ -21,12 +21,13 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "progress/DataProgress.h"
+#include "rules/GameRules.h"
 
 namespace velmora {
 
 class GameManager : public engine::Component {
 public:
-    static constexpr std::string_view FirstCardPack = "k1m0b";
+    static constexpr std::string_view FirstCardPack = rules::FirstCardPack;
     static constexpr std::int32_t CardsCountForReward = 10;
 
     // Tuning values; the defaults hold when the settings leave them out.
@@ -65,6 +66,8 @@ public:
 
     static bool IsAdRewardCardAvailable(std::string_view missionId);
     static bool IsAdResqueCardAvailable(std::string_view missionId);
+
+    GameRulesSettings Settings() const;
 
     // Reads the tuning values from a settings object (missing keys keep theirs).
     void ApplySettings(const nlohmann::ordered_json& section);

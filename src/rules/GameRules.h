@@ -1,0 +1,47 @@
+#pragma once
+// The rules of the rules service over one progress record, with no statics:
+// GameManager applies them to the live progress; the balance simulator applies
+// them to records of its own, one per simulated run.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "content/Records.h"
+#include "progress/DataProgress.h"
+
+namespace velmora {
+
+// The "GameManager" tuning values.
+struct GameRulesSettings {
+    std::int32_t minimalPercentAppearing = 0;
+    std::string firstMissionId = "k1m0p";
+    std::int32_t swipesBetweenRewardedAds = 5;
+    std::int32_t missionFailsBetweenResqueAds = 5;
+    std::int32_t swipesBetweenRewardAndResqueAds = 5;
+};
+
+namespace rules {
+
+// Cards of this pack count towards no character's reward.
+inline constexpr std::string_view FirstCardPack = "k1m0b";
+
+bool IsFirstMission(const GameRulesSettings& settings, std::string_view missionId);
+bool IsEnoughSwipesBetweenAdGroups(const DataProgress& progress, const GameRulesSettings& settings);
+bool IsAdRewardCardAvailable(const DataProgress& progress, const GameRulesSettings& settings,
+                             std::string_view missionId, bool isAdReady);
+bool IsAdResqueCardAvailable(const DataProgress& progress, const GameRulesSettings& settings,
+                             std::string_view missionId, bool isAdReady);
+
+// A first win: the bonus deck's general cards count towards their characters'
+// rewards and join the general deck, and the win is counted. A mission won
+// before changes nothing.
+void WinMission(DataProgress& progress, const Mission& mission, std::span<Card* const> bonus);
+// The oracle is spent and the failure counted.
+void FailMission(DataProgress& progress, std::string_view missionId);
+// The card's weight in the general deck decays; false when the deck lacks it.
+bool ReduceChange(DataProgress& progress, const GameRulesSettings& settings, const Card& card);
+
+}  // namespace rules
+}  // namespace velmora

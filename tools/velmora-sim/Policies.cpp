@@ -1,0 +1,166 @@
+#include "Policies.h"
+
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "content/Records.h"
+#include "mission/MissionRules.h"
+
+namespace velmora {
+namespace {
+
+Side Coin(engine::RandomGenerator& coin) {
+    return coin.Range(0, 2) == 0 ? Side::left : Side::right;
+}
+
+// How far a side takes the realm parameters out of bounds: the number of
+// parameters outside, then the distance by which they are.
+std::pair<int, long long> Excess(const MissionRules& rules, const ChoiceMap& choices) {
+    int outside = 0;
+    long long distance = 0;
+    for (const auto& [parameter, value] : rules.Parameters) {
+        long long next = value;
+        if (const Choice* choice = choices.TryGet(parameter)) next += EffectValue(choice->parameter).value_or(0);
+        if (next < MissionRules::LowerBound) {
+            ++outside;
+            distance += MissionRules::LowerBound - next;
+        } else if (next > MissionRules::UpperBound) {
+            ++outside;
+            distance += next - MissionRules::UpperBound;
+        }
+    }
+    return {outside, distance};
+}
+
+int Score(const ChoiceMap& choices) {
+    const Choice* choice = choices.TryGet(Modifiers::mission);
+    return choice ? EffectValue(choice->parameter).value_or(0) : 0;
+}
+
+class RandomPolicy : public Policy {
+public:
+    std::optional<Side> Choose(const MissionRules&, engine::RandomGenerator& coin) override { return Coin(coin); }
+};
+
+class CarefulPolicy : public Policy {
+public:
+    std::optional<Side> Choose(const MissionRules& rules, engine::RandomGenerator& coin) override {
+        const Card* card = rules.CurrentCard();
+        if (!card) return Coin(coin);
+        auto left = Excess(rules, card->leftChoices);
+        auto right = Excess(rules, card->rightChoices);
+        if (left == right) return Coin(coin);
+        return left < right ? Side::left : Side::right;
+    }
+};
+
+class GreedyScorePolicy : public Policy {
+public:
+    std::optional<Side> Choose(const MissionRules& rules, engine::RandomGenerator& coin) override {
+        const Card* card = rules.CurrentCard();
+        if (!card) return Coin(coin);
+        int left = Score(card->leftChoices), right = Score(card->rightChoices);
+        if (left == right) return Coin(coin);
+        return left > right ? Side::left : Side::right;
+    }
+};
+
+class ReplayPolicy : public Policy {
+public:
+    explicit ReplayPolicy(const std::vector<Side>& sides) : _sides(sides) {}
+    std::optional<Side> Choose(const MissionRules&, engine::RandomGenerator&) override {
+        if (_next >= _sides.size()) return std::nullopt;
+        return _sides[_next++];
+    }
+
+private:
+    const std::vector<Side>& _sides;
+    std::size_t _next = 0;
+};
+
+// The answer a throw in that direction takes.
+std::optional<Side> ParseThrow(std::string_view word) {
+    if (word == "left" || word == "l" || word == "L") return Side::right;
+    if (word == "right" || word == "r" || word == "R") return Side::left;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == ',')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != ',') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+constexpr std::array<std::pair<PolicyKind, std::string_view>, 4> kNames{{
+    {PolicyKind::random, "random"},
+    {PolicyKind::careful, "careful"},
+    {PolicyKind::greedyScore, "greedy-score"},
+    {PolicyKind::replay, "replay"},
+}};
+
+}  // namespace
+
+std::optional<PolicyKind> ParsePolicyKind(std::string_view name) {
+    for (auto [kind, text] : kNames) {
+        if (text == name) return kind;
+    }
+    return std::nullopt;
+}
+
+std::string_view PolicyName(PolicyKind kind) {
+    for (auto [known, text] : kNames) {
+        if (known == kind) return text;
+    }
+    return "?";
+}
+
+std::vector<Side> ParseReplay(std::string_view text) {
+    std::vector<Side> sides;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        if (std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        std::vector<std::string_view> words = Words(line);
+        if (words.empty()) continue;
+        if (!ParseThrow(words[0])) {
+            if (words[0] != "swipe") continue;  // another command of a game script
+            words.erase(words.begin());
+        }
+        for (std::string_view word : words) {
+            auto side = ParseThrow(word);
+            if (!side) {
+                throw std::invalid_argument("line " + std::to_string(lineNumber) + ": '" + std::string(word) +
+                                            "' is not left or right");
+            }
+            sides.push_back(*side);
+        }
+    }
+    return sides;
+}
+
+std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* replay) {
+    switch (kind) {
+        case PolicyKind::random:
+            return std::make_unique<RandomPolicy>();
+        case PolicyKind::careful:
+            return std::make_unique<CarefulPolicy>();
+        case PolicyKind::greedyScore:
+            return std::make_unique<GreedyScorePolicy>();
+        case PolicyKind::replay:
+            if (!replay) throw std::invalid_argument("the replay policy needs a recording");
+            return std::make_unique<ReplayPolicy>(*replay);
+    }
+    throw std::invalid_argument("unknown policy");
+}
+
+}  // namespace velmora

@@ -1,0 +1,51 @@
+#pragma once
+// How a simulated player answers a card. random: a fair coin. careful: sees
+// the realm parameter changes of both sides (as the flasks and the oracle
+// show them) and takes the side that keeps every parameter within bounds, or
+// when both leave them the one that leaves them less (fewer parameters, then
+// by less); the coin when the sides are alike. greedy-score: the side that
+// advances the mission score most, the coin on a tie. replay: a recorded list
+// of throws.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Random.h"
+
+namespace velmora {
+
+class MissionRules;
+
+// A card's answer.
+enum class Side { left, right };
+
+class Policy {
+public:
+    virtual ~Policy() = default;
+    // The side to swipe the current card to; none when the policy has no more
+    // answers (a replay that ran out).
+    virtual std::optional<Side> Choose(const MissionRules& rules, engine::RandomGenerator& coin) = 0;
+};
+
+enum class PolicyKind { random, careful, greedyScore, replay };
+
+// "random", "careful", "greedy-score", "replay"; none for any other name.
+std::optional<PolicyKind> ParsePolicyKind(std::string_view name);
+std::string_view PolicyName(PolicyKind kind);
+
+// A recording: the directions the cards were thrown, as the game's script
+// writes them (left or right, or l and r), one or more a line; a card thrown
+// to the left takes its right answer and one thrown to the right its left
+// answer, as in the game. A line "swipe left" of a game script counts as its
+// direction; every other line of a script, blank lines and text from '#' on
+// are skipped. std::invalid_argument names the line of any other word.
+std::vector<Side> ParseReplay(std::string_view text);
+
+// A policy for one run; the replay's sides are shared, the position is the run's.
+std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* replay = nullptr);
+
+}  // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+// The simulation's report per mission: win and failure rates with their 95 %
+// intervals, mean and 90th percentile length of the runs that ended, the
+// ending cards and the limit cards that led to failures, stones used, rescue
+// and reward advertisement cards offered, the mission deck's cards never shown,
+// and the runs stopped by the safety limit. As a table or as JSON.
+
+#include <ostream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Simulation.h"
+
+namespace velmora {
+
+nlohmann::ordered_json ReportJson(const std::vector<MissionTally>& tallies, const SimOptions& options);
+void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, const SimOptions& options);
+
+}  // namespace velmora
