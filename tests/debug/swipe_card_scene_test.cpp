@@ -82,8 +82,8 @@ TEST_F(SwipeCardScene, ThrownCardsAnswerAndTheNextOneComes) {
 TEST_F(SwipeCardScene, HighlightsOfTheGeneralsCardShowWhileLeaning) {
     Play("frames 5\nswipe left\nframes 30\nswipe left\nframes 30\nswipe left\nframes 30\nswipe left\nframes 30\n");
     ASSERT_EQ(Card()->cardData->name, "k1m0p_04");
-    // Its left answer costs money (−1) and adds might (+1).
-    Play("key d\nframes 10\nexpect-text Highlights might: bitMore · money: bitLess\n");
+    // Its left answer costs money (−3) and adds might (+2).
+    Play("key d\nframes 10\nexpect-text Highlights might: bitMore · money: Less\n");
     Play("key a\nframes 60\nexpect-text Highlights \"\"\n");
 }
 
