@@ -1,6 +1,7 @@
 // The balance simulator on a fixture whose outcome is known: mission m1 has
 // one card whose left answer empties the treasury and whose right answer wins;
-// mission m2 leads to a card that only leads to itself.
+// mission m2 leads to a card that only leads to itself; mission m3 asks "are
+// you sure?" and one answer leads to a failure card, the other to the win.
 
 #include "Simulation.h"
 
@@ -60,6 +61,20 @@ TEST_F(SimulationTest, CarefulAlwaysWinsWhereRandomLosesAboutHalf) {
     // Every run: the mission card, then the win or the limit card.
     EXPECT_EQ(random.MeanSwipes(), 2.0);
     EXPECT_EQ(random.SwipeQuantile(0.9), 2);
+}
+
+// The flasks don't move on a warning card; the failure card its answer leads to
+// is what a reader, and careful, sees.
+TEST_F(SimulationTest, CarefulAvoidsTheAnswerThatLeadsToAFailureCard) {
+    MissionTally careful = Run("m3", PolicyKind::careful);
+    EXPECT_EQ(careful.wins, 400u);
+    EXPECT_EQ(careful.endings, (std::map<std::string, std::uint64_t>{{"m3_win", 400}}));
+
+    MissionTally random = Run("m3", PolicyKind::random);
+    EXPECT_GT(random.wins, 160u);
+    EXPECT_LT(random.wins, 240u);
+    EXPECT_EQ(random.endings,
+              (std::map<std::string, std::uint64_t>{{"m3_win", random.wins}, {"m3_fail", random.fails}}));
 }
 
 TEST_F(SimulationTest, TheReportNamesTheDecksCardsNoRunShowed) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "content/Records.h"
 #include "mission/MissionRules.h"
@@ -14,23 +15,36 @@ Side Coin(engine::RandomGenerator& coin) {
     return coin.Range(0, 2) == 0 ? Side::left : Side::right;
 }
 
-// How far a side takes the realm parameters out of bounds: the number of
-// parameters outside, then the distance by which they are.
-std::pair<int, long long> Excess(const MissionRules& rules, const ChoiceMap& choices) {
+// How badly a side fails: whether it sends a failure card (at once or later),
+// the number of parameters it takes out of bounds, then the distance by which.
+struct Excess {
+    bool sendsFailure = false;
     int outside = 0;
     long long distance = 0;
+    auto operator<=>(const Excess&) const = default;
+};
+
+Excess ExcessOf(const MissionRules& rules, const ChoiceMap& choices, const CardLookup& findCard) {
+    Excess excess;
     for (const auto& [parameter, value] : rules.Parameters) {
         long long next = value;
         if (const Choice* choice = choices.TryGet(parameter)) next += EffectValue(choice->parameter).value_or(0);
         if (next < MissionRules::LowerBound) {
-            ++outside;
-            distance += MissionRules::LowerBound - next;
+            ++excess.outside;
+            excess.distance += MissionRules::LowerBound - next;
         } else if (next > MissionRules::UpperBound) {
-            ++outside;
-            distance += next - MissionRules::UpperBound;
+            ++excess.outside;
+            excess.distance += next - MissionRules::UpperBound;
         }
     }
-    return {outside, distance};
+    if (findCard) {
+        for (Modifiers redirect : {Modifiers::redirect, Modifiers::remoteRedirect}) {
+            const Choice* choice = choices.TryGet(redirect);
+            const Card* next = choice ? findCard(choice->parameter) : nullptr;
+            if (next && next->cardType == CardTypes::failure) excess.sendsFailure = true;
+        }
+    }
+    return excess;
 }
 
 int Score(const ChoiceMap& choices) {
@@ -45,14 +59,18 @@ public:
 
 class CarefulPolicy : public Policy {
 public:
+    explicit CarefulPolicy(CardLookup findCard) : _findCard(std::move(findCard)) {}
     std::optional<Side> Choose(const MissionRules& rules, engine::RandomGenerator& coin) override {
         const Card* card = rules.CurrentCard();
         if (!card) return Coin(coin);
-        auto left = Excess(rules, card->leftChoices);
-        auto right = Excess(rules, card->rightChoices);
+        Excess left = ExcessOf(rules, card->leftChoices, _findCard);
+        Excess right = ExcessOf(rules, card->rightChoices, _findCard);
         if (left == right) return Coin(coin);
         return left < right ? Side::left : Side::right;
     }
+
+private:
+    CardLookup _findCard;
 };
 
 class GreedyScorePolicy : public Policy {
@@ -148,12 +166,12 @@ std::vector<Side> ParseReplay(std::string_view text) {
     return sides;
 }
 
-std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* replay) {
+std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* replay, CardLookup findCard) {
     switch (kind) {
         case PolicyKind::random:
             return std::make_unique<RandomPolicy>();
         case PolicyKind::careful:
-            return std::make_unique<CarefulPolicy>();
+            return std::make_unique<CarefulPolicy>(std::move(findCard));
         case PolicyKind::greedyScore:
             return std::make_unique<GreedyScorePolicy>();
         case PolicyKind::replay:

@@ -1,13 +1,16 @@
 #pragma once
 // How a simulated player answers a card. random: a fair coin. careful: sees
-// the realm parameter changes of both sides (as the flasks and the oracle
-// show them) and takes the side that keeps every parameter within bounds, or
-// when both leave them the one that leaves them less (fewer parameters, then
-// by less); the coin when the sides are alike. greedy-score: the side that
+// the effects of both sides — the realm parameter changes (as the flasks and
+// the oracle show them) and a redirect that sends a failure card (as the
+// card's warning text tells a player who reads it) — and takes the side that
+// keeps every parameter within bounds and sends no failure card, or when both
+// fail the one that fails less (a failure card first, then fewer parameters
+// out, then by less); the coin when the sides are alike. greedy-score: the side that
 // advances the mission score most, the coin on a tie. replay: a recorded list
 // of throws.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +22,10 @@
 namespace velmora {
 
 class MissionRules;
+struct Card;
+
+// The catalog's card of an id; null for none.
+using CardLookup = std::function<const Card*(std::string_view id)>;
 
 // A card's answer.
 enum class Side { left, right };
@@ -46,6 +53,8 @@ std::string_view PolicyName(PolicyKind kind);
 std::vector<Side> ParseReplay(std::string_view text);
 
 // A policy for one run; the replay's sides are shared, the position is the run's.
-std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* replay = nullptr);
+// careful looks redirects up with findCard (without it, it sees no redirect).
+std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* replay = nullptr,
+                                   CardLookup findCard = {});
 
 }  // namespace velmora
