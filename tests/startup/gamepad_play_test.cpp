@@ -30,6 +30,7 @@
 #include "platform/standins/SocialEventsSdk.h"
 #include "progress/DataState.h"
 #include "startup/GameScenes.h"
+#include "startup/platform_sdks.h"
 #include "support/TempDir.h"
 
 namespace velmora {
@@ -37,16 +38,6 @@ namespace {
 
 using engine::Input;
 using engine::Key;
-
-void ResetPlatformSdks() {
-    AdsSdk::SetCurrent(nullptr);
-    AppMetricsSdk::SetCurrent(nullptr);
-    AttributionSdk::SetCurrent(nullptr);
-    CloudAnalyticsSdk::SetCurrent(nullptr);
-    GameAnalyticsSdk::SetCurrent(nullptr);
-    NotificationSdk::SetCurrent(nullptr);
-    SocialEventsSdk::SetCurrent(nullptr);
-}
 
 SDL_Event Button(SDL_GameControllerButton button, bool down) {
     SDL_Event e{};

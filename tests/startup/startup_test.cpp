@@ -23,24 +23,13 @@
 #include "rules/GameManager.h"
 #include "startup/GameScenes.h"
 #include "startup/Preloader.h"
+#include "startup/platform_sdks.h"
 #include "support/TempDir.h"
 
 namespace velmora {
 namespace {
 
 using engine::SystemLanguage;
-
-// The desktop stand-ins write into the data folder they were made for; each
-// launch gets fresh ones, and none outlives the test's folder.
-void ResetPlatformSdks() {
-    AdsSdk::SetCurrent(nullptr);
-    AppMetricsSdk::SetCurrent(nullptr);
-    AttributionSdk::SetCurrent(nullptr);
-    CloudAnalyticsSdk::SetCurrent(nullptr);
-    GameAnalyticsSdk::SetCurrent(nullptr);
-    NotificationSdk::SetCurrent(nullptr);
-    SocialEventsSdk::SetCurrent(nullptr);
-}
 
 // One start of the app with the shipped assets on a data folder.
 class Launch {
