@@ -4,11 +4,11 @@
 // makes a renderer with the game's flags and fallback, clears it and presents
 // one frame.
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <SDL.h>
 
 int main(int argc, char** argv) {
     if (SDL_Init(0) != 0) return 1;
@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sdl_floor: %s\n", SDL_GetError());
             return 1;
         }
-        SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              std::atoi(argv[2]), std::atoi(argv[3]),
-                                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_Window* window =
+            SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::atoi(argv[2]),
+                             std::atoi(argv[3]), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) return 1;
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
