@@ -55,10 +55,12 @@ void InstallSpriteSizes() {
 Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options) : _engine(engine) {
     SDL_Init(0);
     if (options.script) _script = std::make_unique<ScriptRunner>(ScriptRunner::FromFile(*options.script));
+    // fontconfig's answer, kept in the data folder: reading its configuration costs more than the rest of a launch.
+    const FontLibrary::RememberIn fontCache{engine::Application::persistentDataPath() / "fonts.cache"};
 
     if (options.headless) {
         try {
-            _fonts = std::make_shared<FontLibrary>();
+            _fonts = std::make_shared<FontLibrary>(fontCache);
         } catch (const FontError& error) {
             // Headless runs can do without; a screenshot will say why it can't.
             engine::Log::Warning(error.what());
@@ -68,7 +70,7 @@ Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options)
         _gamepad = &headless->gamepad();
         _backend = std::move(headless);
     } else {
-        _fonts = std::make_shared<FontLibrary>();
+        _fonts = std::make_shared<FontLibrary>(fontCache);
         auto window = std::make_unique<SdlBackend>(engine, options.windowWidth, options.windowHeight, _fonts);
         _gamepad = &window->gamepad();
         _backend = std::move(window);
