@@ -1,7 +1,7 @@
 // Start-up wall time, from spawning the program to its exit, each launch beside
 // its peer in the same iteration (taking turns at going first), as medians:
 // - `velmora --headless --frames 2` against spawning /bin/true and against a
-//   program that only starts SDL (bench_sdl_floor), with the data folder of an
+//   program that only starts SDL (sdl_floor), with the data folder of an
 //   earlier launch ("warm") and with a new one every time ("fresh");
 // - `velmora --frames 1` in a 540 × 960 window against an SDL-only program that
 //   opens the same window and presents one frame. Without a display (DISPLAY
