@@ -6,6 +6,7 @@
 // - `velmora --frames 1` in a 540 × 960 window against an SDL-only program that
 //   opens the same window and presents one frame. Without a display (DISPLAY
 //   unset) both use SDL's dummy video driver; under xvfb-run they use Xvfb.
+// VELMORA_BENCH_GAME names another build's game to measure (an older one, say).
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,11 @@ void UseDummyVideoWithoutDisplay() {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 }
 
+std::string Game() {
+    const char* other = std::getenv("VELMORA_BENCH_GAME");
+    return other && *other ? other : VELMORA_GAME;
+}
+
 enum class Folder { Warm, Fresh };
 
 // The game and its peers, taking turns; counters in milliseconds.
@@ -104,12 +110,12 @@ void Compare(benchmark::State& state, const std::vector<std::string>& game,
 }
 
 void HeadlessFrames2(benchmark::State& state) {
-    Compare(state, {VELMORA_GAME, "--headless", "--frames", "2"},
-            {{"true", {"/bin/true"}}, {"sdl", {VELMORA_SDL_FLOOR}}}, static_cast<Folder>(state.range(0)));
+    Compare(state, {Game(), "--headless", "--frames", "2"}, {{"true", {"/bin/true"}}, {"sdl", {VELMORA_SDL_FLOOR}}},
+            static_cast<Folder>(state.range(0)));
 }
 
 void WindowFirstFrame(benchmark::State& state) {
-    Compare(state, {VELMORA_GAME, "--frames", "1", "--window", "540x960"},
+    Compare(state, {Game(), "--frames", "1", "--window", "540x960"},
             {{"sdl_window", {VELMORA_SDL_FLOOR, "--window", "540", "960"}}}, Folder::Warm);
 }
 
