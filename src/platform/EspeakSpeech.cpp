@@ -6,6 +6,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include "engine/Log.h"
+#include "platform/SharedLibrary.h"
 
 namespace velmora {
 namespace {
@@ -74,6 +75,25 @@ std::mutex& EngineMutex() {
 EngineState& Engine() {
     static EngineState state;
     return state;
+}
+
+// espeak-ng, opened by the first synthesiser (a run that never speaks never maps it).
+struct EspeakFunctions {
+    SharedLibrary library{"libespeak-ng.so.1"};
+    decltype(&::espeak_Initialize) Initialize = library.Function<decltype(&::espeak_Initialize)>("espeak_Initialize");
+    decltype(&::espeak_SetSynthCallback) SetSynthCallback =
+        library.Function<decltype(&::espeak_SetSynthCallback)>("espeak_SetSynthCallback");
+    decltype(&::espeak_SetVoiceByProperties) SetVoiceByProperties =
+        library.Function<decltype(&::espeak_SetVoiceByProperties)>("espeak_SetVoiceByProperties");
+    decltype(&::espeak_Synth) Synth = library.Function<decltype(&::espeak_Synth)>("espeak_Synth");
+
+    bool Complete() const { return Initialize && SetSynthCallback && SetVoiceByProperties && Synth; }
+};
+
+// Under EngineMutex.
+EspeakFunctions& Espeak() {
+    static EspeakFunctions functions;
+    return functions;
 }
 
 // espeak-ng calls this with each chunk while espeak_Synth runs; 1 stops it.
@@ -149,13 +169,18 @@ EspeakSynth::EspeakSynth() : _hold(EngineMutex()) {
     state.started = true;
     // Synchronous: the samples come to OnSynth and espeak-ng plays nothing itself.
     // Without DONT_EXIT a missing data folder would end the whole game.
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    EspeakFunctions& espeak = Espeak();
+    if (!espeak.Complete()) {
+        state.error = "espeak-ng could not start (is espeak-ng installed?): " + espeak.library.Error();
+        return;
+    }
+    int rate = espeak.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
         state.error = "espeak-ng could not start (is espeak-ng-data installed?)";
         return;
     }
     state.sampleRate = rate;
-    espeak_SetSynthCallback(&OnSynth);
+    espeak.SetSynthCallback(&OnSynth);
 }
 
 EspeakSynth::~EspeakSynth() = default;
@@ -182,7 +207,7 @@ EspeakSynth::Result EspeakSynth::Synthesize(std::string_view text, std::string_v
         std::string languages(*code);
         espeak_VOICE voice{};
         voice.languages = languages.c_str();
-        if (espeak_SetVoiceByProperties(&voice) != EE_OK) {
+        if (Espeak().SetVoiceByProperties(&voice) != EE_OK) {
             state.voice.clear();
             return Result::NoVoice;
         }
@@ -191,7 +216,7 @@ EspeakSynth::Result EspeakSynth::Synthesize(std::string_view text, std::string_v
     const std::string terminated(text);
     state.samples = &onSamples;
     state.stopped = false;
-    espeak_ERROR error = espeak_Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+    espeak_ERROR error = Espeak().Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                                       nullptr, nullptr);
     state.samples = nullptr;
     if (state.stopped) return Result::Stopped;

@@ -28,12 +28,21 @@ public:
 // The font file fontconfig offers for Latin and Cyrillic text; none when no
 // installed font covers both.
 std::optional<std::filesystem::path> FindInterfaceFont();
+// The same answer, remembered in cacheFile with what it depends on (fontconfig's
+// environment, configuration files and font folders, the font file): read from
+// there while none of it changed, else asked of fontconfig and written down.
+std::optional<std::filesystem::path> FindInterfaceFont(const std::filesystem::path& cacheFile);
 
 class FontLibrary final : public engine::TextShaper {
 public:
     // Opens the font fontconfig finds; throws FontError naming the problem
     // when none covers Latin and Cyrillic or the file does not open.
     FontLibrary();
+    // The same font, found through the cache file (FindInterfaceFont(cacheFile)).
+    struct RememberIn {
+        std::filesystem::path file;
+    };
+    explicit FontLibrary(const RememberIn& cache);
     explicit FontLibrary(const std::filesystem::path& file);
     ~FontLibrary() override;
     FontLibrary(const FontLibrary&) = delete;

@@ -16,6 +16,7 @@
 #include "platform/Renderer.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlBackend.h"
+#include "platform/SvgSize.h"
 
 namespace velmora {
 
@@ -34,12 +35,15 @@ void InstallWorldProjection() {
 }
 
 void InstallSpriteSizes() {
-    // The decoder's own answer (SVG sizes from their view box too), once per file.
+    // The decoder's own answer (SVG sizes from their view box too), once per file; an SVG's
+    // declared whole-pixel size is read without drawing it.
     engine::Image::SetSpriteSizeProvider([](const engine::Sprite& sprite) -> std::optional<engine::Vec2> {
         static std::map<std::filesystem::path, std::optional<engine::Vec2>> sizes;
         auto [it, added] = sizes.try_emplace(sprite.file);
         if (added) {
-            if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
+            if (auto declared = sprite.isVector ? DeclaredSvgFileSize(sprite.file) : std::nullopt) {
+                it->second = engine::Vec2{static_cast<float>(declared->width), static_cast<float>(declared->height)};
+            } else if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
                 it->second = engine::Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
                 SDL_FreeSurface(s);
             }
@@ -51,10 +55,12 @@ void InstallSpriteSizes() {
 Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options) : _engine(engine) {
     SDL_Init(0);
     if (options.script) _script = std::make_unique<ScriptRunner>(ScriptRunner::FromFile(*options.script));
+    // fontconfig's answer, kept in the data folder: reading its configuration costs more than the rest of a launch.
+    const FontLibrary::RememberIn fontCache{engine::Application::persistentDataPath() / "fonts.cache"};
 
     if (options.headless) {
         try {
-            _fonts = std::make_shared<FontLibrary>();
+            _fonts = std::make_shared<FontLibrary>(fontCache);
         } catch (const FontError& error) {
             // Headless runs can do without; a screenshot will say why it can't.
             engine::Log::Warning(error.what());
@@ -64,7 +70,7 @@ Presentation::Presentation(engine::Engine& engine, const LaunchOptions& options)
         _gamepad = &headless->gamepad();
         _backend = std::move(headless);
     } else {
-        _fonts = std::make_shared<FontLibrary>();
+        _fonts = std::make_shared<FontLibrary>(fontCache);
         auto window = std::make_unique<SdlBackend>(engine, options.windowWidth, options.windowHeight, _fonts);
         _gamepad = &window->gamepad();
         _backend = std::move(window);

@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+struct MixerFunctions;
+
 class SdlMixerAudioBackend final : public engine::AudioBackend {
 public:
     static constexpr int kChannels = 16;
@@ -32,6 +34,7 @@ private:
     Mix_Chunk* Chunk(const engine::AudioClip& clip);
     Mix_Music* Music(const engine::AudioClip& clip);
 
+    const MixerFunctions* _mix = nullptr;
     bool _open = false;
     std::map<std::string, Mix_Chunk*> _chunks;
     std::map<std::string, Mix_Music*> _music;

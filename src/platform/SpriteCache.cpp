@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "platform/SvgSize.h"
 
 namespace velmora {
 namespace {
@@ -78,7 +79,9 @@ std::optional<engine::Vec2> SpriteCache::NativeSize(const engine::Sprite& sprite
     if (auto it = _nativeSizes.find(file); it != _nativeSizes.end()) return it->second;
     EnsureImage();
     std::optional<engine::Vec2> size;
-    if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
+    if (auto declared = sprite.isVector ? DeclaredSvgFileSize(sprite.file) : std::nullopt) {
+        size = engine::Vec2{static_cast<float>(declared->width), static_cast<float>(declared->height)};
+    } else if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
         size = engine::Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
         SDL_FreeSurface(s);
     }
