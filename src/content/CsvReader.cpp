@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include <nlohmann/json.hpp>
+#include "engine/JsonWriter.h"
 
 namespace velmora {
 namespace {
@@ -172,26 +172,27 @@ unsigned SuffixParity(unsigned quotes, int width) {
     return after;
 }
 
-std::string JsonString(std::string_view text) {
-    // Replacing invalid UTF-8 keeps an error message about a broken table printable.
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string FloatText(float value) {
+void AppendFloat(std::string& out, float value) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     (void)error;  // the buffer is large enough for any float
-    return std::string(buffer, end);
+    out.append(buffer, end);
 }
 
-}  // namespace
+void AppendInteger(std::string& out, std::int32_t value) {
+    char buffer[16];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;
+    out.append(buffer, end);
+}
 
-void CSVReader::SplitLine(std::string_view line, std::vector<std::string_view>& cells) {
+// Walking back from the end, 'odd' says whether the part of the line after the
+// current position holds an odd number of quotes; a comma separates cells when
+// it does not. Blocks of bytes are taken at a time: one mask of quotes and one
+// of commas, the quote parity as a suffix XOR of its mask.
+template <bool UseSse2>
+void SplitLineBy(std::string_view line, std::vector<std::string_view>& cells) {
     cells.clear();
-    // Walking back from the end, 'odd' says whether the part of the line after
-    // the current position holds an odd number of quotes; a comma separates
-    // cells when it does not. Blocks of bytes are taken at a time: one mask of
-    // quotes and one of commas, the quote parity as a suffix XOR of its mask.
     const char* data = line.data();
     std::size_t end = line.size();
     std::size_t i = line.size();
@@ -218,15 +219,17 @@ void CSVReader::SplitLine(std::string_view line, std::vector<std::string_view>& 
     }
 #if defined(__SSE2__)
     // Sixteen bytes at a time where SSE2 is there (every x86-64).
-    for (; i >= 16; i -= 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 16));
-        unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-        unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-        if ((quotes | commas) == 0) continue;
-        unsigned after = SuffixParity(quotes, 16);
-        if (odd) after ^= 0xFFFFu;
-        splitAt(commas & ~after & 0xFFFFu, i - 16);
-        odd = (after & 1u) != 0;
+    if constexpr (UseSse2) {
+        for (; i >= 16; i -= 16) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 16));
+            unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+            unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+            if ((quotes | commas) == 0) continue;
+            unsigned after = SuffixParity(quotes, 16);
+            if (odd) after ^= 0xFFFFu;
+            splitAt(commas & ~after & 0xFFFFu, i - 16);
+            odd = (after & 1u) != 0;
+        }
     }
 #endif
     for (; i >= 8; i -= 8) {
@@ -244,6 +247,23 @@ void CSVReader::SplitLine(std::string_view line, std::vector<std::string_view>& 
     std::reverse(cells.begin(), cells.end());
 }
 
+// Rows at most: one per line break ("\r" counts where a text has no "\n").
+std::size_t RowBound(std::string_view text) {
+    std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (breaks == 0) breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    return breaks;
+}
+
+}  // namespace
+
+void CSVReader::SplitLine(std::string_view line, std::vector<std::string_view>& cells) {
+    SplitLineBy<true>(line, cells);
+}
+
+void CSVReader::SplitLinePortable(std::string_view line, std::vector<std::string_view>& cells) {
+    SplitLineBy<false>(line, cells);
+}
+
 std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     LineCursor cursor(text);
@@ -253,48 +273,65 @@ std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
 }
 
 CsvTable CSVReader::Read(std::string_view text) { return Read(text, &CSVReader::SplitLine); }
+CsvTable CSVReader::Read(std::string&& text) { return Read(std::move(text), &CSVReader::SplitLine); }
 
-CsvTable CSVReader::Read(std::string_view source, CsvLineSplitter split) {
+CsvTable CSVReader::Read(std::string_view text, CsvLineSplitter split) {
+    // One line or none: at most a header, so no rows (and nothing to copy).
+    if (!LineCursor(text).HasSeparator()) return {};
+    return Read(std::string(text), split);
+}
+
+CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
     CsvTable table;
-    {
-        LineCursor probe(source);
-        // One line or none: at most a header, so no rows.
-        if (!probe.HasSeparator()) return table;
-    }
+    // One line or none: at most a header, so no rows.
+    if (!LineCursor(source).HasSeparator()) return table;
     auto storage = std::make_shared<CsvStorage>();
-    storage->text.assign(source);
+    storage->text = std::move(source);
     const std::string_view text = storage->text;
     LineCursor cursor(text);
-
-    // One row per line at most: reserving spares the table its regrowth copies.
-    std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (breaks == 0) breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
-    table.reserve(breaks);
 
     std::vector<std::string_view> cells;
     std::string_view line;
     cursor.Next(line);
     split(line, cells);
-    storage->names.assign(cells.begin(), cells.end());
-    const std::vector<std::string_view> keys(storage->names.begin(), storage->names.end());
-    const std::size_t columns = keys.size();
 
     // A repeated column name keeps its first place and the later column's
-    // value; rows of a header without repeats are filled without any search.
+    // value: column j fills the cell of the name's first place.
+    std::vector<std::string_view>& names = storage->names;
+    std::vector<std::uint32_t> place(cells.size());
     bool repeats = false;
-    for (std::size_t j = 1; j < columns && !repeats; ++j) {
-        repeats = std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(j), keys[j]) !=
-                  keys.begin() + static_cast<std::ptrdiff_t>(j);
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+        auto known = std::find(names.begin(), names.end(), cells[j]);
+        place[j] = static_cast<std::uint32_t>(known - names.begin());
+        if (known == names.end()) {
+            names.push_back(cells[j]);
+        } else {
+            repeats = true;
+        }
     }
+    const std::size_t columns = cells.size();
+
+    // Reserving spares the table and the cells their regrowth copies: a row
+    // per line break at most, a cell per column of a row at most.
+    const std::size_t rows = RowBound(text);
+    table.reserve(rows);
+    std::vector<CsvValue>& values = storage->cells;
+    values.reserve(std::min(rows * names.size(), text.size() + rows));
 
     while (cursor.Next(line)) {
         split(line, cells);
         if (cells.empty() || cells.front().empty()) continue;
         const bool backslashes = std::memchr(line.data(), '\\', line.size()) != nullptr;
-        CsvRow row;
-        row._storage = storage;
         const std::size_t count = std::min(columns, cells.size());
-        row.reserve(count);
+        const std::size_t begin = values.size();
+        // Places of the first occurrences grow one by one, so the row has the
+        // names up to the largest place reached.
+        std::size_t size = count;
+        if (repeats) {
+            size = 0;
+            for (std::size_t j = 0; j < count; ++j) size = std::max<std::size_t>(size, place[j] + 1);
+            values.resize(begin + size);
+        }
         for (std::size_t j = 0; j < count; ++j) {
             std::string_view cell = cells[j];
             if (!cell.empty() && (cell.front() == '"' || cell.back() == '"')) cell = TrimQuotes(cell);
@@ -307,14 +344,41 @@ CsvTable CSVReader::Read(std::string_view source, CsvLineSplitter split) {
                 cell = edited;
             }
             if (repeats) {
-                row.Set(keys[j], Classify(cell));
+                values[begin + place[j]] = Classify(cell);
             } else {
-                row.AppendNew(keys[j], Classify(cell));
+                values.push_back(Classify(cell));
             }
         }
-        table.push_back(std::move(row));
+        CsvRow& row = table.emplace_back();
+        row._storage = storage;
+        row._begin = begin;
+        row._size = static_cast<std::uint32_t>(size);
     }
     return table;
+}
+
+const CsvValue* CsvRow::TryGet(std::string_view key) const {
+    if (!_storage) return nullptr;
+    const std::string_view* names = _storage->names.data();
+    for (std::uint32_t i = 0; i < _size; ++i) {
+        if (names[i] == key) return &_storage->cells[_begin + i];
+    }
+    return nullptr;
+}
+
+const CsvValue& CsvRow::at(std::string_view key) const {
+    if (const CsvValue* value = TryGet(key)) return *value;
+    throw std::out_of_range("CsvRow: no column " + std::string(key));
+}
+
+CsvRow::const_iterator CsvRow::begin() const {
+    if (!_storage) return {};
+    return {_storage->names.data(), _storage->cells.data() + _begin};
+}
+
+CsvRow::const_iterator CsvRow::end() const {
+    if (!_storage) return {};
+    return {_storage->names.data() + _size, _storage->cells.data() + _begin + _size};
 }
 
 void CsvValue::ThrowTooLong() { throw std::length_error("CSV cell of 4 GiB or more"); }
@@ -330,29 +394,36 @@ bool CsvValue::operator==(const CsvValue& other) const {
 }
 
 std::string ToText(const CsvValue& value) {
+    std::string out;
     switch (value.kind()) {
-        case CsvValue::Kind::Integer: return std::to_string(value.Integer());
-        case CsvValue::Kind::Float: return FloatText(value.Float());
-        case CsvValue::Kind::Text: break;
+        case CsvValue::Kind::Integer: AppendInteger(out, value.Integer()); break;
+        case CsvValue::Kind::Float: AppendFloat(out, value.Float()); break;
+        case CsvValue::Kind::Text: out.assign(value.Text()); break;
     }
-    return std::string(value.Text());
+    return out;
+}
+
+void AppendJson(std::string& out, const CsvRow& row) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [key, value] : row) {
+        if (!first) out.push_back(',');
+        first = false;
+        // Replacing invalid UTF-8 keeps an error message about a broken table printable.
+        engine::AppendJsonString(out, key);
+        out.push_back(':');
+        switch (value.kind()) {
+            case CsvValue::Kind::Integer: AppendInteger(out, value.Integer()); break;
+            case CsvValue::Kind::Float: AppendFloat(out, value.Float()); break;
+            case CsvValue::Kind::Text: engine::AppendJsonString(out, value.Text()); break;
+        }
+    }
+    out.push_back('}');
 }
 
 std::string ToJson(const CsvRow& row) {
-    std::string out = "{";
-    bool first = true;
-    for (const auto& [key, value] : row) {
-        if (!first) out += ',';
-        first = false;
-        out += JsonString(key);
-        out += ':';
-        if (value.IsText()) {
-            out += JsonString(value.Text());
-        } else {
-            out += ToText(value);
-        }
-    }
-    out += '}';
+    std::string out;
+    AppendJson(out, row);
     return out;
 }
 
