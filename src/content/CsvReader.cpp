@@ -20,8 +20,12 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the comma scan reads words as little-endian");
 
 // White space as number parsing allows it around a number.
-constexpr bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsNumberSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view TrimNumberSpace(std::string_view text) {
     std::size_t begin = 0;
@@ -142,7 +146,8 @@ private:
         if (cached == std::string_view::npos) return cached;
         if (cached == kUnknown || cached < _pos) {
             const void* hit = _pos < _text.size() ? std::memchr(_text.data() + _pos, c, _text.size() - _pos) : nullptr;
-            cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - _text.data()) : std::string_view::npos;
+            cached =
+                hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - _text.data()) : std::string_view::npos;
         }
         return cached;
     }
@@ -272,8 +277,12 @@ std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
     return lines;
 }
 
-CsvTable CSVReader::Read(std::string_view text) { return Read(text, &CSVReader::SplitLine); }
-CsvTable CSVReader::Read(std::string&& text) { return Read(std::move(text), &CSVReader::SplitLine); }
+CsvTable CSVReader::Read(std::string_view text) {
+    return Read(text, &CSVReader::SplitLine);
+}
+CsvTable CSVReader::Read(std::string&& text) {
+    return Read(std::move(text), &CSVReader::SplitLine);
+}
 
 CsvTable CSVReader::Read(std::string_view text, CsvLineSplitter split) {
     // One line or none: at most a header, so no rows (and nothing to copy).
@@ -381,14 +390,19 @@ CsvRow::const_iterator CsvRow::end() const {
     return {_storage->names.data() + _size, _storage->cells.data() + _begin + _size};
 }
 
-void CsvValue::ThrowTooLong() { throw std::length_error("CSV cell of 4 GiB or more"); }
+void CsvValue::ThrowTooLong() {
+    throw std::length_error("CSV cell of 4 GiB or more");
+}
 
 bool CsvValue::operator==(const CsvValue& other) const {
     if (_kind != other._kind) return false;
     switch (_kind) {
-        case Kind::Integer: return _value.integer == other._value.integer;
-        case Kind::Float: return _value.real == other._value.real;
-        case Kind::Text: return Text() == other.Text();
+        case Kind::Integer:
+            return _value.integer == other._value.integer;
+        case Kind::Float:
+            return _value.real == other._value.real;
+        case Kind::Text:
+            return Text() == other.Text();
     }
     return false;
 }
@@ -396,9 +410,15 @@ bool CsvValue::operator==(const CsvValue& other) const {
 std::string ToText(const CsvValue& value) {
     std::string out;
     switch (value.kind()) {
-        case CsvValue::Kind::Integer: AppendInteger(out, value.Integer()); break;
-        case CsvValue::Kind::Float: AppendFloat(out, value.Float()); break;
-        case CsvValue::Kind::Text: out.assign(value.Text()); break;
+        case CsvValue::Kind::Integer:
+            AppendInteger(out, value.Integer());
+            break;
+        case CsvValue::Kind::Float:
+            AppendFloat(out, value.Float());
+            break;
+        case CsvValue::Kind::Text:
+            out.assign(value.Text());
+            break;
     }
     return out;
 }
@@ -413,9 +433,15 @@ void AppendJson(std::string& out, const CsvRow& row) {
         engine::AppendJsonString(out, key);
         out.push_back(':');
         switch (value.kind()) {
-            case CsvValue::Kind::Integer: AppendInteger(out, value.Integer()); break;
-            case CsvValue::Kind::Float: AppendFloat(out, value.Float()); break;
-            case CsvValue::Kind::Text: engine::AppendJsonString(out, value.Text()); break;
+            case CsvValue::Kind::Integer:
+                AppendInteger(out, value.Integer());
+                break;
+            case CsvValue::Kind::Float:
+                AppendFloat(out, value.Float());
+                break;
+            case CsvValue::Kind::Text:
+                engine::AppendJsonString(out, value.Text());
+                break;
         }
     }
     out.push_back('}');

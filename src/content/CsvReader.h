@@ -13,8 +13,8 @@
 //   - a cell reading as a 32-bit integer is stored as one (so 007 and +7 both
 //     read back as 7), else one reading as a float, else the text.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <memory>
