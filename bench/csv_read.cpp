@@ -96,15 +96,35 @@ unsigned Mask(__m128i block, char c) {
 }
 #endif
 
+// Per byte lane counters in blocks of sixteen, summed before they can overflow.
+std::size_t CountCommasAndLineFeeds(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= text.size()) {
+        __m128i lanes = _mm_setzero_si128();
+        const std::size_t stop = std::min(text.size() - 15, i + 127 * 16);
+        for (; i < stop; i += 16) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, _mm_set1_epi8(',')));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+        }
+        __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; i < text.size(); ++i) count += text[i] == ',' || text[i] == '\n';
+    return count;
+}
+
 // The peer: every cell of the text as a view, cut at line breaks and at the
 // commas outside double quotes, empty lines dropped. Sixteen bytes at a time,
 // visiting only the bytes that matter; it reserves its cells from the text, a
-// cell for every comma and line break at most.
+// cell for every comma and line feed at most, counted in one pass.
 std::vector<std::string_view> BareSplit(std::string_view text) {
     std::vector<std::string_view> cells;
-    cells.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',') +
-                                           std::count(text.begin(), text.end(), '\n')) +
-                  1);
+    cells.reserve(CountCommasAndLineFeeds(text) + 1);
     const char* data = text.data();
     std::size_t cell = 0;
     bool quoted = false;

@@ -194,10 +194,12 @@ void AppendInteger(std::string& out, std::int32_t value) {
 // Walking back from the end, 'odd' says whether the part of the line after the
 // current position holds an odd number of quotes; a comma separates cells when
 // it does not. Blocks of bytes are taken at a time: one mask of quotes and one
-// of commas, the quote parity as a suffix XOR of its mask.
+// of commas, the quote parity as a suffix XOR of its mask. The cells come last
+// first; the result says whether the line holds a backslash.
 template <bool UseSse2>
-void SplitLineBy(std::string_view line, std::vector<std::string_view>& cells) {
+bool SplitLineReversed(std::string_view line, std::vector<std::string_view>& cells) {
     cells.clear();
+    bool backslash = false;
     const char* data = line.data();
     std::size_t end = line.size();
     std::size_t i = line.size();
@@ -216,6 +218,7 @@ void SplitLineBy(std::string_view line, std::vector<std::string_view>& cells) {
     };
     for (; i % 16 != 0; --i) {
         char c = data[i - 1];
+        backslash |= c == '\\';
         if (c == '"') {
             odd = !odd;
         } else if (c == ',' && !odd) {
@@ -229,6 +232,7 @@ void SplitLineBy(std::string_view line, std::vector<std::string_view>& cells) {
             __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 16));
             unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
             unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+            backslash |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))) != 0;
             if ((quotes | commas) == 0) continue;
             unsigned after = SuffixParity(quotes, 16);
             if (odd) after ^= 0xFFFFu;
@@ -242,6 +246,7 @@ void SplitLineBy(std::string_view line, std::vector<std::string_view>& cells) {
         std::memcpy(&word, data + i - 8, 8);
         unsigned quotes = ByteMask(word, '"');
         unsigned commas = ByteMask(word, ',');
+        backslash |= ByteMask(word, '\\') != 0;
         if ((quotes | commas) == 0) continue;
         unsigned after = SuffixParity(quotes, 8);
         if (odd) after ^= 0xFFu;
@@ -249,24 +254,49 @@ void SplitLineBy(std::string_view line, std::vector<std::string_view>& cells) {
         odd = (after & 1u) != 0;
     }
     cells.push_back(std::string_view(data, end));
-    std::reverse(cells.begin(), cells.end());
+    return backslash;
+}
+
+// How many bytes of text equal c: per byte lane counters in blocks of sixteen,
+// summed before they can overflow (std::count widens every byte to 64 bits).
+std::size_t CountByte(std::string_view text, char c) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    while (i + 16 <= text.size()) {
+        __m128i lanes = _mm_setzero_si128();
+        const std::size_t stop = std::min(text.size() - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, needle));
+        }
+        __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; i < text.size(); ++i) count += text[i] == c;
+    return count;
 }
 
 // Rows at most: one per line break ("\r" counts where a text has no "\n").
 std::size_t RowBound(std::string_view text) {
-    std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (breaks == 0) breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    std::size_t breaks = CountByte(text, '\n');
+    if (breaks == 0) breaks = CountByte(text, '\r');
     return breaks;
 }
 
 }  // namespace
 
 void CSVReader::SplitLine(std::string_view line, std::vector<std::string_view>& cells) {
-    SplitLineBy<true>(line, cells);
+    SplitLineReversed<true>(line, cells);
+    std::reverse(cells.begin(), cells.end());
 }
 
 void CSVReader::SplitLinePortable(std::string_view line, std::vector<std::string_view>& cells) {
-    SplitLineBy<false>(line, cells);
+    SplitLineReversed<false>(line, cells);
+    std::reverse(cells.begin(), cells.end());
 }
 
 std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
@@ -290,7 +320,11 @@ CsvTable CSVReader::Read(std::string_view text, CsvLineSplitter split) {
     return Read(std::string(text), split);
 }
 
-CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
+// The rows of a text, its lines cut into cells by split(line, cells), which
+// says whether the line holds a backslash and gives the cells in line order,
+// or last first when Reversed.
+template <bool Reversed, class Split>
+CsvTable CSVReader::ReadRows(std::string&& source, Split split) {
     CsvTable table;
     // One line or none: at most a header, so no rows.
     if (!LineCursor(source).HasSeparator()) return table;
@@ -303,6 +337,7 @@ CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
     std::string_view line;
     cursor.Next(line);
     split(line, cells);
+    if constexpr (Reversed) std::reverse(cells.begin(), cells.end());
 
     // A repeated column name keeps its first place and the later column's
     // value: column j fills the cell of the name's first place.
@@ -328,9 +363,9 @@ CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
     values.reserve(std::min(rows * names.size(), text.size() + rows));
 
     while (cursor.Next(line)) {
-        split(line, cells);
-        if (cells.empty() || cells.front().empty()) continue;
-        const bool backslashes = std::memchr(line.data(), '\\', line.size()) != nullptr;
+        const bool backslashes = split(line, cells);
+        const std::size_t last = cells.size() - 1;
+        if ((Reversed ? cells[last] : cells[0]).empty()) continue;
         const std::size_t count = std::min(columns, cells.size());
         const std::size_t begin = values.size();
         // Places of the first occurrences grow one by one, so the row has the
@@ -342,7 +377,7 @@ CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
             values.resize(begin + size);
         }
         for (std::size_t j = 0; j < count; ++j) {
-            std::string_view cell = cells[j];
+            std::string_view cell = cells[Reversed ? last - j : j];
             if (!cell.empty() && (cell.front() == '"' || cell.back() == '"')) cell = TrimQuotes(cell);
             if (backslashes && std::memchr(cell.data(), '\\', cell.size()) != nullptr) {
                 std::string& edited = storage->edited.emplace_back();
@@ -364,6 +399,15 @@ CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
         row._size = static_cast<std::uint32_t>(size);
     }
     return table;
+}
+
+CsvTable CSVReader::Read(std::string&& source, CsvLineSplitter split) {
+    if (split == &CSVReader::SplitLine) return ReadRows<true>(std::move(source), &SplitLineReversed<true>);
+    if (split == &CSVReader::SplitLinePortable) return ReadRows<true>(std::move(source), &SplitLineReversed<false>);
+    return ReadRows<false>(std::move(source), [split](std::string_view line, std::vector<std::string_view>& cells) {
+        split(line, cells);
+        return std::memchr(line.data(), '\\', line.size()) != nullptr;
+    });
 }
 
 const CsvValue* CsvRow::TryGet(std::string_view key) const {

@@ -165,6 +165,10 @@ public:
     // The lines of a text at every LINE_SPLIT_RE separator (a text without one
     // is a single line; a separator at the end gives a last, empty line).
     static std::vector<std::string_view> SplitLines(std::string_view text);
+
+private:
+    template <bool Reversed, class Split>
+    static CsvTable ReadRows(std::string&& text, Split split);
 };
 
 // A cell as text: integers in decimal, floats in their shortest form, text as is.
