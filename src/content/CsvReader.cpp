@@ -216,7 +216,55 @@ bool SplitLineReversed(std::string_view line, std::vector<std::string_view>& cel
             split &= ~(1u << k);
         }
     };
-    for (; i % 16 != 0; --i) {
+    // One block of masks (bit k: byte base + k) whose bits from 'low' up are
+    // bytes still to take.
+    auto take = [&](unsigned quotes, unsigned commas, std::size_t base, unsigned low, int width) {
+        const unsigned all = ((1u << width) - 1) & ~((1u << low) - 1);
+        quotes &= all;
+        commas &= all;
+        if (quotes == 0) {
+            if (!odd) splitAt(commas, base);
+            return;
+        }
+        unsigned after = SuffixParity(quotes, width);
+        if (odd) after ^= all;
+        splitAt(commas & ~after & all, base);
+        odd = ((after >> low) & 1u) != 0;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where SSE2 is there (every x86-64); the first
+    // block, taken from the end, overlaps the next one and keeps only its own bytes.
+    if constexpr (UseSse2) {
+        if (i >= 16) {
+            const unsigned low = static_cast<unsigned>((16 - i % 16) % 16);
+            do {
+                __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 16));
+                unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+                unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+                unsigned slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+                const unsigned from = i == line.size() ? low : 0;
+                backslash |= (slashes >> from) != 0;
+                if ((quotes | commas) >> from) take(quotes, commas, i - 16, from, 16);
+                i -= 16 - from;
+            } while (i >= 16);
+        }
+    }
+#endif
+    if (i >= 8) {
+        const unsigned low = static_cast<unsigned>((8 - i % 8) % 8);
+        const std::size_t start = i;
+        do {
+            std::uint64_t word;
+            std::memcpy(&word, data + i - 8, 8);
+            unsigned quotes = ByteMask(word, '"');
+            unsigned commas = ByteMask(word, ',');
+            const unsigned from = i == start ? low : 0;
+            backslash |= (ByteMask(word, '\\') >> from) != 0;
+            if ((quotes | commas) >> from) take(quotes, commas, i - 8, from, 8);
+            i -= 8 - from;
+        } while (i >= 8);
+    }
+    for (; i > 0; --i) {
         char c = data[i - 1];
         backslash |= c == '\\';
         if (c == '"') {
@@ -224,34 +272,6 @@ bool SplitLineReversed(std::string_view line, std::vector<std::string_view>& cel
         } else if (c == ',' && !odd) {
             cut(i - 1);
         }
-    }
-#if defined(__SSE2__)
-    // Sixteen bytes at a time where SSE2 is there (every x86-64).
-    if constexpr (UseSse2) {
-        for (; i >= 16; i -= 16) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 16));
-            unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-            unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
-            backslash |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))) != 0;
-            if ((quotes | commas) == 0) continue;
-            unsigned after = SuffixParity(quotes, 16);
-            if (odd) after ^= 0xFFFFu;
-            splitAt(commas & ~after & 0xFFFFu, i - 16);
-            odd = (after & 1u) != 0;
-        }
-    }
-#endif
-    for (; i >= 8; i -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i - 8, 8);
-        unsigned quotes = ByteMask(word, '"');
-        unsigned commas = ByteMask(word, ',');
-        backslash |= ByteMask(word, '\\') != 0;
-        if ((quotes | commas) == 0) continue;
-        unsigned after = SuffixParity(quotes, 8);
-        if (odd) after ^= 0xFFu;
-        splitAt(commas & ~after & 0xFFu, i - 8);
-        odd = (after & 1u) != 0;
     }
     cells.push_back(std::string_view(data, end));
     return backslash;
