@@ -10,6 +10,7 @@
 //     bench/csv_to_json.py (python3 csv + json), both as subprocesses.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -162,10 +163,19 @@ std::vector<std::string_view> BareSplit(std::string_view text) {
     return cells;
 }
 
-void SetCounters(benchmark::State& state, std::size_t size, std::uint64_t heap) {
+// Minor page faults of the process so far: fresh memory costs one per page.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// faults: page faults per read, of the timed part and of the untimed copies alike.
+void SetCounters(benchmark::State& state, std::size_t size, std::uint64_t heap, long faults) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
     state.counters["MB"] = static_cast<double>(size) / 1e6;
     state.counters["heap_per_byte"] = static_cast<double>(heap) / static_cast<double>(size);
+    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 // Each result is destroyed in the loop, so every read takes fresh memory
@@ -173,19 +183,21 @@ void SetCounters(benchmark::State& state, std::size_t size, std::uint64_t heap) 
 void BM_BareSplit(benchmark::State& state) {
     const std::string& text = MakeTable(static_cast<std::size_t>(state.range(0)));
     std::uint64_t heap = 0;
+    const long faults = PageFaults();
     for (auto _ : state) {
         const std::uint64_t before = gHeapBytes.load(std::memory_order_relaxed);
         std::vector<std::string_view> cells = BareSplit(text);
         heap = gHeapBytes.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(cells.data());
     }
-    SetCounters(state, text.size(), heap);
+    SetCounters(state, text.size(), heap, PageFaults() - faults);
 }
 
 // The text is handed over as a file's text is: its copy is made outside the timing.
 void BM_CsvRead(benchmark::State& state) {
     const std::string& text = MakeTable(static_cast<std::size_t>(state.range(0)));
     std::uint64_t heap = 0;
+    const long faults = PageFaults();
     for (auto _ : state) {
         state.PauseTiming();
         std::string owned = text;
@@ -195,19 +207,20 @@ void BM_CsvRead(benchmark::State& state) {
         heap = gHeapBytes.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(table.data());
     }
-    SetCounters(state, text.size(), heap);
+    SetCounters(state, text.size(), heap, PageFaults() - faults);
 }
 
 void ReadViewed(benchmark::State& state, velmora::CsvLineSplitter split) {
     const std::string& text = MakeTable(static_cast<std::size_t>(state.range(0)));
     std::uint64_t heap = 0;
+    const long faults = PageFaults();
     for (auto _ : state) {
         const std::uint64_t before = gHeapBytes.load(std::memory_order_relaxed);
         velmora::CsvTable table = velmora::CSVReader::Read(std::string_view(text), split);
         heap = gHeapBytes.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(table.data());
     }
-    SetCounters(state, text.size(), heap);
+    SetCounters(state, text.size(), heap, PageFaults() - faults);
 }
 
 void BM_CsvReadCopy(benchmark::State& state) { ReadViewed(state, &velmora::CSVReader::SplitLine); }
