@@ -45,8 +45,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -74,8 +78,9 @@ std::string Generate(std::size_t kib) {
     text.reserve(kib * 1024 + 1024);
     for (int r = 0; text.size() < kib * 1024; ++r) {
         std::string id = "k1m" + std::to_string(r % 9) + "p_" + std::to_string(r);
-        text += id + ",mission,goblin,k1m" + std::to_string(r % 9) + "p,Гоблин," + maybe(10, "Армия из ничего") + ",\"" +
-                sentence(8 + static_cast<int>(random() % 8)) + ".\"," + sentence(2) + "," + sentence(2) + ",100,50,";
+        text += id + ",mission,goblin,k1m" + std::to_string(r % 9) + "p,Гоблин," + maybe(10, "Армия из ничего") +
+                ",\"" + sentence(8 + static_cast<int>(random() % 8)) + ".\"," + sentence(2) + "," + sentence(2) +
+                ",100,50,";
         text += maybe(15, id + "_t") + "," + maybe(10, id + "_t") + ",,,";
         for (int i = 0; i < 8; ++i) text += maybe(30, std::to_string(static_cast<int>(random() % 5) - 2)) + ",";
         text += ",," + maybe(3, "MagicStone") + ",," + maybe(5, "\"show_reward_ad, finish_loosing\"") + ",\n";
@@ -223,8 +228,12 @@ void ReadViewed(benchmark::State& state, velmora::CsvLineSplitter split) {
     SetCounters(state, text.size(), heap, PageFaults() - faults);
 }
 
-void BM_CsvReadCopy(benchmark::State& state) { ReadViewed(state, &velmora::CSVReader::SplitLine); }
-void BM_CsvReadRegex(benchmark::State& state) { ReadViewed(state, &velmora::SplitLineByRegex); }
+void BM_CsvReadCopy(benchmark::State& state) {
+    ReadViewed(state, &velmora::CSVReader::SplitLine);
+}
+void BM_CsvReadRegex(benchmark::State& state) {
+    ReadViewed(state, &velmora::SplitLineByRegex);
+}
 
 // The comma rule alone, without building rows.
 void BM_SplitLine(benchmark::State& state) {
@@ -259,8 +268,12 @@ void RunCommand(benchmark::State& state, const std::string& program) {
                             static_cast<std::int64_t>(std::filesystem::file_size(TableFile())));
 }
 
-void BM_ToolCsv(benchmark::State& state) { RunCommand(state, "'" VELMORA_CONTENT_TOOL "' csv"); }
-void BM_PythonCsv(benchmark::State& state) { RunCommand(state, "python3 '" VELMORA_SOURCE_DIR "/bench/csv_to_json.py'"); }
+void BM_ToolCsv(benchmark::State& state) {
+    RunCommand(state, "'" VELMORA_CONTENT_TOOL "' csv");
+}
+void BM_PythonCsv(benchmark::State& state) {
+    RunCommand(state, "python3 '" VELMORA_SOURCE_DIR "/bench/csv_to_json.py'");
+}
 
 // The whole shipped content as the game loads it at start-up: the six base
 // tables parsed into the catalog, then the English tables overlaid.
