@@ -13,14 +13,15 @@
 //   - a cell reading as a 32-bit integer is stored as one (so 007 and +7 both
 //     read back as 7), else one reading as a float, else the text.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include "engine/OrderedMap.h"
 
 namespace velmora {
 
@@ -68,24 +69,69 @@ private:
 };
 
 // What the rows of one table share: the text their cells view, the column
-// names their keys view, and the cells that had to be rewritten (backslashes).
+// names (once per table, viewing the header line), every row's cells one row
+// after another, and the cells that had to be rewritten (backslashes).
 struct CsvStorage {
     std::string text;
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;  // each name once, in the place it first has
+    std::vector<CsvValue> cells;
     std::deque<std::string> edited;  // a deque keeps its strings in place as it grows
 };
 
-// One row. Its keys and text cells view the storage of its table, which the row
-// keeps alive, so a row stays valid on its own (copied out of its table, or
-// after the table is gone). Rows built by hand must use keys and texts that
-// outlive them (literals).
-class CsvRow : public engine::OrderedMap<std::string_view, CsvValue> {
+// One row: an insertion-ordered map from column name to cell, read only. It
+// keeps its table's storage alive, so a row stays valid on its own (copied out
+// of its table, or after the table is gone); copying one is cheap.
+class CsvRow {
 public:
-    using OrderedMap::OrderedMap;
+    using value_type = std::pair<std::string_view, const CsvValue&>;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CsvRow::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        using pointer = void;
+
+        const_iterator() = default;
+        value_type operator*() const { return {*_name, *_cell}; }
+        const_iterator& operator++() {
+            ++_name;
+            ++_cell;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return _cell == other._cell; }
+
+    private:
+        friend class CsvRow;
+        const_iterator(const std::string_view* name, const CsvValue* cell) : _name(name), _cell(cell) {}
+        const std::string_view* _name = nullptr;
+        const CsvValue* _cell = nullptr;
+    };
+
+    CsvRow() = default;
+
+    // The cell of a column, or null when the row has no such column.
+    const CsvValue* TryGet(std::string_view key) const;
+    bool contains(std::string_view key) const { return TryGet(key) != nullptr; }
+    // The cell of a column; std::out_of_range when the row has none.
+    const CsvValue& at(std::string_view key) const;
+
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    const_iterator begin() const;
+    const_iterator end() const;
 
 private:
     friend class CSVReader;
     std::shared_ptr<const CsvStorage> _storage;
+    std::size_t _begin = 0;  // of its cells in the storage
+    std::uint32_t _size = 0;
 };
 
 using CsvTable = std::vector<CsvRow>;
@@ -100,17 +146,29 @@ public:
     static constexpr std::string_view TRIM_CHARS = "\"";
 
     // Never fails on a text below 4 GiB: any such text gives a table (perhaps empty).
+    // The table keeps a copy of the text; given a std::string to own, it keeps
+    // that one instead.
     static CsvTable Read(std::string_view text);
+    static CsvTable Read(std::string&& text);
+    static CsvTable Read(const char* text) { return Read(std::string_view(text)); }
     // The same rules with another comma splitter (the regular-expression
     // reference in tests and benchmarks).
     static CsvTable Read(std::string_view text, CsvLineSplitter split);
+    static CsvTable Read(std::string&& text, CsvLineSplitter split);
 
     // The SPLIT_RE comma rule in one pass from the end of the line, tracking the
     // parity of the quotes seen so far. Replaces cells.
     static void SplitLine(std::string_view line, std::vector<std::string_view>& cells);
+    // The same without the SSE2 blocks, eight bytes at a time: what machines
+    // without SSE2 run, kept callable so it is tested everywhere.
+    static void SplitLinePortable(std::string_view line, std::vector<std::string_view>& cells);
     // The lines of a text at every LINE_SPLIT_RE separator (a text without one
     // is a single line; a separator at the end gives a last, empty line).
     static std::vector<std::string_view> SplitLines(std::string_view text);
+
+private:
+    template <bool Reversed, class Split>
+    static CsvTable ReadRows(std::string&& text, Split split);
 };
 
 // A cell as text: integers in decimal, floats in their shortest form, text as is.
@@ -118,5 +176,7 @@ std::string ToText(const CsvValue& value);
 // The row as one compact JSON object, columns in header order, numbers as JSON
 // numbers and text as strings: how error messages show a row.
 std::string ToJson(const CsvRow& row);
+// The same appended to out.
+void AppendJson(std::string& out, const CsvRow& row);
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonWriter.h"
 #include "engine/Log.h"
 
 namespace velmora {
@@ -20,104 +21,7 @@ using json = nlohmann::json;
 
 // ---- Writing -------------------------------------------------------------
 
-// Length of the valid UTF-8 sequence at text[i], or 0 when it is not one.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    std::uint32_t min;
-    std::uint32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, min = 0x80, code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, min = 0x800, code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, min = 0x10000, code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-// A JSON string. Ids come from content tables; bytes that are not UTF-8 are
-// written as U+FFFD, so the file always reads back.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
-bool IsPlain(unsigned char c) {
-    return kPlain[c];
-}
-
-// Length of the run of characters from i that need no escaping.
-std::size_t PlainRun(std::string_view text, std::size_t i) {
-    std::size_t end = i;
-    while (end < text.size() && IsPlain(static_cast<unsigned char>(text[end]))) ++end;
-    return end - i;
-}
-
-void AppendString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (IsPlain(c)) {
-            // Runs of plain characters go in one append.
-            std::size_t end = i + PlainRun(text, i);
-            out.append(text.substr(i, end - i));
-            i = end;
-            continue;
-        }
-        if (c >= 0x80) {
-            if (std::size_t length = Utf8SequenceLength(text, i)) {
-                out.append(text.substr(i, length));
-                i += length;
-            } else {
-                out.append("\xEF\xBF\xBD");
-                ++i;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            case '\b':
-                out.append("\\b");
-                break;
-            case '\f':
-                out.append("\\f");
-                break;
-            default:
-                out.append("\\u00");
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 0xF]);
-        }
-        ++i;
-    }
-    out.push_back('"');
-}
+void AppendString(std::string& out, std::string_view text) { engine::AppendJsonString(out, text); }
 
 void AppendInt(std::string& out, std::int32_t value) {
     char digits[16];
@@ -594,7 +498,7 @@ void WriteProgressJson(const DataProgress& p, std::string& out) {
         // The deck is most of the file: a plain id goes out in one piece.
         static constexpr std::string_view kWeight = "\":{\"percentAppearing\":";
         char entry[128];
-        if (id.size() <= 64 && PlainRun(id, 0) == id.size()) {
+        if (id.size() <= 64 && engine::JsonPlainRun(id, 0) == id.size()) {
             char* at = entry;
             if (!first) *at++ = ',';
             *at++ = '"';

@@ -21,7 +21,7 @@ std::size_t LoadInterfaceTerms(std::string_view csv) {
         const CsvValue* term = row.TryGet("Term");
         if (!term) continue;
         auto& texts = terms[ToText(*term)];
-        for (auto& [column, value] : row) {
+        for (const auto& [column, value] : row) {
             if (column != "Term") texts[std::string(column)] = ToText(value);
         }
     }

@@ -83,28 +83,65 @@ TEST(CsvReader, RowJsonEscapesAndSurvivesBrokenText) {
     EXPECT_EQ(ToJson(row), "{\"a\":\"tab\\there\",\"b\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}");
 }
 
-// The comma rule must give exactly what SPLIT_RE gives, on any line.
-TEST(CsvSplit, AgreesWithTheRegexOnRandomLines) {
+// The comma rule must give exactly what SPLIT_RE gives, on any line: short
+// ones, and long ones whose quotes and commas fall on both sides of the 8- and
+// 16-byte blocks, through the SSE2 blocks and through the portable path.
+struct SplitterCase {
+    const char* name;
+    CsvLineSplitter split;
+};
+
+class CsvSplit : public ::testing::TestWithParam<SplitterCase> {};
+
+TEST_P(CsvSplit, AgreesWithTheRegexOnRandomLines) {
     std::mt19937 random(20240601);
     const std::string alphabet = "\"\"\",,,\\ ab";
+    // Mostly plain bytes, so that long lines have runs of blocks with nothing to cut.
+    const std::string sparse = "\",abcdefghijklmnopqrstuvwxyz";
     std::vector<std::string_view> fast, reference;
-    for (int i = 0; i < 20000; ++i) {
-        std::string line(std::uniform_int_distribution<int>(0, 24)(random), ' ');
-        for (char& c : line) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-        CSVReader::SplitLine(line, fast);
+    for (int i = 0; i < 30000; ++i) {
+        const bool longLine = i % 3 == 0;
+        const std::string& letters = longLine && i % 2 == 0 ? sparse : alphabet;
+        std::string line(std::uniform_int_distribution<int>(longLine ? 17 : 0, longLine ? 90 : 24)(random), ' ');
+        for (char& c : line) c = letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
+        GetParam().split(line, fast);
         SplitLineByRegex(line, reference);
         ASSERT_EQ(fast, reference) << "line: " << line;
     }
 }
 
-TEST(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
+TEST_P(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
     std::mt19937 random(7);
     const std::string alphabet = "\"\",,\\ a1-.\n\r";
     for (int i = 0; i < 2000; ++i) {
-        std::string text(std::uniform_int_distribution<int>(0, 80)(random), ' ');
+        std::string text(std::uniform_int_distribution<int>(0, i % 4 == 0 ? 200 : 80)(random), ' ');
         for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-        ASSERT_EQ(TableJson(CSVReader::Read(text)), TableJson(CSVReader::Read(text, SplitLineByRegex))) << text;
+        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)), TableJson(CSVReader::Read(text, SplitLineByRegex)))
+            << text;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Splitters, CsvSplit,
+                         ::testing::Values(SplitterCase{"blocks", &CSVReader::SplitLine},
+                                           SplitterCase{"portable", &CSVReader::SplitLinePortable}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvReader, OwnedAndViewedTextsReadTheSame) {
+    const std::string text = "id,a,id\nx,\"q,\\1\",2\r\ny,3\n";
+    CsvTable viewed = CSVReader::Read(std::string_view(text));
+    CsvTable owned = CSVReader::Read(std::string(text));
+    EXPECT_EQ(TableJson(viewed), R"([{"id":2,"a":"q,1"},{"id":"y","a":3}])");
+    EXPECT_EQ(TableJson(owned), TableJson(viewed));
+    // Copies share the table's storage and stay readable on their own.
+    CsvRow second = owned.at(1);
+    owned.clear();
+    ASSERT_NE(second.TryGet("a"), nullptr);
+    EXPECT_EQ(second.TryGet("a")->Integer(), 3);
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_EQ(second.TryGet("b"), nullptr);
+    EXPECT_THROW((void)second.at("b"), std::out_of_range);
+    EXPECT_TRUE(CsvRow().empty());
+    EXPECT_EQ(CsvRow().TryGet("a"), nullptr);
 }
 
 TEST(CsvReader, SurvivesArbitraryBytes) {

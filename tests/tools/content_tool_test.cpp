@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/CsvReader.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,46 @@ TEST(ContentTool, CsvPrintsRowsAsErrorMessagesShowThem) {
               R"({"id":"b2","count":-3,"ratio":"x","text":"backslash"})"
               "\n]\n");
     EXPECT_EQ(RunTool("csv " + Quote((Fixtures / "missing.csv").string())).exitCode, 1);
+}
+
+// Hard cells (quotes, line breaks inside quotes, UTF-8 good and broken,
+// control characters, backslashes, repeated columns): the expected file is
+// what the tool printed when it built a JSON value per cell.
+TEST(ContentTool, CsvPrintsHardCellsAsBefore) {
+    const fs::path fixtures = Source / "tests/tools/fixtures/csv";
+    ToolResult run = RunTool("csv " + Quote((fixtures / "nasty.csv").string()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, testing_support::ReadText(fixtures / "nasty.json"));
+}
+
+// The shipped tables print as the rows rendered through nlohmann::json.
+TEST(ContentTool, CsvPrintsTheShippedTablesAsNlohmannWould) {
+    auto string = [](std::string_view text) {
+        return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    int tables = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Source / "assets/Content")) {
+        if (entry.path().extension() != ".csv") continue;
+        ++tables;
+        std::string expected = "[";
+        bool first = true;
+        for (const auto& row : velmora::CSVReader::Read(testing_support::ReadText(entry.path()))) {
+            expected += first ? "\n{" : ",\n{";
+            bool firstCell = true;
+            for (const auto& [key, value] : row) {
+                expected += (firstCell ? "" : ",") + string(key) + ":";
+                expected += value.IsText() ? string(value.Text()) : velmora::ToText(value);
+                firstCell = false;
+            }
+            expected += "}";
+            first = false;
+        }
+        expected += first ? "]\n" : "\n]\n";
+        ToolResult run = RunTool("csv " + Quote(entry.path().string()));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected) << entry.path();
+    }
+    EXPECT_GE(tables, 6);
 }
 
 TEST(ContentTool, DumpPrintsTheCatalog) {

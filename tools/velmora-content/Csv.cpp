@@ -1,4 +1,5 @@
 #include <ostream>
+#include <utility>
 
 #include "Commands.h"
 #include "content/CsvReader.h"
@@ -12,10 +13,18 @@ int RunCsv(const std::filesystem::path& file, std::ostream& out, std::ostream& e
         err << "Can't read " << file.string() << "\n";
         return 1;
     }
-    CsvTable table = CSVReader::Read(*text);
-    out << "[";
-    for (std::size_t i = 0; i < table.size(); ++i) out << (i ? ",\n" : "\n") << ToJson(table[i]);
-    out << (table.empty() ? "]\n" : "\n]\n");
+    const std::size_t size = text->size();
+    CsvTable table = CSVReader::Read(std::move(*text));
+    // The rows are written straight into one buffer: JSON grows a little over the CSV.
+    std::string json;
+    json.reserve(size + size / 2 + 16);
+    json.push_back('[');
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        json.append(i ? ",\n" : "\n");
+        AppendJson(json, table[i]);
+    }
+    json.append(table.empty() ? "]\n" : "\n]\n");
+    out.write(json.data(), static_cast<std::streamsize>(json.size()));
     return 0;
 }
 
