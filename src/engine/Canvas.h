@@ -138,6 +138,10 @@ public:
     // every element to its anchors. Runs before pointer events and before
     // drawing; call it to read final positions in between.
     static void ForceUpdateCanvases();
+    // On (the default): the layout pass leaves alone the object trees that did
+    // not change since the last pass (see SceneObject::LayoutStamp); off, it
+    // lays every tree out, to compare results and times.
+    static void SetSkipUnchangedTrees(bool on);
 
     // Every visible graphic of every canvas, in draw order (clears out first).
     static void CollectDrawList(std::vector<DrawItem>& out);
