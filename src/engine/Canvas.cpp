@@ -493,10 +493,30 @@ void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
 }
 
 void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
+    struct Kept {
+        const Engine* engine = nullptr;
+        std::uint64_t stamp = 0;
+        Vec2 pixel{};
+        int width = 0, height = 0;
+        std::vector<RaycastResult> hits;
+    };
+    static Kept kept;
+    const Engine* engine = Engine::TryCurrent();
+    if (g_skipUnchangedTrees && kept.engine == engine && engine && kept.stamp == SceneObject::LatestLayoutStamp() &&
+        kept.pixel == screenPixel && kept.width == Screen::width() && kept.height == Screen::height()) {
+        out.insert(out.end(), kept.hits.begin(), kept.hits.end());
+        return;
+    }
+    kept.engine = nullptr;
+    const std::uint64_t stamp = SceneObject::LatestLayoutStamp();
+    const std::size_t first = out.size();
+    bool screenOnly = true;
     int depth = 0;
     static std::vector<Canvas*> roots;
     RootsInOrder(roots);
     for (Canvas* canvas : roots) {
+        // A world-space canvas meets the pointer through the camera, whose settings are not tracked.
+        if (canvas->space() != DrawSpace::Screen) screenOnly = false;
         auto world = canvas->ScreenToWorld(screenPixel);
         if (!world) continue;
         int layer = canvas->space() == DrawSpace::Screen ? 2 : 1;
@@ -508,6 +528,14 @@ void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
             out.push_back({&g.Owner(), *world, layer, canvas->sortingOrder(), depth, true});
         });
     }
+    // Kept only when the walk itself moved nothing (reading corners may place elements).
+    if (!screenOnly || stamp != SceneObject::LatestLayoutStamp()) return;
+    kept.hits.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    kept.engine = engine;
+    kept.stamp = stamp;
+    kept.pixel = screenPixel;
+    kept.width = Screen::width();
+    kept.height = Screen::height();
 }
 
 }  // namespace engine

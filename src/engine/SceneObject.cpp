@@ -14,6 +14,8 @@ std::uint64_t g_layoutStamp = 0;
 SceneObject::SceneObject(Engine& engine, std::string name)
     : _engine(&engine), _name(std::move(name)), _transform(*this), _layoutStamp(++g_layoutStamp) {}
 
+std::uint64_t SceneObject::LatestLayoutStamp() { return g_layoutStamp; }
+
 void SceneObject::MarkLayoutChanged() {
     SceneObject* root = this;
     while (root->_parent) root = root->_parent;

@@ -133,6 +133,8 @@ public:
     std::uint64_t LayoutStamp() const { return _layoutStamp; }
     // Gives this object's root a new stamp.
     void MarkLayoutChanged();
+    // The latest stamp given to any object: the same while no tree anywhere changed.
+    static std::uint64_t LatestLayoutStamp();
 
 private:
     friend class Engine;
