@@ -12,11 +12,16 @@ void LayoutGroup::OnEnable() { UiRegistry<LayoutGroup>::Add(this); }
 void LayoutGroup::OnDisable() { UiRegistry<LayoutGroup>::Remove(this); }
 
 std::array<float, 10> LayoutGroup::Settings() const {
-    return {static_cast<float>(_axis),   _padding.left,
-            _padding.right,              _padding.top,
-            _padding.bottom,             _spacing,
-            static_cast<float>(_alignment), static_cast<float>(_controlChildSize),
-            static_cast<float>(_useChildScale), static_cast<float>(_fitToContent)};
+    return {static_cast<float>(_axis),
+            _padding.left,
+            _padding.right,
+            _padding.top,
+            _padding.bottom,
+            _spacing,
+            static_cast<float>(_alignment),
+            static_cast<float>(_controlChildSize),
+            static_cast<float>(_useChildScale),
+            static_cast<float>(_fitToContent)};
 }
 
 void LayoutGroup::MarkEdited() {
