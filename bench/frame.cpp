@@ -7,7 +7,12 @@
 // and fro (captions, flask highlights and arrows on every frame), with the
 // heap allocations counted in the measured frames, and a 10 000-frame run
 // whose resident memory after the first card is compared with its end. And
-// the castle with the mission map open, a finger scrolling the list.
+// the castle with the mission map open, a finger scrolling the list, or resting.
+//
+// Peers in the same run: the ...EveryTree runs lay every tree out and find the
+// pointer's hits anew on every pass (as before trees were skipped), and the
+// SdlDrawing runs draw through SDL's own software path with fills at full
+// alpha copied (argument 0) or blended as before (1).
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +38,7 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Canvas.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/RigidBody2D.h"
@@ -276,6 +282,75 @@ void BM_CastleMapFrameSoftwareRenderer(benchmark::State& state) {
     RunDraggedFrames(state, run, [&] { target.Draw(); });
 }
 
+// The layout pass as before: every tree laid out and the pointer's hits found
+// anew on every pass, for the ratio against the passes that skip unchanged trees.
+struct EveryTree {
+    EveryTree() { engine::Canvas::SetSkipUnchangedTrees(false); }
+    ~EveryTree() { engine::Canvas::SetSkipUnchangedTrees(true); }
+};
+
+void BM_GalleryFrameHeadlessEveryTree(benchmark::State& state) {
+    EveryTree old;
+    BM_GalleryFrameHeadless(state);
+}
+
+void BM_MissionFrameHeadlessEveryTree(benchmark::State& state) {
+    EveryTree old;
+    BM_MissionFrameHeadless(state);
+}
+
+void BM_CastleMapFrameHeadlessEveryTree(benchmark::State& state) {
+    EveryTree old;
+    BM_CastleMapFrameHeadless(state);
+}
+
+// The castle with its mission map open and the finger resting on the list:
+// nothing moves but what the castle animates by itself.
+void BM_CastleStillFrameHeadless(benchmark::State& state) {
+    CastleRun run;
+    engine::Input::FeedPointerUp(CastleRun::kListPoint);
+    run.engine.Frame();
+    for (int i = 0; i < 240; ++i) {
+        engine::Input::BeginFrame();
+        run.engine.Frame();
+    }
+    std::vector<double> micros;
+    micros.reserve(1000);
+    for (auto _ : state) {
+        micros.clear();
+        for (int i = 0; i < 1000; ++i) {
+            engine::Input::BeginFrame();
+            double start = ThreadCpuMicros();
+            run.engine.Frame();
+            micros.push_back(ThreadCpuMicros() - start);
+        }
+    }
+    Report(state, micros);
+}
+
+void BM_CastleStillFrameHeadlessEveryTree(benchmark::State& state) {
+    EveryTree old;
+    BM_CastleStillFrameHeadless(state);
+}
+
+// Through SDL's own software drawing (a window's renderer without direct
+// drawing): fills at full alpha copied, and (the ...Blended runs) blended as before.
+void BM_GalleryFrameSdlDrawing(benchmark::State& state) {
+    GalleryRun run;
+    velmora::OffscreenTarget target(540, 960, run.fonts);
+    target.renderer().SetDirectDrawing(false);
+    target.renderer().SetBlendOpaqueFills(state.range(0) != 0);
+    RunFrames(state, run, [&] { target.Draw(); });
+}
+
+void BM_MissionFrameSdlDrawing(benchmark::State& state) {
+    MissionRun run;
+    velmora::OffscreenTarget target(540, 960, run.fonts);
+    target.renderer().SetDirectDrawing(false);
+    target.renderer().SetBlendOpaqueFills(state.range(0) != 0);
+    RunDraggedFrames(state, run, [&] { target.Draw(); });
+}
+
 void BM_MissionTenThousandFrames(benchmark::State& state) {
     MissionRun run;
     for (auto _ : state) {
@@ -302,4 +377,12 @@ BENCHMARK(BM_CastleMapFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMi
 BENCHMARK(BM_MissionTenThousandFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GalleryFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GalleryFrameSoftwareRenderer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrameHeadlessEveryTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastleMapFrameHeadlessEveryTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GalleryFrameHeadlessEveryTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastleStillFrameHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastleStillFrameHeadlessEveryTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument 1: fills at full alpha blended, as before.
+BENCHMARK(BM_GalleryFrameSdlDrawing)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrameSdlDrawing)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

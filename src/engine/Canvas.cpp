@@ -388,6 +388,27 @@ std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
     return roots;
 }
 
+namespace {
+bool g_skipUnchangedTrees = true;
+
+// A tree the last pass saw, and its stamp as that pass found it: the pass's
+// own changes move the stamp on, so a tree is laid out until a pass changes
+// nothing in it.
+struct SeenTree {
+    const SceneObject* root;
+    std::uint64_t stamp;
+    bool changed;
+};
+
+const SceneObject& RootOf(const SceneObject& o) {
+    const SceneObject* root = &o;
+    while (root->Parent()) root = root->Parent();
+    return *root;
+}
+}  // namespace
+
+void Canvas::SetSkipUnchangedTrees(bool on) { g_skipUnchangedTrees = on; }
+
 void Canvas::ForceUpdateCanvases() {
     static bool running = false;
     if (running) return;  // asked again from inside the pass: it is on its way
@@ -395,11 +416,35 @@ void Canvas::ForceUpdateCanvases() {
     struct Done {
         ~Done() { running = false; }
     } done;
+    static std::vector<SeenTree> seen, now;
+    static const Engine* seenEngine = nullptr;
+    if (Engine::TryCurrent() != seenEngine) {
+        seen.clear();
+        seenEngine = Engine::TryCurrent();
+    }
+    now.clear();
+    auto changed = [&](const SceneObject& o) {
+        const SceneObject& root = RootOf(o);
+        for (const SeenTree& t : now) {
+            if (t.root == &root) return t.changed;
+        }
+        bool different = true;
+        for (const SeenTree& t : seen) {
+            if (t.root == &root) different = t.stamp != root.LayoutStamp();
+        }
+        now.push_back({&root, root.LayoutStamp(), different || !g_skipUnchangedTrees});
+        return now.back().changed;
+    };
+    // Placing and fitting read the screen and the fields of a few components:
+    // cheap, and done everywhere as before; their changes mark the trees.
     static std::vector<Canvas*> canvases;
     UiRegistry<Canvas>::Current(canvases);
     for (Canvas* c : canvases) c->PlaceOnScreen();
+    RatioFitter::MarkEdited();
     RatioFitter::FitAll();
-    LayoutGroup::LayOutAll();
+    LayoutGroup::MarkEdited();
+    for (Canvas* c : canvases) changed(c->Owner());
+    LayoutGroup::LayOutAll(changed);
     // Elements follow their anchors after any resize above them.
     struct Apply {
         static void Tree(SceneObject& o) {
@@ -409,9 +454,10 @@ void Canvas::ForceUpdateCanvases() {
         }
     };
     for (Canvas* c : canvases) {
-        if (c->isRootCanvas()) Apply::Tree(c->Owner());
+        if (c->isRootCanvas() && changed(c->Owner())) Apply::Tree(c->Owner());
     }
     ScrollRect::ClampAll();
+    seen.swap(now);
 }
 
 void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
@@ -447,10 +493,30 @@ void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
 }
 
 void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
+    struct Kept {
+        const Engine* engine = nullptr;
+        std::uint64_t stamp = 0;
+        Vec2 pixel{};
+        int width = 0, height = 0;
+        std::vector<RaycastResult> hits;
+    };
+    static Kept kept;
+    const Engine* engine = Engine::TryCurrent();
+    if (g_skipUnchangedTrees && kept.engine == engine && engine && kept.stamp == SceneObject::LatestLayoutStamp() &&
+        kept.pixel == screenPixel && kept.width == Screen::width() && kept.height == Screen::height()) {
+        out.insert(out.end(), kept.hits.begin(), kept.hits.end());
+        return;
+    }
+    kept.engine = nullptr;
+    const std::uint64_t stamp = SceneObject::LatestLayoutStamp();
+    const std::size_t first = out.size();
+    bool screenOnly = true;
     int depth = 0;
     static std::vector<Canvas*> roots;
     RootsInOrder(roots);
     for (Canvas* canvas : roots) {
+        // A world-space canvas meets the pointer through the camera, whose settings are not tracked.
+        if (canvas->space() != DrawSpace::Screen) screenOnly = false;
         auto world = canvas->ScreenToWorld(screenPixel);
         if (!world) continue;
         int layer = canvas->space() == DrawSpace::Screen ? 2 : 1;
@@ -462,6 +528,14 @@ void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
             out.push_back({&g.Owner(), *world, layer, canvas->sortingOrder(), depth, true});
         });
     }
+    // Kept only when the walk itself moved nothing (reading corners may place elements).
+    if (!screenOnly || stamp != SceneObject::LatestLayoutStamp()) return;
+    kept.hits.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    kept.engine = engine;
+    kept.stamp = stamp;
+    kept.pixel = screenPixel;
+    kept.width = Screen::width();
+    kept.height = Screen::height();
 }
 
 }  // namespace engine

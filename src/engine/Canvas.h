@@ -92,7 +92,10 @@ struct DrawContext {
 class Canvas : public Component {
 public:
     CanvasRenderMode renderMode() const { return _renderMode; }
-    void SetRenderMode(CanvasRenderMode mode) { _renderMode = mode; }
+    void SetRenderMode(CanvasRenderMode mode) {
+        _renderMode = mode;
+        MarkTreeChanged();
+    }
     CanvasScaleMode scaleMode() const { return _scaleMode; }
     void SetScaleMode(CanvasScaleMode mode) { _scaleMode = mode; }
     Vec2 referenceResolution() const { return _referenceResolution; }
@@ -114,9 +117,15 @@ public:
     float scaleFactor() const;
     void SetScaleFactor(float factor) { _scaleFactor = factor; }
     int sortingOrder() const { return _sortingOrder; }
-    void SetSortingOrder(int order) { _sortingOrder = order; }
+    void SetSortingOrder(int order) {
+        _sortingOrder = order;
+        MarkTreeChanged();
+    }
     bool overrideSorting() const { return _overrideSorting; }
-    void SetOverrideSorting(bool value) { _overrideSorting = value; }
+    void SetOverrideSorting(bool value) {
+        _overrideSorting = value;
+        MarkTreeChanged();
+    }
 
     bool isRootCanvas() const;
     // The outermost enabled canvas at or above the object, or null.
@@ -138,6 +147,11 @@ public:
     // every element to its anchors. Runs before pointer events and before
     // drawing; call it to read final positions in between.
     static void ForceUpdateCanvases();
+    // On (the default): the layout pass leaves alone the object trees that did
+    // not change since the last pass (see SceneObject::LayoutStamp); off, it
+    // lays every tree out (and the pointer's hits are found anew, see
+    // Raycast), to compare results and times.
+    static void SetSkipUnchangedTrees(bool on);
 
     // Every visible graphic of every canvas, in draw order (clears out first).
     static void CollectDrawList(std::vector<DrawItem>& out);
@@ -146,6 +160,8 @@ public:
     static std::vector<Canvas*> RootCanvasesInOrder();
 
     // Every graphic under the screen pixel that takes the pointer, bottom first.
+    // With only screen-space canvases, the hits of the last call are kept for
+    // as long as the pixel, the screen and every object tree stay the same.
     static void Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out);
 
 protected:

@@ -15,11 +15,17 @@ public:
     float alpha() const { return _alpha; }
     void SetAlpha(float alpha) { _alpha = Clamp01(alpha); }
     bool blocksRaycasts() const { return _blocksRaycasts; }
-    void SetBlocksRaycasts(bool value) { _blocksRaycasts = value; }
+    void SetBlocksRaycasts(bool value) {
+        _blocksRaycasts = value;
+        MarkTreeChanged();
+    }
     bool interactable() const { return _interactable; }
     void SetInteractable(bool value) { _interactable = value; }
     bool ignoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool value) { _ignoreParentGroups = value; }
+    void SetIgnoreParentGroups(bool value) {
+        _ignoreParentGroups = value;
+        MarkTreeChanged();
+    }
 
     // The alpha, raycast and interactable state an object inherits from every
     // enabled group on it and above it.

@@ -8,6 +8,10 @@ Component::~Component() = default;
 
 const std::string& Component::Name() const { return _owner->Name(); }
 
+void Component::MarkTreeChanged() {
+    if (_owner) _owner->MarkLayoutChanged();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

@@ -57,6 +57,8 @@ public:
 
 protected:
     Component() = default;
+    // For settings the pointer's hits read: see SceneObject::MarkLayoutChanged.
+    void MarkTreeChanged();
 
     virtual void OnCreate() {}
     virtual void OnStart() {}

@@ -85,6 +85,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     } else {
         _roots.push_back(std::move(object));
     }
+    ref.MarkLayoutChanged();
     return ref;
 }
 
@@ -114,6 +115,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+    component._owner->MarkLayoutChanged();
     _components.emplace_back(&component);
     if (_buildDepth > 0) {
         _awaitingCreate.emplace_back(&component);
@@ -141,6 +143,7 @@ void Engine::RefreshComponent(Component& c) {
     if (!active) {
         if (c._enabledState) {
             c._enabledState = false;
+            c._owner->MarkLayoutChanged();
             Call(c, [&] { c.OnDisable(); });
         }
         return;
@@ -153,9 +156,11 @@ void Engine::RefreshComponent(Component& c) {
     bool shouldBeEnabled = c._enabled;
     if (shouldBeEnabled && !c._enabledState) {
         c._enabledState = true;
+        c._owner->MarkLayoutChanged();
         Call(c, [&] { c.OnEnable(); });
     } else if (!shouldBeEnabled && c._enabledState) {
         c._enabledState = false;
+        c._owner->MarkLayoutChanged();
         Call(c, [&] { c.OnDisable(); });
     }
 }
@@ -212,6 +217,7 @@ void Engine::DestroyComponentNow(Component& c) {
     c._destroying = true;
     c._destroyRequested = true;
     StopRoutinesOf(c);
+    c._owner->MarkLayoutChanged();
     if (c._enabledState) {
         c._enabledState = false;
         Call(c, [&] { c.OnDisable(); });
@@ -225,6 +231,7 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyTree(SceneObject& object) {
+    object.MarkLayoutChanged();
     object._destroying = true;
     object._destroyRequested = true;
     // Copies: OnDestroy handlers may change the tree.
@@ -242,6 +249,7 @@ void Engine::DestroyTree(SceneObject& object) {
 }
 
 void Engine::Detach(SceneObject& object) {
+    object.MarkLayoutChanged();
     auto& siblings = object._parent ? object._parent->_children : _roots;
     for (auto it = siblings.begin(); it != siblings.end(); ++it) {
         if (it->get() == &object) {

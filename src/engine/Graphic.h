@@ -32,7 +32,10 @@ public:
                 _color.a * _stateTint.a * inheritedAlpha};
     }
     bool raycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool value) { _raycastTarget = value; }
+    void SetRaycastTarget(bool value) {
+        _raycastTarget = value;
+        MarkTreeChanged();
+    }
 
     RectTransform& rectTransform() const;
     // The nearest enabled canvas on this object or above it; null when loose.

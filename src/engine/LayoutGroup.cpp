@@ -11,7 +11,29 @@ namespace engine {
 void LayoutGroup::OnEnable() { UiRegistry<LayoutGroup>::Add(this); }
 void LayoutGroup::OnDisable() { UiRegistry<LayoutGroup>::Remove(this); }
 
+std::array<float, 10> LayoutGroup::Settings() const {
+    return {static_cast<float>(_axis),
+            _padding.left,
+            _padding.right,
+            _padding.top,
+            _padding.bottom,
+            _spacing,
+            static_cast<float>(_alignment),
+            static_cast<float>(_controlChildSize),
+            static_cast<float>(_useChildScale),
+            static_cast<float>(_fitToContent)};
+}
+
+void LayoutGroup::MarkEdited() {
+    static std::vector<LayoutGroup*> groups;
+    UiRegistry<LayoutGroup>::Current(groups);
+    for (LayoutGroup* g : groups) {
+        if (g->Settings() != g->_laidOutWith) g->Owner().MarkLayoutChanged();
+    }
+}
+
 void LayoutGroup::SetLayout() {
+    _laidOutWith = Settings();
     RectTransform& self = RectTransform::Of(Owner());
     const bool vertical = _axis == LayoutAxis::Vertical;
     Rect own = self.rect();
@@ -58,9 +80,10 @@ void LayoutGroup::SetLayout() {
     if (_fitToContent) self.SetSizeWithCurrentAnchors(vertical ? Axis::Vertical : Axis::Horizontal, along);
 }
 
-void LayoutGroup::LayOutAll() {
+void LayoutGroup::LayOutAll(const std::function<bool(const SceneObject&)>& include) {
     static std::vector<LayoutGroup*> groups;
     UiRegistry<LayoutGroup>::Current(groups);
+    if (include) std::erase_if(groups, [&](LayoutGroup* g) { return !include(g->Owner()); });
     auto depth = [](LayoutGroup* g) {
         int d = 0;
         for (const SceneObject* o = &g->Owner(); o; o = o->Parent()) ++d;

@@ -6,6 +6,9 @@
 // deepest groups first, so a group that fits its content sees the final size
 // of nested groups.
 
+#include <array>
+#include <functional>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -41,8 +44,11 @@ public:
 
     // Places the children now.
     void SetLayout();
-    // Every active group of the running engine, deepest first.
-    static void LayOutAll();
+    // Every active group of the running engine, deepest first; with a filter,
+    // only the groups it takes.
+    static void LayOutAll(const std::function<bool(const SceneObject&)>& include = {});
+    // Marks the trees of groups whose settings were changed since they last laid out.
+    static void MarkEdited();
 
 protected:
     void OnEnable() override;
@@ -56,6 +62,8 @@ private:
     bool _controlChildSize = false;
     bool _useChildScale = true;
     bool _fitToContent = false;
+    std::array<float, 10> Settings() const;
+    std::array<float, 10> _laidOutWith{};
 };
 
 class VerticalLayoutGroup : public LayoutGroup {

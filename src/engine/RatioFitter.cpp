@@ -14,7 +14,17 @@ void RatioFitter::OnDisable() {
     UiRegistry<RatioFitter>::Remove(this);
 }
 
+void RatioFitter::MarkEdited() {
+    static std::vector<RatioFitter*> fitters;
+    UiRegistry<RatioFitter>::Current(fitters);
+    for (RatioFitter* f : fitters) {
+        if (f->aspectMode != f->_fittedMode || f->aspectRatio != f->_fittedRatio) f->Owner().MarkLayoutChanged();
+    }
+}
+
 void RatioFitter::Fit() {
+    _fittedMode = aspectMode;
+    _fittedRatio = aspectRatio;
     const SceneObject* parent = Owner().Parent();
     auto* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
     if (!parentRect || !(aspectRatio > 0) || !Owner().ActiveInHierarchy()) return;

@@ -20,6 +20,8 @@ public:
 
     // Sizes every enabled fitter, parents before children.
     static void FitAll();
+    // Marks the trees of fitters whose fields were changed since they last fitted.
+    static void MarkEdited();
 
 protected:
     void OnEnable() override;
@@ -27,6 +29,8 @@ protected:
 
 private:
     void Fit();
+    AspectMode _fittedMode = AspectMode::EnvelopeParent;
+    float _fittedRatio = 1;
 };
 
 }  // namespace engine

@@ -139,6 +139,7 @@ void RectTransform::SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 si
         _pivot = pivot;
         _sizeDelta = sizeDelta;
         ++g_rectStamp;
+        Owner().MarkLayoutChanged();
         Owner().transform().MarkChanged();
     }
     PushToTransform();

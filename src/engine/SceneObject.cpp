@@ -7,27 +7,41 @@
 #include "engine/Engine.h"
 
 namespace engine {
+namespace {
+std::uint64_t g_layoutStamp = 0;
+}  // namespace
 
 SceneObject::SceneObject(Engine& engine, std::string name)
-    : _engine(&engine), _name(std::move(name)), _transform(*this) {}
+    : _engine(&engine), _name(std::move(name)), _transform(*this), _layoutStamp(++g_layoutStamp) {}
+
+std::uint64_t SceneObject::LatestLayoutStamp() { return g_layoutStamp; }
+
+void SceneObject::MarkLayoutChanged() {
+    SceneObject* root = this;
+    while (root->_parent) root = root->_parent;
+    root->_layoutStamp = ++g_layoutStamp;
+}
 
 // ---- transform ----------------------------------------------------------------
 
 void Transform::SetLocalPosition(Vec3 position) {
     if (position == _localPosition) return;
     _localPosition = position;
+    _owner->MarkLayoutChanged();
     MarkChanged();
 }
 
 void Transform::SetLocalRotation(float degrees) {
     if (degrees == _localRotation) return;
     _localRotation = degrees;
+    _owner->MarkLayoutChanged();
     MarkChanged();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
     if (scale == _localScale) return;
     _localScale = scale;
+    _owner->MarkLayoutChanged();
     MarkChanged();
 }
 
@@ -62,6 +76,7 @@ bool SceneObject::ActiveInHierarchy() const {
 void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    MarkLayoutChanged();
     _engine->OnActiveChanged(*this);
 }
 
@@ -80,10 +95,12 @@ void SceneObject::SetParent(SceneObject* parent) {
         }
     }
     if (!self) return;
+    MarkLayoutChanged();  // the tree it leaves
     bool wasActive = ActiveInHierarchy();
     _parent = parent;
     auto& to = parent ? parent->_children : _engine->_roots;
     to.push_back(std::move(self));
+    MarkLayoutChanged();  // and the one it joins
     _transform.MarkChanged();  // placed by another parent now
     if (wasActive != ActiveInHierarchy()) _engine->OnActiveChanged(*this);
 }
@@ -113,6 +130,7 @@ void SceneObject::SetChildIndex(int index) {
     auto self = std::move(siblings[current]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + index, std::move(self));
+    MarkLayoutChanged();
 }
 
 void SceneObject::SetAsLastSibling() {

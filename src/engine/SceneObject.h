@@ -126,6 +126,16 @@ public:
     Engine& engine() const { return *_engine; }
     bool IsKeptAcrossScenes() const;
 
+    // On a root object: changes whenever something below it changes that the
+    // interface's layout pass reads (a move, a rectangle, activity, sibling
+    // order, a component switched on or off or destroyed), so the pass can
+    // leave unchanged trees alone. Every object starts with a stamp of its own.
+    std::uint64_t LayoutStamp() const { return _layoutStamp; }
+    // Gives this object's root a new stamp.
+    void MarkLayoutChanged();
+    // The latest stamp given to any object: the same while no tree anywhere changed.
+    static std::uint64_t LatestLayoutStamp();
+
 private:
     friend class Engine;
     friend class Component;
@@ -142,6 +152,7 @@ private:
     bool _activeSelf = true;
     bool _keepAcrossScenes = false;
     SceneObject* _parent = nullptr;
+    std::uint64_t _layoutStamp;
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -89,7 +89,11 @@ void Renderer::FillRect(const SDL_FRect& rect, SDL_Color c) {
         return;
     }
     SDL_SetRenderDrawColor(_sdl, c.r, c.g, c.b, c.a);
+    // At full alpha blending gives the colour itself: copy it instead.
+    const bool copy = c.a == 255 && !_blendOpaqueFills;
+    if (copy) SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(_sdl, &rect);
+    if (copy) SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::DrawSprites(const engine::Camera& camera) {

@@ -45,6 +45,9 @@ public:
     // Off: SDL's own drawing even with a target, to compare the pictures.
     void SetDirectDrawing(bool on) { _direct = on && _target; }
     bool DirectDrawing() const { return _direct; }
+    // On: SDL's drawing blends fills at full alpha as well (the picture is
+    // the same; copying them is faster), to compare pictures and times.
+    void SetBlendOpaqueFills(bool on) { _blendOpaqueFills = on; }
     std::size_t StretchedCopyCount() const { return _stretched.CopyCount(); }
     SpriteCache& sprites() { return _sprites; }
     std::size_t TextTextureCount() const { return _texts.size(); }
@@ -89,6 +92,7 @@ private:
     SDL_Renderer* _sdl;
     SDL_Surface* _target;
     bool _direct;
+    bool _blendOpaqueFills = false;
     PixelTarget _pixels;
     StretchCache _stretched;
     std::shared_ptr<const FontLibrary> _fonts;

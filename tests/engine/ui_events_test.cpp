@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,3 +247,42 @@ TEST_F(EventsTest, SpriteSwapShowsPressedAndDisabledLooksAndKeepsTheGamesSprite)
 }
 
 }  // namespace
+
+// The pointer's hits are kept while nothing changes; whatever changes under a
+// still pointer (a button moved, shown or hidden, a target or a group's switch
+// turned, a canvas sorted over) still moves the hover.
+TEST_F(EventsTest, HoverFollowsWhatChangesUnderAStillPointer) {
+    Button& back = MakeButton("Back", 100, 100, 200, 200);
+    Button& front = MakeButton("Front", 400, 100, 200, 200);
+    auto& otherObject = CreateUIObject("Other", nullptr).Owner();
+    auto& other = otherObject.AddComponent<Canvas>();
+    other.SetReferenceResolution({1080, 1920});
+    otherObject.AddComponent<GraphicRaycaster>();
+    Button& over = MakeButton("Over", 150, 150, 50, 50, &otherObject);
+    over.Owner().SetActive(false);
+    auto hovered = [&] {
+        std::string out;
+        for (Button* b : {&back, &front, &over}) {
+            if (b->CurrentState() == Selectable::State::Highlighted) out += b->Owner().Name();
+        }
+        return out;
+    };
+    Move({160, 160});
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"Back", [] {}},
+        {"Front", [&] { front.GetComponent<RectTransform>()->SetAnchoredPosition({100, -100}); }},
+        {"Back", [&] { front.GetComponent<Image>()->SetRaycastTarget(false); }},
+        {"Front", [&] { front.GetComponent<Image>()->SetRaycastTarget(true); }},
+        {"Back", [&] { front.Owner().AddComponent<CanvasGroup>().SetBlocksRaycasts(false); }},
+        {"Over", [&] { over.Owner().SetActive(true); }},
+        {"Back", [&] { other.SetSortingOrder(-1); }},
+        {"Over", [&] { back.GetComponent<RectTransform>()->SetAnchoredPosition({600, -600}); }},
+        {"Back", [&] { back.GetComponent<RectTransform>()->SetAnchoredPosition({100, -100}); }},
+        {"Back", [] {}},
+    };
+    for (const auto& [expected, change] : steps) {
+        change();
+        Frame();
+        EXPECT_EQ(hovered(), expected);
+    }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/LayoutGroup.h"
@@ -330,4 +333,82 @@ TEST_F(LayoutTest, AspectFitterCoversOrFitsItsParentAtEveryShape) {
         auto corners = picture.GetWorldCorners();
         ExpectNear((corners[0] + corners[2]) / 2, {c.w / 2.0f, c.h / 2.0f}, "centred");
     }
+}
+
+namespace {
+
+// Every element's corners, in creation order.
+std::vector<std::array<Vec2, 4>> CornersOf(const std::vector<RectTransform*>& rects) {
+    std::vector<std::array<Vec2, 4>> out;
+    for (RectTransform* r : rects) out.push_back(r->GetWorldCorners());
+    return out;
+}
+
+}  // namespace
+
+// A pass that leaves unchanged trees alone must leave nothing for a full pass
+// to do: after each kind of change, laying every tree out moves nothing.
+TEST_F(LayoutTest, SkippingUnchangedTreesMissesNoChange) {
+    // A second canvas that never changes, beside the one being edited.
+    auto& otherRect = CreateUIObject("Other", nullptr);
+    otherRect.Owner().AddComponent<Canvas>().SetReferenceResolution({540, 960});
+    auto& otherGroup = CreateUIObject("OtherGroup", &otherRect.Owner());
+    otherGroup.Owner().AddComponent<VerticalLayoutGroup>().SetSpacing(4);
+    for (int i = 0; i < 3; ++i) CreateUIObject("OtherItem", &otherGroup.Owner()).SetSizeDelta({50, 20});
+
+    RectTransform& list = Parent();
+    auto& group = list.Owner().AddComponent<VerticalLayoutGroup>();
+    group.SetFitToContent(true);
+    std::vector<RectTransform*> items;
+    for (int i = 0; i < 4; ++i) {
+        items.push_back(&CreateUIObject("Item", &list.Owner()));
+        items.back()->SetSizeDelta({100, 30.0f + 10.0f * static_cast<float>(i)});
+    }
+    auto& nested = CreateUIObject("Nested", &items[1]->Owner());
+    nested.Owner().AddComponent<HorizontalLayoutGroup>().SetSpacing(3);
+    auto& chip = CreateUIObject("Chip", &nested.Owner());
+    chip.SetSizeDelta({20, 10});
+    CreateUIObject("Chip2", &nested.Owner()).SetSizeDelta({25, 10});
+    auto& fitted = CreateUIObject("Fitted", &canvasRect->Owner());
+    auto& fitter = fitted.Owner().AddComponent<RatioFitter>();
+    auto& stretched = CreateUIObject("Stretched", &items[2]->Owner());
+    stretched.SetAnchors({0, 0}, {1, 1});
+    stretched.SetSizeDelta({-10, -10});
+
+    std::vector<RectTransform*> all{&list, items[0], items[1], items[2], items[3], &nested, &chip, &fitted,
+                                    &stretched, &otherGroup};
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"nothing", [] {}},
+        {"a size", [&] { items[0]->SetSizeDelta({100, 55}); }},
+        {"a scale", [&] { items[3]->SetLocalScale({1, 2, 1}); }},
+        {"a direct move", [&] { items[2]->transform().SetLocalPosition({7, 9, 0}); }},
+        {"a child hidden", [&] { items[1]->Owner().SetActive(false); }},
+        {"a child shown", [&] { items[1]->Owner().SetActive(true); }},
+        {"the order", [&] { items[3]->Owner().SetAsFirstSibling(); }},
+        {"a group's spacing", [&] { group.SetSpacing(12); }},
+        {"a group's padding", [&] { group.SetPadding({5, 5, 8, 2}); }},
+        {"a group switched off", [&] { group.SetEnabled(false); }},
+        {"a group switched on", [&] { group.SetEnabled(true); }},
+        {"a nested size", [&] { chip.SetSizeDelta({40, 10}); }},
+        {"a fitter's ratio", [&] { fitter.aspectRatio = 2; }},
+        {"a fitter's mode", [&] { fitter.aspectMode = AspectMode::FitInParent; }},
+        {"a new child", [&] { CreateUIObject("Late", &list.Owner()).SetSizeDelta({100, 15}); }},
+        {"a child destroyed", [&] { Destroy(&items[0]->Owner()); }},
+        {"a child moved away", [&] { chip.Owner().SetParent(&items[2]->Owner()); }},
+        {"the screen", [&] { Screen::SetSize(720, 1280); }},
+        {"the canvas size", [&] { canvas->SetSize({900, 1600}); }},
+    };
+    engine.Frame();
+    for (const auto& [what, edit] : edits) {
+        edit();
+        engine.Frame();  // destroys what was given to Destroy
+        if (std::string_view(what) == "a child destroyed") std::erase(all, items[0]);
+        Canvas::ForceUpdateCanvases();
+        auto skipped = CornersOf(all);
+        Canvas::SetSkipUnchangedTrees(false);
+        Canvas::ForceUpdateCanvases();
+        Canvas::SetSkipUnchangedTrees(true);
+        EXPECT_EQ(CornersOf(all), skipped) << what;
+    }
+    Screen::SetSize(1080, 1920);
 }

@@ -297,6 +297,50 @@ TEST(Renderer, DirectDrawingOfTheSoftwareTargetLooksLikeSdlsOwn) {
     Screen::SetSize(540, 960);
 }
 
+// SDL's own drawing copies fills at full alpha instead of blending them: the
+// same picture, opaque and see-through fills overlapping, on the camera's
+// background and over a sprite, and reaching past the surface's edges.
+TEST(Renderer, OpaqueFillsCopiedThroughSdlLookTheSameAsBlended) {
+    Art art;
+    WriteGradient(art.dir.path() / "UI/gradient.png");
+    const int W = 120, H = 90;
+    Screen::SetSize(W, H);
+    Engine engine;
+    auto& cam = CreateObject("cam");
+    auto& camera = cam.AddComponent<Camera>();
+    camera.orthographicSize = H / 2.0f;
+    camera.backgroundColor = {0.2f, 0.3f, 0.4f, 1};
+    auto& canvasObject = CreateObject("canvas");
+    canvasObject.AddComponent<Canvas>().SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    auto quad = [&](Vec2 bottomLeft, Vec2 size, Color color, bool sprite) {
+        auto& rect = CreateUIObject("quad", &canvasObject);
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta(size);
+        rect.SetAnchoredPosition(bottomLeft);
+        auto& image = rect.Owner().AddComponent<Image>();
+        if (sprite) image.SetSprite(Assets::Load<Sprite>("UI/gradient"));
+        image.SetColor(color);
+    };
+    quad({10, 10}, {60, 40}, {1, 1, 1, 1}, true);
+    quad({30.6f, 20.3f}, {50.5f, 30.7f}, {0.9f, 0.1f, 0.3f, 1}, false);
+    quad({40, 5}, {30, 60}, {0.1f, 0.8f, 0.2f, 0.5f}, false);
+    quad({-5, 70}, {200, 30}, {1, 1, 0, 1}, false);
+    quad({55, 15}, {20, 20}, {0, 0, 0, 1}, false);
+    Canvas::ForceUpdateCanvases();
+
+    OffscreenTarget target(W, H, nullptr);
+    target.renderer().SetDirectDrawing(false);
+    target.renderer().SetBlendOpaqueFills(true);
+    target.Draw();
+    auto blended = Pixels(target);
+    target.renderer().SetBlendOpaqueFills(false);
+    target.Draw();
+    EXPECT_EQ(Pixels(target), blended);
+    EXPECT_TRUE(Near(target.PixelAt(60, H - 30), Color::Black()));
+    Screen::SetSize(540, 960);
+}
+
 namespace {
 struct TwoButtons : Component, GuiBehaviour {
     int a = 0, b = 0;
