@@ -24,7 +24,7 @@ TEST(JsonWriter, EscapesAsNlohmannDoes) {
         "",
         "plain",
         "quote\"back\\slash",
-        std::string("ctl\x01\x02\x1f\x7f\ttab\b\f\n\r\0end", 21),
+        std::string("ctl\x01\x02\x1f\x7f\ttab\b\f\n\r\0end", 19),  // with the NUL inside
         "Кощей emoji \xF0\x9F\x90\x89",
         "lone \xff\xfe \x80 bytes",
         "cut \xE2\x82 short \xF0\x9F\x90 and at the end \xE2\x82",
