@@ -102,10 +102,27 @@ CsvValue ClassifyNumber(std::string_view text) {
     return CsvValue(text);
 }
 
+// A cell that can start a number.
+inline CsvValue ClassifyNumberStart(std::string_view text) {
+    // Most numbers are a few digits, perhaps after a minus: read those here.
+    if (text.size() <= 9) {
+        const bool negative = text.front() == '-';
+        std::int32_t value = 0;
+        std::size_t i = negative ? 1 : 0;
+        for (; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9) break;
+            value = value * 10 + static_cast<std::int32_t>(digit);
+        }
+        if (i == text.size() && i > (negative ? 1u : 0u)) return negative ? -value : value;
+    }
+    return ClassifyNumber(text);
+}
+
 // Most cells are empty or words; only a cell that can start a number is tried as one.
 inline CsvValue Classify(std::string_view text) {
     if (text.empty() || !kNumberStart[static_cast<unsigned char>(text.front())]) return CsvValue(text);
-    return ClassifyNumber(text);
+    return ClassifyNumberStart(text);
 }
 
 // Line separators are found with memchr; each of the two scans is redone only

@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"space_around_text_stays", "a\n x ", R"([{"a":" x "}])"},
         ReadCase{"int_overflow_is_float", "a,b\n2147483647,2147483648", R"([{"a":2147483647,"b":2147483648}])"},
         ReadCase{"int_min", "a\n-2147483648", R"([{"a":-2147483648}])"},
+        ReadCase{"short_numbers_and_near_misses", "a,b,c,d,e,f\nx,123456789,-123456789,-,-0,1-2",
+                 R"([{"a":"x","b":123456789,"c":-123456789,"d":"-","e":0,"f":"1-2"}])"},
         ReadCase{"floats", "a,b,c\n1.5,-.25,1e3x", R"([{"a":1.5,"b":-0.25,"c":"1e3x"}])"},
         ReadCase{"no_nan_or_infinity", "a,b,c\nnan,inf,-Infinity", R"([{"a":"nan","b":"inf","c":"-Infinity"}])"},
         ReadCase{"header_cells_not_unquoted", "\"a\", b\n1,2", R"([{"\"a\"":1," b":2}])"},
