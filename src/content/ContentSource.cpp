@@ -118,10 +118,10 @@ std::vector<std::unique_ptr<Mission>> ContentSource::Missions() const {
 
 Card ContentSource::GenerateCardByCSV(const CsvRow& row) {
     Card card;
-    card.name = ToText(CsvExtensions::Lookup(row, "id"));
-    card.cardType = CsvExtensions::GetEnum<CardTypes>(row, "cardType");
-    card.character = CsvExtensions::GetEnum<velmora::Characters>(row, "characterPortraitType");
-    card.deckId = ToText(CsvExtensions::Lookup(row, "pack"));
+    card.name = ToText(CsvExtensions::Lookup(row, column::id));
+    card.cardType = CsvExtensions::GetEnum<CardTypes>(row, column::cardType);
+    card.character = CsvExtensions::GetEnum<velmora::Characters>(row, column::characterPortraitType);
+    card.deckId = ToText(CsvExtensions::Lookup(row, column::pack));
     SetCardText(card, row);
     for (const auto& setting : CardParsingSettings) {
         if (setting.required || row.contains(setting.leftColumn)) {
@@ -131,17 +131,17 @@ Card ContentSource::GenerateCardByCSV(const CsvRow& row) {
             CheckChoice(card.rightChoices, CsvExtensions::Lookup(row, setting.rightColumn), setting.modifier);
         }
     }
-    CheckParameters(card.leftChoices, CsvExtensions::Lookup(row, "leftParameters"));
-    CheckParameters(card.rightChoices, CsvExtensions::Lookup(row, "rightParameters"));
+    CheckParameters(card.leftChoices, CsvExtensions::Lookup(row, column::leftParameters));
+    CheckParameters(card.rightChoices, CsvExtensions::Lookup(row, column::rightParameters));
     return card;
 }
 
 void ContentSource::SetCardText(Card& card, const CsvRow& row) {
-    card.description = CsvExtensions::GetString(row, "description");
-    card.leftChoicesDescription = CsvExtensions::GetString(row, "leftChoicesDescription");
-    card.rightChoicesDescription = CsvExtensions::GetString(row, "rightChoicesDescription");
-    card.characterName = CsvExtensions::GetString(row, "characterName");
-    card.missionTitle = CsvExtensions::GetString(row, "missionTitle");
+    card.description = CsvExtensions::GetString(row, column::description);
+    card.leftChoicesDescription = CsvExtensions::GetString(row, column::leftChoicesDescription);
+    card.rightChoicesDescription = CsvExtensions::GetString(row, column::rightChoicesDescription);
+    card.characterName = CsvExtensions::GetString(row, column::characterName);
+    card.missionTitle = CsvExtensions::GetString(row, column::missionTitle);
 }
 
 void ContentSource::CheckChoice(ChoiceMap& choices, const CsvValue& cell, Modifiers modifier) {
@@ -171,51 +171,51 @@ void ContentSource::CheckParameters(ChoiceMap& choices, const CsvValue& cell) {
 
 Mission ContentSource::GenerateMissionByCsv(const CsvRow& row) {
     Mission mission;
-    mission.name = CsvExtensions::GetString(row, "missionName");
-    mission.missionDeckId = CsvExtensions::GetString(row, "missionDeckID");
-    mission.bonusDeckId = CsvExtensions::GetString(row, "BonusDeckID");
-    mission.access = CsvExtensions::GetInt(row, "Access");
-    mission.minRangeRedirect = CsvExtensions::GetInt(row, "MinRangeRedirect");
-    mission.maxRangeRedirect = CsvExtensions::GetInt(row, "MaxRangeRedirect");
-    mission.kingdomId = CsvExtensions::GetString(row, "kingdom");
-    mission.characters = GetCharacters(CsvExtensions::GetString(row, "Characters"));
-    mission.type = CsvExtensions::GetString(row, "type");
+    mission.name = CsvExtensions::GetString(row, column::missionName);
+    mission.missionDeckId = CsvExtensions::GetString(row, column::missionDeckID);
+    mission.bonusDeckId = CsvExtensions::GetString(row, column::BonusDeckID);
+    mission.access = CsvExtensions::GetInt(row, column::Access);
+    mission.minRangeRedirect = CsvExtensions::GetInt(row, column::MinRangeRedirect);
+    mission.maxRangeRedirect = CsvExtensions::GetInt(row, column::MaxRangeRedirect);
+    mission.kingdomId = CsvExtensions::GetString(row, column::kingdom);
+    mission.characters = GetCharacters(CsvExtensions::GetString(row, column::Characters));
+    mission.type = CsvExtensions::GetString(row, column::type);
     SetMissionText(mission, row);
     return mission;
 }
 
 void ContentSource::SetMissionText(Mission& mission, const CsvRow& row) {
-    mission.missionName = CsvExtensions::GetString(row, "caption");
-    mission.description = CsvExtensions::GetString(row, "Description");
+    mission.missionName = CsvExtensions::GetString(row, column::caption);
+    mission.description = CsvExtensions::GetString(row, column::Description);
 }
 
 Kingdom ContentSource::GenerateKingdomByCSV(const CsvRow& row) {
     Kingdom kingdom;
-    kingdom.id = CsvExtensions::GetString(row, "kingdomKey");
+    kingdom.id = CsvExtensions::GetString(row, column::kingdomKey);
     // No screen shows the emblem; a missing image is no error.
-    kingdom.emblem = engine::Assets::Load<engine::Sprite>("Images/" + CsvExtensions::GetString(row, "kingdomIcon"));
-    kingdom.Access = CsvExtensions::GetInt(row, "Access");
-    kingdom.backgroundPath = CsvExtensions::GetString(row, "kingdomBackground");
+    kingdom.emblem = engine::Assets::Load<engine::Sprite>("Images/" + CsvExtensions::GetString(row, column::kingdomIcon));
+    kingdom.Access = CsvExtensions::GetInt(row, column::Access);
+    kingdom.backgroundPath = CsvExtensions::GetString(row, column::kingdomBackground);
     SetKingdomText(kingdom, row);
     return kingdom;
 }
 
 void ContentSource::SetKingdomText(Kingdom& kingdom, const CsvRow& row) {
-    kingdom.name = CsvExtensions::GetString(row, "kingdomName");
+    kingdom.name = CsvExtensions::GetString(row, column::kingdomName);
 }
 
 Character ContentSource::GenerateCharactersByCsv(const CsvRow& row) {
     Character character;
-    character.id = CsvExtensions::GetString(row, "id");
-    character.isMinion = CsvExtensions::GetBool(row, "minion");
-    character.characterType = CsvExtensions::GetEnum<velmora::Characters>(row, "id");
+    character.id = CsvExtensions::GetString(row, column::id);
+    character.isMinion = CsvExtensions::GetBool(row, column::minion);
+    character.characterType = CsvExtensions::GetEnum<velmora::Characters>(row, column::id);
     SetCharacterText(character, row);
     return character;
 }
 
 void ContentSource::SetCharacterText(Character& character, const CsvRow& row) {
-    character.name = CsvExtensions::GetString(row, "Name");
-    character.description = CsvExtensions::GetString(row, "ShortDescription");
+    character.name = CsvExtensions::GetString(row, column::Name);
+    character.description = CsvExtensions::GetString(row, column::ShortDescription);
 }
 
 std::vector<std::string> ContentSource::GetCharacters(std::string_view text) {

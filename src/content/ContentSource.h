@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ContentColumns.h"
 #include "content/CsvReader.h"
 #include "content/Records.h"
 #include "engine/Assets.h"
@@ -29,15 +30,15 @@ class ContentSource {
 public:
     // Effect columns in the order their effects apply.
     static constexpr std::array<CardParsingSetting, 9> CardParsingSettings{{
-        {"leftMission", "rightMission", Modifiers::mission, false},
-        {"leftRedirect", "rightRedirect", Modifiers::redirect, false},
-        {"leftRemoteRedirect", "rightRemoteRedirect", Modifiers::remoteRedirect, false},
-        {"leftMoney", "rightMoney", Modifiers::money, false},
-        {"leftFear", "rightFear", Modifiers::fear, false},
-        {"leftMagic", "rightMagic", Modifiers::magic, false},
-        {"leftMight", "rightMight", Modifiers::might, false},
-        {"leftRemoveSelf", "rightRemoveSelf", Modifiers::removeSelf, false},
-        {"leftAddBooster", "rightAddBooster", Modifiers::addBooster, false},
+        {column::leftMission, column::rightMission, Modifiers::mission, false},
+        {column::leftRedirect, column::rightRedirect, Modifiers::redirect, false},
+        {column::leftRemoteRedirect, column::rightRemoteRedirect, Modifiers::remoteRedirect, false},
+        {column::leftMoney, column::rightMoney, Modifiers::money, false},
+        {column::leftFear, column::rightFear, Modifiers::fear, false},
+        {column::leftMagic, column::rightMagic, Modifiers::magic, false},
+        {column::leftMight, column::rightMight, Modifiers::might, false},
+        {column::leftRemoveSelf, column::rightRemoveSelf, Modifiers::removeSelf, false},
+        {column::leftAddBooster, column::rightAddBooster, Modifiers::addBooster, false},
     }};
 
     // File names (without extension) of the six tables, in the order of the
