@@ -105,8 +105,9 @@ void BuildPreloaderScene() {
     // A dark panel keeps a long message readable over the picture.
     RectTransform& errorPanel = ui::Box("ErrorPanel", root, 60, 1020, 960, 620);
     ui::Panel(errorPanel.Owner(), ui::kPanel);
-    Text& errorText = ui::Label(ui::Stretch("Error", &errorPanel.Owner(), {36, 36, 36, 36}).Owner(), "", 44,
-                                TextAnchor::UpperCenter, ui::kError);
+    Text& errorText = ui::Label(ui::Stretch("Error", &errorPanel.Owner(), {36, 36, 36, 36}).Owner(), "", 32,
+                                TextAnchor::UpperLeft, ui::kError);
+    errorText.SetClipToRect(true);
     errorPanel.Owner().SetActive(false);
 
     auto& preloaderObject = CreateObject("Preloader");

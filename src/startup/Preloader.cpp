@@ -1,7 +1,9 @@
 #include "startup/Preloader.h"
 
 #include "content/CardModel.h"
+#include "content/check/Check.h"
 #include "engine/Application.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -65,7 +67,36 @@ void Preloader::StartDirectMission(const std::string& missionId) {
     engine::Application::Quit(2);
 }
 
-void Preloader::ShowError(const std::string& message) {
+std::string StartupErrorText(const std::string& message, const std::filesystem::path& assets) {
+    // The loaders' messages name a row by its whole content; the check names
+    // the file, line and column, and says what is expected.
+    const std::string hint = "Run velmora-content check --assets " + assets.string() + " to see every problem.";
+    CheckReport report;
+    try {
+        report = CheckAssets(assets);
+    } catch (const std::exception&) {
+        return message;
+    }
+    // Not the content (the progress, the settings): the error says it all.
+    if (report.Errors() == 0) return message;
+    constexpr std::size_t shown = 3;
+    std::string text = "The content has " + std::to_string(report.Errors()) +
+                       (report.Errors() == 1 ? " error:" : " errors:");
+    std::size_t listed = 0;
+    for (const ContentProblem& problem : report.problems) {
+        if (problem.level != ProblemLevel::error) continue;
+        if (listed == shown) {
+            text += "\n…";
+            break;
+        }
+        text += "\n" + FormatProblem(problem);
+        ++listed;
+    }
+    return text + "\n\n" + hint;
+}
+
+void Preloader::ShowError(const std::string& error) {
+    const std::string message = StartupErrorText(error, engine::Assets::Root());
     _error = message;
     engine::Application::ReportFatalError(message);
     if (auto* text = errorText.Get()) {

@@ -6,6 +6,7 @@
 // player or the castle for everyone else. A step that fails ends the sequence;
 // the app stays in the preloader scene and shows the error's message.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,11 @@ class Text;
 }
 
 namespace velmora {
+
+// What the preloader shows for a start-up error: the first problems the
+// content check finds in the assets folder, each as table:row:column: message,
+// and how to see them all; the error's own message when the check finds none.
+std::string StartupErrorText(const std::string& message, const std::filesystem::path& assets);
 
 class LocalizationSettings;
 

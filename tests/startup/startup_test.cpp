@@ -135,8 +135,12 @@ TEST_F(StartupTest, AStepThatFailsKeepsThePreloaderOnScreenWithItsMessage) {
     unsetenv("VELMORA_ASSETS");
     EXPECT_EQ(launch.Scene(), "Preloader");
     ASSERT_TRUE(engine::Application::FatalError().has_value());
-    EXPECT_NE(engine::Application::FatalError()->find("Can't find field "), std::string::npos)
-        << *engine::Application::FatalError();
+    // Where the problem is, as the content check names it, and how to see every problem.
+    const std::string& message = *engine::Application::FatalError();
+    EXPECT_NE(message.find("Content/Tables/missions.csv:"), std::string::npos) << message;
+    EXPECT_NE(message.find(":BonusDeckID: "), std::string::npos) << message;
+    EXPECT_NE(message.find("velmora-content check --assets " + assets.path().string()), std::string::npos)
+        << message;
     auto* error = launch.engine->FindObject("Error");
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->ActiveInHierarchy());
