@@ -134,7 +134,7 @@ TEST_F(ReloadProgramTest, AnEditedTextShowsOnTheNextCardAndABrokenTableKeepsTheO
           "\n"
           "wait-reload refused 3600\n"
           "expect-reload-error \"Content/Tables/cards_plot.csv:\"\n"
-          "expect-reload-error \"Can't parse enum CardTypes value of key cardType\"\n"
+          "expect-reload-error \"'bogus' is no card type\"\n"
           "wait 1\nexpect-text CardDescription \"The graveyard waits, my lord.\"\n"
           "screenshot " +
           ready3.string() +
@@ -152,7 +152,7 @@ TEST_F(ReloadProgramTest, AnEditedTextShowsOnTheNextCardAndABrokenTableKeepsTheO
     const std::string log = Log();
     EXPECT_NE(log.find("Content not reloaded"), std::string::npos) << log;
     EXPECT_NE(log.find("Content/Tables/cards_plot.csv:"), std::string::npos) << log;
-    EXPECT_NE(log.find("Can't parse enum CardTypes value of key cardType"), std::string::npos) << log;
+    EXPECT_NE(log.find("cardType: 'bogus' is no card type — expected one of"), std::string::npos) << log;
 }
 
 TEST_F(ReloadProgramTest, ALostColumnIsRefusedAndTheMissionGoesOn) {

@@ -111,7 +111,8 @@ TEST(ContentCheck, MissingFolderIsOneError) {
     ToolRun run = RunTool(missing);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.lines, (std::vector<std::string>{
-                             missing.string() + ":::" + " no such assets folder",
+                             missing.string() + ": no such assets folder — expected the folder that holds "
+                                                 "Content/, Localization/ and config/",
                              "0 cards, 0 missions, 0 kingdoms, 0 characters, 0 languages: 1 error, 0 warnings"}));
 }
 

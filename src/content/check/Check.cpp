@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "content/check/CheckContext.h"
+#include "content/ContentColumns.h"
 #include "content/CsvExtensions.h"
 #include "content/GameConfig.h"
 #include "engine/Assets.h"
@@ -149,24 +150,35 @@ TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& 
     return file;
 }
 
-bool CheckColumns(const TableFile& file, const std::vector<std::string_view>& columns, ProblemSink& sink,
-                  const std::set<std::string_view>& lookedUp) {
-    bool complete = true;
-    for (std::string_view column : columns) {
-        if (file.HasColumn(column)) continue;
-        complete = false;
-        if (file.rows.empty()) {
-            sink.Error(file.table, 1, column, "missing column " + std::string(column));
-            continue;
+bool CheckHeader(const TableFile& file, const ContentTableKind& kind, ProblemSink& sink, bool translation) {
+    // A translation holds the key and the translated columns; a base table all of them.
+    auto known = [&](const ContentColumn& column) { return !translation || column.translated || column.name == kind.key; };
+    std::string translated;
+    for (const ContentColumn& column : kind.columns) {
+        if (known(column)) translated += (translated.empty() ? "" : ", ") + std::string(column.name);
+    }
+    for (const std::string& name : file.header) {
+        const ContentColumn* column = kind.Find(name);
+        if (column && known(*column)) continue;
+        // The byte-order mark's own warning explains a first name that starts with one.
+        if (name.starts_with("\xEF\xBB\xBF")) continue;
+        std::string message = "unknown column '" + name + "': the game reads nothing from it";
+        std::string_view nearest = content_columns::Nearest(kind, name);
+        if (nearest.empty() || (translation && !known(*kind.Find(nearest)))) {
+            message += translation ? " — a translation holds " + translated : " — expected a column of docs/content.md";
+        } else {
+            message += " — did you mean '" + std::string(nearest) + "'?";
         }
-        // The loader's own message, as the first row raises it.
-        sink.Try(file.table, file.lines.front(), column, [&] {
-            if (lookedUp.contains(column)) {
-                CsvExtensions::Lookup(file.rows.front(), column);
-            } else {
-                CsvExtensions::GetField(file.rows.front(), column);
-            }
-        });
+        sink.Error(file.table, 1, name, std::move(message));
+    }
+    bool complete = true;
+    for (const ContentColumn& column : kind.columns) {
+        const bool needed = translation ? known(column) : column.required;
+        if (!needed || file.HasColumn(column.name)) continue;
+        complete = false;
+        sink.Error(file.table, 1, column.name,
+                   "missing column " + std::string(column.name) + " — every " + std::string(kind.kind) +
+                       (translation ? " translation" : "") + " row needs it");
     }
     return complete;
 }
@@ -251,7 +263,8 @@ CheckReport CheckAssets(const std::filesystem::path& assets) {
     CheckReport report;
     ProblemSink sink(report.problems);
     if (!std::filesystem::is_directory(assets)) {
-        sink.Error(assets.string(), "", "", "no such assets folder");
+        sink.Error(assets.string(), "", "",
+                   "no such assets folder — expected the folder that holds Content/, Localization/ and config/");
         return report;
     }
     CheckedContent content;
@@ -278,7 +291,11 @@ CheckReport CheckAssets(const std::filesystem::path& assets) {
 }
 
 std::string FormatProblem(const ContentProblem& problem) {
-    std::string line = problem.table + ":" + problem.row + ":" + problem.column + ": ";
+    // Empty parts are left out: a whole file is "table: …", a whole row "table:row: …".
+    std::string line = problem.table;
+    if (!problem.row.empty() || !problem.column.empty()) line += ":" + problem.row;
+    if (!problem.column.empty()) line += ":" + problem.column;
+    line += ": ";
     if (problem.level == ProblemLevel::warning) line += "warning: ";
     return line + problem.message;
 }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/check/Check.h"
+#include "content/ContentColumns.h"
 #include "content/CsvReader.h"
 #include "content/Records.h"
 
@@ -67,13 +68,12 @@ std::optional<std::string> ReadAssetFile(const std::filesystem::path& assets, st
 // The report for a path the game refuses: absolute, or leading out of the assets folder.
 std::string OutsideAssetsMessage(std::string_view path);
 
-// Reports columns of a table's header that its loader needs, once per table,
-// with the loader's own message for the first row: the key-not-found error for
-// the columns it looks up directly (lookedUp), "Can't find field" for the rest.
-// False when any is missing: the loader would fail on every row, so the rows are
-// not read further.
-bool CheckColumns(const TableFile& file, const std::vector<std::string_view>& columns, ProblemSink& sink,
-                  const std::set<std::string_view>& lookedUp = {});
+// Reports every header column the game does not read (with the known name it
+// is nearest to) and every column it needs that is missing, on the header line.
+// A translation table needs its key and the translated columns, and may hold no
+// others. False when a needed column is missing: the loader would fail on every
+// row, so the rows are not read further.
+bool CheckHeader(const TableFile& file, const ContentTableKind& kind, ProblemSink& sink, bool translation = false);
 
 template <class T>
 struct Located {

@@ -114,8 +114,9 @@ public:
         CheckRequiredCards();
         CheckRequiredDecks();
         CheckSharedDecks();
-        CheckMissions();
+        // Broken redirects first: they are what a mission without a way to win comes from.
         CheckRedirects();
+        CheckMissions();
         CheckUnusedDecks();
         CheckCharacters();
     }

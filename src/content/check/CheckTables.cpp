@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/check/CheckContext.h"
+#include "content/ContentColumns.h"
 #include "content/ContentSource.h"
 #include "content/CsvExtensions.h"
 
@@ -38,6 +39,57 @@ bool IsNumericEffect(Modifiers modifier) {
     }
 }
 
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+template <NamedEnum T>
+std::string EnumChoices() {
+    std::string out;
+    for (const auto& entry : EnumValues<T>()) {
+        if (!out.empty()) out += ", ";
+        out += entry.name;
+    }
+    return out;
+}
+
+// A cell the game reads as an enumeration value; a value it refuses is named
+// with every value it would take.
+template <NamedEnum T>
+bool CheckEnumCell(const TableFile& file, int line, const CsvRow& row, std::string_view column, std::string_view what,
+                   ProblemSink& sink) {
+    const CsvValue* cell = row.TryGet(column);
+    if (!cell) return sink.Try(file.table, line, column, [&] { CsvExtensions::GetEnum<T>(row, column); });
+    const std::string text = ToText(*cell);
+    if (CsvExtensions::ParseEnumCell<T>(text)) return true;
+    sink.Error(file.table, line, column,
+               Quoted(text) + " is no " + std::string(what) + " — expected one of " + EnumChoices<T>());
+    return false;
+}
+
+// A cell the game reads as a whole number (GetInt) or a flag (GetBool).
+bool CheckNumberCell(const TableFile& file, int line, const CsvRow& row, std::string_view column, ProblemSink& sink) {
+    const CsvValue* cell = row.TryGet(column);
+    if (!cell) return sink.Try(file.table, line, column, [&] { CsvExtensions::GetInt(row, column); });
+    try {
+        CsvExtensions::GetInt(row, column);
+        return true;
+    } catch (const std::exception&) {
+        sink.Error(file.table, line, column, Quoted(ToText(*cell)) + " is not a number — expected a whole number");
+        return false;
+    }
+}
+
+bool CheckFlagCell(const TableFile& file, int line, const CsvRow& row, std::string_view column, ProblemSink& sink) {
+    const CsvValue* cell = row.TryGet(column);
+    if (!cell) return sink.Try(file.table, line, column, [&] { CsvExtensions::GetBool(row, column); });
+    try {
+        CsvExtensions::GetBool(row, column);
+        return true;
+    } catch (const std::exception&) {
+        sink.Error(file.table, line, column, Quoted(ToText(*cell)) + " is not a flag — expected true or false");
+        return false;
+    }
+}
+
 // An effect cell beyond what the parser itself refuses: numbers must be
 // integers and boosters must be named exactly.
 void CheckEffectCell(const TableFile& file, int line, std::string_view column, const CsvValue& cell, Modifiers modifier,
@@ -46,11 +98,13 @@ void CheckEffectCell(const TableFile& file, int line, std::string_view column, c
     if (text.empty()) return;
     if (IsNumericEffect(modifier)) {
         if (!cell.IsInteger()) {
-            sink.Error(file.table, line, column, "effect value '" + text + "' is not an integer");
+            sink.Error(file.table, line, column,
+                       "effect value " + Quoted(text) + " is not a whole number — expected a signed one, such as -2");
         }
     } else if (modifier == Modifiers::addBooster) {
         if (!ParseEnum<BoosterType>(text)) {
-            sink.Error(file.table, line, column, "'" + text + "' is no BoosterType");
+            sink.Error(file.table, line, column,
+                       Quoted(text) + " is no booster — expected one of " + EnumChoices<BoosterType>());
         }
     }
 }
@@ -70,11 +124,7 @@ void CheckRewardSides(const Located<Card>& card, ProblemSink& sink) {
 
 void ReadCards(const TableFile& file, CheckedContent& content, ProblemSink& sink) {
     if (!file.found) return;
-    std::vector<std::string_view> required{"id", "cardType", "characterPortraitType", "pack"};
-    required.insert(required.end(), CardTextColumns.begin(), CardTextColumns.end());
-    required.push_back("leftParameters");
-    required.push_back("rightParameters");
-    if (!CheckColumns(file, required, sink, {"id", "pack", "leftParameters", "rightParameters"})) {
+    if (!CheckHeader(file, content_columns::Cards(), sink)) {
         MarkTableUnreadable(content, file);
         return;
     }
@@ -87,8 +137,8 @@ void ReadCards(const TableFile& file, CheckedContent& content, ProblemSink& sink
             ok = sink.Try(file.table, line, column, fn) && ok;
         };
         read("id", [&] { CsvExtensions::Lookup(row, "id"); });
-        read("cardType", [&] { CsvExtensions::GetEnum<CardTypes>(row, "cardType"); });
-        read("characterPortraitType", [&] { CsvExtensions::GetEnum<Characters>(row, "characterPortraitType"); });
+        ok = CheckEnumCell<CardTypes>(file, line, row, column::cardType, "card type", sink) && ok;
+        ok = CheckEnumCell<Characters>(file, line, row, column::characterPortraitType, "character", sink) && ok;
         read("pack", [&] { CsvExtensions::Lookup(row, "pack"); });
         for (std::string_view column : CardTextColumns) read(column, [&] { CsvExtensions::GetString(row, column); });
         for (const auto& setting : ContentSource::CardParsingSettings) {
@@ -122,9 +172,7 @@ void ReadMissions(const TableFile& file, CheckedContent& content, ProblemSink& s
     const std::vector<std::string_view> strings{"missionName", "missionDeckID", "BonusDeckID", "kingdom",
                                                 "Characters",  "type",          "caption",     "Description"};
     const std::vector<std::string_view> numbers{"Access", "MinRangeRedirect", "MaxRangeRedirect"};
-    std::vector<std::string_view> required = strings;
-    required.insert(required.end(), numbers.begin(), numbers.end());
-    if (!CheckColumns(file, required, sink)) {
+    if (!CheckHeader(file, content_columns::Missions(), sink)) {
         MarkTableUnreadable(content, file);
         return;
     }
@@ -136,9 +184,7 @@ void ReadMissions(const TableFile& file, CheckedContent& content, ProblemSink& s
         for (std::string_view column : strings) {
             ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetString(row, column); }) && ok;
         }
-        for (std::string_view column : numbers) {
-            ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetInt(row, column); }) && ok;
-        }
+        for (std::string_view column : numbers) ok = CheckNumberCell(file, line, row, column, sink) && ok;
         if (!ok) {
             MarkUnreadable(content, "mission", row, "missionName");
             for (std::string_view column : {"missionName", "BonusDeckID"}) {
@@ -156,7 +202,7 @@ void ReadKingdoms(const TableFile& file, CheckedContent& content, ProblemSink& s
     if (!file.found) return;
     const std::vector<std::string_view> required{"kingdomKey", "kingdomIcon", "Access", "kingdomBackground",
                                                  "kingdomName"};
-    if (!CheckColumns(file, required, sink)) {
+    if (!CheckHeader(file, content_columns::Kingdoms(), sink)) {
         MarkTableUnreadable(content, file);
         return;
     }
@@ -166,13 +212,11 @@ void ReadKingdoms(const TableFile& file, CheckedContent& content, ProblemSink& s
         const int line = file.lines[i];
         bool ok = true;
         for (std::string_view column : required) {
-            ok = sink.Try(file.table, line, column, [&] {
-                if (column == "Access") {
-                    CsvExtensions::GetInt(row, column);
-                } else {
-                    CsvExtensions::GetString(row, column);
-                }
-            }) && ok;
+            if (column == column::Access) {
+                ok = CheckNumberCell(file, line, row, column, sink) && ok;
+            } else {
+                ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetString(row, column); }) && ok;
+            }
         }
         if (!ok) {
             MarkUnreadable(content, "kingdom", row, "kingdomKey");
@@ -186,16 +230,15 @@ void ReadKingdoms(const TableFile& file, CheckedContent& content, ProblemSink& s
 
 void ReadCharacters(const TableFile& file, CheckedContent& content, ProblemSink& sink) {
     if (!file.found) return;
-    const std::vector<std::string_view> required{"id", "minion", "Name", "ShortDescription"};
-    if (!CheckColumns(file, required, sink)) {
+    if (!CheckHeader(file, content_columns::Characters(), sink)) {
         MarkTableUnreadable(content, file);
         return;
     }
     for (std::size_t i = 0; i < file.rows.size(); ++i) {
         const CsvRow& row = file.rows[i];
         const int line = file.lines[i];
-        bool ok = sink.Try(file.table, line, "id", [&] { CsvExtensions::GetEnum<Characters>(row, "id"); });
-        ok = sink.Try(file.table, line, "minion", [&] { CsvExtensions::GetBool(row, "minion"); }) && ok;
+        bool ok = CheckEnumCell<Characters>(file, line, row, column::id, "character id", sink);
+        ok = CheckFlagCell(file, line, row, column::minion, sink) && ok;
         for (std::string_view column : {"Name", "ShortDescription"}) {
             ok = sink.Try(file.table, line, column, [&] { CsvExtensions::GetString(row, column); }) && ok;
         }

@@ -1,6 +1,7 @@
 // Every language's data set against the base tables, the notification tables,
 // the interface terms, and the length of the texts a phone card has room for.
 
+#include <stdexcept>
 #include <map>
 #include <set>
 
@@ -59,18 +60,22 @@ public:
                      {"missionTitle", c.missionTitle}};
             for (const auto& [column, text] : texts) CheckLength(*card.file, card.line, column, text, sink);
             _cardTable[c.name] = card.file->table;
+            _baseRow["card"].emplace(c.name, std::pair{card.file->table, card.line});
         }
         for (const auto& m : content.missions) {
             auto& texts = _base["mission"][m.record.name];
             if (texts.empty()) texts = {{"caption", m.record.missionName}, {"Description", m.record.description}};
+            _baseRow["mission"].emplace(m.record.name, std::pair{m.file->table, m.line});
         }
         for (const auto& k : content.kingdoms) {
             auto& texts = _base["kingdom"][k.record.id];
             if (texts.empty()) texts = {{"kingdomName", k.record.name}};
+            _baseRow["kingdom"].emplace(k.record.id, std::pair{k.file->table, k.line});
         }
         for (const auto& c : content.characters) {
             auto& texts = _base["character"][c.record.id];
             if (texts.empty()) texts = {{"Name", c.record.name}, {"ShortDescription", c.record.description}};
+            _baseRow["character"].emplace(c.record.id, std::pair{c.file->table, c.line});
         }
     }
 
@@ -125,11 +130,20 @@ private:
                 if (done.contains(id)) continue;
                 // A card is reported in the table of the same name as its base table.
                 if (kind.what == "card" && !file.table.ends_with(BaseName(_cardTable[id]))) continue;
-                _sink.Error(file.table, 0, kind.keyColumn,
-                            std::string(kind.what) + " " + Quote(id) + " has no " + set.language + " translation");
+                const auto& [baseTable, baseLine] = _baseRow[std::string(kind.what)][id];
+                _sink.Error(baseTable, baseLine, kind.keyColumn,
+                            std::string(kind.what) + " " + Quote(id) + " has no " + set.language +
+                                " translation — expected a row for it in " + file.table);
             }
         }
         CheckNotifications(set);
+    }
+
+    static const ContentTableKind& Schema(const TableKind& kind) {
+        for (const ContentTableKind& schema : content_columns::Kinds()) {
+            if (schema.kind == kind.what) return schema;
+        }
+        throw std::logic_error("no columns for " + std::string(kind.what));
     }
 
     static std::string BaseName(const std::string& table) {
@@ -140,9 +154,7 @@ private:
     // False when the table lacks a column the overlay reads.
     bool CheckTable(const DataSetFiles& set, const TableKind& kind, const TableFile& file,
                     std::set<std::string>& translated) {
-        std::vector<std::string_view> columns{kind.keyColumn};
-        columns.insert(columns.end(), kind.textColumns.begin(), kind.textColumns.end());
-        if (!CheckColumns(file, columns, _sink)) return false;
+        if (!CheckHeader(file, Schema(kind), _sink, true)) return false;
         const auto& base = _base[std::string(kind.what)];
         std::map<std::string, int> firstLine;
         for (std::size_t i = 0; i < file.rows.size(); ++i) {
@@ -157,7 +169,10 @@ private:
             if (record == base.end() && _content.IsUnreadable(kind.what, key)) continue;
             if (record == base.end()) {
                 // What the game logs for a row that matches nothing.
-                _sink.Error(file.table, line, kind.keyColumn, "Can't find translation for id " + key);
+                _sink.Error(file.table, line, kind.keyColumn,
+                            "the row translates " + Quote(key) + ", but no " + std::string(kind.what) +
+                                " has that id — expected the id of a " + std::string(kind.what) +
+                                " of the base tables");
                 continue;
             }
             if (auto [it, inserted] = firstLine.emplace(key, line); !inserted) {
@@ -294,6 +309,8 @@ private:
     ProblemSink& _sink;
     std::map<std::string, std::map<std::string, Texts>, std::less<>> _base;
     std::map<std::string, std::string> _cardTable;
+    // Where each record's base row is (the first record of an id), by kind.
+    std::map<std::string, std::map<std::string, std::pair<std::string, int>>, std::less<>> _baseRow;
 };
 
 }  // namespace
