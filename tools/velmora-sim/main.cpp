@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
         return 2;
     };
     auto kind = ParsePolicyKind(policy[0]);
-    if (!kind) return usage("--policy: '" + policy[0] + "' is not random, careful, greedy-score, left, right or replay");
+    if (!kind) {
+        return usage("--policy: '" + policy[0] + "' is not random, careful, greedy-score, left, right or replay");
+    }
     options.policy = *kind;
     if (*kind == PolicyKind::replay) {
         if (policy.size() != 2) return usage("--policy replay wants the file of sides");
