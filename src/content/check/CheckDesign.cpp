@@ -106,8 +106,8 @@ public:
     }
 
 private:
-    // The first card of the mission's own deck with that id and type, as a
-    // redirect of the mission finds it.
+    // A card of the mission's own deck with that id and type (a redirect
+    // elsewhere is reported with the story).
     const Located<Card>* OwnCard(const Mission& mission, std::string_view id, CardTypes type) const {
         for (const auto& card : _content.cards) {
             if (card.record.deckId == mission.name && card.record.name == id && card.record.cardType == type) {
