@@ -27,8 +27,8 @@ namespace velmora {
 
 class GameManager : public engine::Component {
 public:
-    static constexpr std::string_view FirstCardPack = rules::FirstCardPack;
-    static constexpr std::int32_t CardsCountForReward = 10;
+    static constexpr std::string_view FirstCardPack = velmora::FirstCardPack;
+    static constexpr std::int32_t CardsCountForReward = velmora::CardsCountForReward;
 
     // Tuning values; the defaults hold when the settings leave them out.
     std::int32_t minimalPercentAppearing = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/CollectionRewards.h"
 #include "content/Records.h"
 #include "progress/DataProgress.h"
 
@@ -23,9 +24,6 @@ struct GameRulesSettings {
 };
 
 namespace rules {
-
-// Cards of this pack count towards no character's reward.
-inline constexpr std::string_view FirstCardPack = "k1m0b";
 
 bool IsFirstMission(const GameRulesSettings& settings, std::string_view missionId);
 bool IsEnoughSwipesBetweenAdGroups(const DataProgress& progress, const GameRulesSettings& settings);

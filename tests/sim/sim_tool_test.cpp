@@ -37,6 +37,14 @@ TEST(SimToolTest, PrintsTheReportAsJson) {
     EXPECT_EQ(mission["win"]["count"].get<int>() + mission["fail"]["count"].get<int>(), 100);
 }
 
+TEST(SimToolTest, AlwaysLeftIsAPolicyByName) {
+    auto run = Sim({"--mission", "m1", "--runs", "50", "--policy", "left", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto report = nlohmann::json::parse(run.output);
+    EXPECT_EQ(report["policy"], "left");
+    EXPECT_EQ(report["missions"][0]["fail"]["count"], 50);
+}
+
 TEST(SimToolTest, ReplaysAGameScript) {
     testing_support::TempDir folder("velmora-sim-tool");
     auto script = folder.Write("play.txt", "swipe left\nexpect-card m1_win\nswipe right\n");
@@ -52,7 +60,7 @@ TEST(SimToolTest, ReplaysAGameScript) {
 
 TEST(SimToolTest, RefusesWrongArguments) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"--policy", "lucky"}, "--policy: 'lucky' is not random, careful, greedy-score or replay"},
+        {{"--policy", "lucky"}, "--policy: 'lucky' is not random, careful, greedy-score, left, right or replay"},
         {{"--policy", "replay"}, "--policy replay wants the file of sides"},
         {{"--policy", "careful", "x.txt"}, "--policy careful takes no file"},
         {{"--mission", "k9"}, "--mission: the content has no mission 'k9'"},

@@ -77,6 +77,23 @@ TEST_F(SimulationTest, CarefulAvoidsTheAnswerThatLeadsToAFailureCard) {
               (std::map<std::string, std::uint64_t>{{"m3_win", random.wins}, {"m3_fail", random.fails}}));
 }
 
+// A player who answers by habit: on m1 the left answer empties the treasury and
+// on m3 it sends the failure card, so always-left loses both and always-right wins.
+TEST_F(SimulationTest, LeftAndRightAlwaysTakeThatAnswer) {
+    const std::vector<std::tuple<std::string, PolicyKind, std::uint64_t, std::map<std::string, std::uint64_t>>> cases{
+        {"m1", PolicyKind::left, 0, {{"t1", 400}}},
+        {"m1", PolicyKind::right, 400, {{"m1_win", 400}}},
+        {"m3", PolicyKind::left, 0, {{"m3_fail", 400}}},
+        {"m3", PolicyKind::right, 400, {{"m3_win", 400}}},
+    };
+    for (const auto& [mission, policy, wins, endings] : cases) {
+        MissionTally tally = Run(mission, policy);
+        EXPECT_EQ(tally.wins, wins) << mission << " " << PolicyName(policy);
+        EXPECT_EQ(tally.fails, 400u - wins) << mission << " " << PolicyName(policy);
+        EXPECT_EQ(tally.endings, endings) << mission << " " << PolicyName(policy);
+    }
+}
+
 TEST_F(SimulationTest, TheReportNamesTheDecksCardsNoRunShowed) {
     auto report = ReportJson({Run("m1", PolicyKind::random)}, SimOptions{});
     const auto& mission = report["missions"][0];

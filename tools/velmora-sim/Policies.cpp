@@ -84,6 +84,15 @@ public:
     }
 };
 
+class OneSidePolicy : public Policy {
+public:
+    explicit OneSidePolicy(Side side) : _side(side) {}
+    std::optional<Side> Choose(const MissionRules&, engine::RandomGenerator&) override { return _side; }
+
+private:
+    Side _side;
+};
+
 class ReplayPolicy : public Policy {
 public:
     explicit ReplayPolicy(const std::vector<Side>& sides) : _sides(sides) {}
@@ -116,10 +125,12 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-constexpr std::array<std::pair<PolicyKind, std::string_view>, 4> kNames{{
+constexpr std::array<std::pair<PolicyKind, std::string_view>, 6> kNames{{
     {PolicyKind::random, "random"},
     {PolicyKind::careful, "careful"},
     {PolicyKind::greedyScore, "greedy-score"},
+    {PolicyKind::left, "left"},
+    {PolicyKind::right, "right"},
     {PolicyKind::replay, "replay"},
 }};
 
@@ -174,6 +185,10 @@ std::unique_ptr<Policy> MakePolicy(PolicyKind kind, const std::vector<Side>* rep
             return std::make_unique<CarefulPolicy>(std::move(findCard));
         case PolicyKind::greedyScore:
             return std::make_unique<GreedyScorePolicy>();
+        case PolicyKind::left:
+            return std::make_unique<OneSidePolicy>(Side::left);
+        case PolicyKind::right:
+            return std::make_unique<OneSidePolicy>(Side::right);
         case PolicyKind::replay:
             if (!replay) throw std::invalid_argument("the replay policy needs a recording");
             return std::make_unique<ReplayPolicy>(*replay);

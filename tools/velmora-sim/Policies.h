@@ -6,8 +6,9 @@
 // keeps every parameter within bounds and sends no failure card, or when both
 // fail the one that fails less (a failure card first, then fewer parameters
 // out, then by less); the coin when the sides are alike. greedy-score: the side that
-// advances the mission score most, the coin on a tie. replay: a recorded list
-// of throws.
+// advances the mission score most, the coin on a tie. left and right: always
+// that answer (the left answer is the card thrown to the right), the player
+// who answers by habit. replay: a recorded list of throws.
 
 #include <cstddef>
 #include <functional>
@@ -38,9 +39,9 @@ public:
     virtual std::optional<Side> Choose(const MissionRules& rules, engine::RandomGenerator& coin) = 0;
 };
 
-enum class PolicyKind { random, careful, greedyScore, replay };
+enum class PolicyKind { random, careful, greedyScore, left, right, replay };
 
-// "random", "careful", "greedy-score", "replay"; none for any other name.
+// "random", "careful", "greedy-score", "left", "right", "replay"; none for any other name.
 std::optional<PolicyKind> ParsePolicyKind(std::string_view name);
 std::string_view PolicyName(PolicyKind kind);
 

@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "assets folder (default: $VELMORA_ASSETS or the one next to the program)");
     app.add_option("--mission", mission, "a mission id, or all (default)");
     app.add_option("--runs", runs, "runs a mission (default 1000; 1 for a replay)")->check(CLI::PositiveNumber);
-    app.add_option("--policy", policy, "random (default), careful, greedy-score, or replay FILE")->expected(1, 2);
+    app.add_option("--policy", policy,
+                   "random (default), careful, greedy-score, left or right (always that answer), or replay FILE")
+        ->expected(1, 2);
     app.add_option("--boosters", boosters, "boosters in stock at each start: none (default) or TYPE=N,...");
     app.add_option("--language", language, "translate the content with this language's data set (English, Russian)");
     app.add_option("--threads", threads, "threads (default: the core count)")->check(CLI::PositiveNumber);
@@ -127,7 +129,9 @@ int main(int argc, char** argv) {
         return 2;
     };
     auto kind = ParsePolicyKind(policy[0]);
-    if (!kind) return usage("--policy: '" + policy[0] + "' is not random, careful, greedy-score or replay");
+    if (!kind) {
+        return usage("--policy: '" + policy[0] + "' is not random, careful, greedy-score, left, right or replay");
+    }
     options.policy = *kind;
     if (*kind == PolicyKind::replay) {
         if (policy.size() != 2) return usage("--policy replay wants the file of sides");

@@ -277,6 +277,7 @@ CheckReport CheckAssets(const std::filesystem::path& assets) {
     CheckContentTables(content, sink);
     CheckSettings(content, sink);
     CheckStory(content, sink);
+    CheckDesign(content, sink);
     CheckTranslations(content, sink);
 
     engine::Assets::SetRoot(previousRoot);

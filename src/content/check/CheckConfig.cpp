@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/check/CheckContext.h"
+#include "content/CollectionRewards.h"
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
 #include "engine/Application.h"
@@ -15,8 +16,6 @@ namespace velmora {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::string_view FirstCardPack = "k1m0b";
 
 std::string Quote(std::string_view text) {
     return "'" + std::string(text) + "'";
