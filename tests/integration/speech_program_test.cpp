@@ -69,16 +69,18 @@ TEST_F(SpeechProgramTest, TheFirstMissionIsReadInThePlayersLanguage) {
     };
     const Case cases[] = {
         {"en_US.UTF-8",
-         {"English: The Castle. Wake up, my lord! I’m your Castle. Drag this card right or left to answer.",
+         {"English: The Castle. Wake up, my lord! I’m your Castle, creaks and all. Swipe this card right or left "
+          "to answer.",
           "English: I’m awake", "English: Treasury 5, Fear 5, Magic 5, Might 5. No boosters.",
           "English: Five more minutes", "stop",
-          "English: The Castle. Drag right for one answer, left for the other. Hold the card and read what you’re "
+          "English: The Castle. Swipe right for one answer, left for the other. Hold the card to read what you’re "
           "picking."}},
         {"ru_RU.UTF-8",
-         {"Russian: Замок. Проснись, повелитель! Я — твой Замок. Потащи эту карту вправо или влево, чтобы ответить.",
+         {"Russian: Замок. Проснись, Повелитель! Я — твой Замок, со всеми моими скрипами. Смахни эту карту вправо "
+          "или влево, чтобы ответить.",
           "Russian: Я проснулся", "Russian: Казна 5, Страх 5, Магия 5, Сила 5. Усилителей нет.",
           "Russian: Ещё пять минут", "stop",
-          "Russian: Замок. Тащишь вправо — один ответ, влево — другой. Держи карту и читай, что выбираешь."}},
+          "Russian: Замок. Смахнёшь вправо — один ответ, влево — другой. Придержи карту и прочти, что выбираешь."}},
     };
     for (const Case& test : cases) {
         std::filesystem::remove_all(data / "data");

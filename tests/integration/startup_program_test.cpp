@@ -115,9 +115,9 @@ TEST_F(StartupProgramTest, TheFirstMissionPlaysToAWinWithTheKeyboard) {
 }
 
 TEST_F(StartupProgramTest, TheCastleRevealsTheBuildingOfTheNextMissionWon) {
-    auto play = [](int cards) {
+    auto play = [](int cards, const char* lean = "right") {
         std::string moves;
-        for (int i = 0; i < cards; ++i) moves += "key right\nframes 15\nkey enter\nwait 1.4\n";
+        for (int i = 0; i < cards; ++i) moves += "key " + std::string(lean) + "\nframes 15\nkey enter\nwait 1.4\n";
         return moves;
     };
     // The first mission, then the castle with every building under construction.
@@ -125,9 +125,9 @@ TEST_F(StartupProgramTest, TheCastleRevealsTheBuildingOfTheNextMissionWon) {
     for (const char* building : {"Barracks", "MagicTower", "Treas", "Crypt", "Which_house", "Tavern"}) {
         script += "expect-building " + std::string(building) + " unfinished\n";
     }
-    // The barracks' mission; after it the castle shows the barracks finished,
-    // with the reveal (keys pressed in the castle meanwhile only pan it).
-    script += "click MapButton\nwait 1\nclick Start:k1m1p\nwait 2\nexpect-scene MissionScene\n" + play(30) +
+    // The barracks' mission, won by its right answers (each card leaned left); after it the castle
+    // shows the barracks finished, with the reveal (keys pressed in the castle meanwhile only pan it).
+    script += "click MapButton\nwait 1\nclick Start:k1m1p\nwait 2\nexpect-scene MissionScene\n" + play(30, "left") +
               "expect-scene CastleScene\nexpect-building Barracks finished\nexpect-building MagicTower unfinished\n"
               "quit\n";
     auto run = Run(script, {"LANG=en_US.UTF-8"});

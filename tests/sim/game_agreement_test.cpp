@@ -54,6 +54,7 @@ TEST_F(GameAgreementTest, AReplayEndsOnTheGamesCardAndParameters) {
         }
         RunRecord record;
         std::string script;
+        bool advertised = false;
         for (std::size_t n = words.size(); n > 0; --n) {
             script.clear();
             for (std::size_t i = 0; i < n; ++i) script += "swipe " + words[i] + "\n";
@@ -64,6 +65,7 @@ TEST_F(GameAgreementTest, AReplayEndsOnTheGamesCardAndParameters) {
             options.replay = ParseReplay(script);
             MissionTally tally = Simulate(*catalog, {mission}, options).at(0);
             record = tally.records.at(0);
+            advertised = tally.rewardAdCards + tally.rescueAdCards > 0;
             if (record.end == RunEnd::stopped) break;
         }
         ASSERT_EQ(record.end, RunEnd::stopped) << missionId << ": every prefix ends the mission";
@@ -71,6 +73,8 @@ TEST_F(GameAgreementTest, AReplayEndsOnTheGamesCardAndParameters) {
 
         TempDir data("velmora-sim-agreement");
         data.Write("data/state.json", ToProgressJson(catalog->StartProgress(*mission)));
+        // A video the last answer started plays out before the next card (a swipe waits for it, a check does not).
+        if (advertised) script += "wait 6\n";
         script += "expect-card " + record.card + "\n";
         for (const auto& [parameter, value] : record.parameters) {
             script += "expect-param " + parameter + " " + std::to_string(value) + "\n";
