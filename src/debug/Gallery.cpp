@@ -36,11 +36,11 @@ constexpr Color kAccent = Color::FromRgba8(201, 160, 220);
 constexpr Color kButton = Color::FromRgba8(120, 70, 140);
 
 constexpr const char* kEnglish =
-    "The realm waits for your word, overlord. Swipe the card to answer: every choice moves money, fear, "
-    "magic and might, and each must stay between 1 and 9.";
+    "The realm waits for your word, overlord. Swipe the card to answer: every choice moves the Treasury, "
+    "Fear, Magic and Might, and each must stay between 1 and 9.";
 constexpr const char* kRussian =
-    "Королевство ждёт вашего слова, повелитель. Смахните карту, чтобы ответить: каждый выбор меняет "
-    "деньги, страх, магию и мощь — и каждое должно оставаться от 1 до 9.";
+    "Королевство ждёт вашего слова, Повелитель. Смахните карту, чтобы ответить: каждый выбор меняет "
+    "Казну, Страх, Магию и Силу — и каждое должно оставаться от 1 до 9.";
 
 using ui::Box;
 using ui::Panel;

@@ -113,7 +113,7 @@ private:
         _fallback->character = Characters::castle;
         _fallback->characterName = InRussian() ? "Замок" : "The Castle";
         _fallback->description =
-            InRussian() ? "Потащи карту вправо или влево, чтобы ответить." : "Drag the card right or left to answer.";
+            InRussian() ? "Смахни карту вправо или влево, чтобы ответить." : "Swipe the card right or left to answer.";
         _fallback->leftChoicesDescription = InRussian() ? "Вправо" : "Right";
         _fallback->rightChoicesDescription = InRussian() ? "Влево" : "Left";
         _fallback->leftChoices.Set(Modifiers::money, {Modifiers::money, "2"});
