@@ -12,11 +12,13 @@
 namespace velmora {
 
 // The numbers are never stored: the bus keys its table by the value's name.
-#define VELMORA_EVENTS(X)                                                                                         \
-    X(OnLeftChoice, 0)                                                                                            \
-    X(OnRightChoice, 1) X(OnHideHighlight, 2) X(OnHighlightFear, 3) X(OnHighlightMoney, 4) X(OnHighlightMight, 5) \
-        X(OnHighlightMagic, 6) X(OnBoosterCountChanged, 7) X(OnAdViewed, 8) X(OnAdFailed, 9) X(OnAdHidden, 10)    \
-            X(OnMissionStarted, 11) X(OnParameterChanged, 12)
+// clang-format off (it cannot settle on a layout for a list macro)
+#define VELMORA_EVENTS(X)                                                                     \
+    X(OnLeftChoice, 0) X(OnRightChoice, 1) X(OnHideHighlight, 2) X(OnHighlightFear, 3)        \
+    X(OnHighlightMoney, 4) X(OnHighlightMight, 5) X(OnHighlightMagic, 6)                      \
+    X(OnBoosterCountChanged, 7) X(OnAdViewed, 8) X(OnAdFailed, 9) X(OnAdHidden, 10)           \
+    X(OnMissionStarted, 11) X(OnParameterChanged, 12)
+// clang-format on
 VELMORA_ENUM(Events, VELMORA_EVENTS)
 
 // What an event carries: text key to text value. Events that carry nothing are

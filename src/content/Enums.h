@@ -48,6 +48,8 @@ concept NamedEnum = std::is_enum_v<T> && requires {
         static constexpr std::array entries{LIST(VELMORA_ENUM_ENTRY_)};   \
     };
 
+// clang-format off (it cannot settle on a layout for the list macros)
+
 // How a mission uses a card.
 #define VELMORA_CARD_TYPES(X) X(trigger, 0) X(general, 1) X(mission, 2) X(failure, 3) X(win, 4)
 VELMORA_ENUM(CardTypes, VELMORA_CARD_TYPES)
@@ -91,6 +93,8 @@ VELMORA_ENUM(ChoiceChanges, VELMORA_CHOICE_CHANGES)
 // The app's scenes.
 #define VELMORA_SCENE_TYPES(X) X(preloader, 0) X(castle, 1) X(mission, 2)
 VELMORA_ENUM(SceneType, VELMORA_SCENE_TYPES)
+
+// clang-format on
 
 template <NamedEnum T>
 constexpr std::string_view EnumName() {
