@@ -19,7 +19,8 @@
 namespace velmora {
 
 // The game's sound effects; the names are also the effects' file names.
-// clang-format off (it cannot settle on a layout for a list macro)
+// clang-format cannot settle on a layout for a list macro.
+// clang-format off
 #define VELMORA_SOUND_TYPES(X)                                                                       \
     X(WindowOpen, 0) X(WindowClose, 1) X(CardMove, 2) X(CardMoveBack, 3) X(CardRotate, 4)            \
     X(CardDistribute, 5) X(MissionWin, 6) X(MissionFail, 7) X(BoosterUse, 8) X(Purchase, 9)          \

@@ -12,7 +12,8 @@
 namespace velmora {
 
 // The numbers are never stored: the bus keys its table by the value's name.
-// clang-format off (it cannot settle on a layout for a list macro)
+// clang-format cannot settle on a layout for a list macro.
+// clang-format off
 #define VELMORA_EVENTS(X)                                                                     \
     X(OnLeftChoice, 0) X(OnRightChoice, 1) X(OnHideHighlight, 2) X(OnHighlightFear, 3)        \
     X(OnHighlightMoney, 4) X(OnHighlightMight, 5) X(OnHighlightMagic, 6)                      \

@@ -48,7 +48,8 @@ concept NamedEnum = std::is_enum_v<T> && requires {
         static constexpr std::array entries{LIST(VELMORA_ENUM_ENTRY_)};   \
     };
 
-// clang-format off (it cannot settle on a layout for the list macros)
+// clang-format cannot settle on a layout for the list macros.
+// clang-format off
 
 // How a mission uses a card.
 #define VELMORA_CARD_TYPES(X) X(trigger, 0) X(general, 1) X(mission, 2) X(failure, 3) X(win, 4)
