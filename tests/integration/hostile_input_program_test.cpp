@@ -108,6 +108,34 @@ TEST_F(HostileInputProgramTest, AHugeScriptLineIsQuotedInPart) {
     EXPECT_LT(run.output.size(), 2000u);
 }
 
+// Without a display and without --headless the game says so instead of running
+// unseen on SDL's offscreen driver; a video driver named by hand is used.
+TEST_F(HostileInputProgramTest, AWindowWithoutADisplayIsAStartUpError) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;  // set after the display variables are removed
+        bool headless;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no display", {}, false, 1},
+        {"empty display variables", {"DISPLAY=", "WAYLAND_DISPLAY="}, false, 1},
+        {"the dummy driver by hand", {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false, 0},
+        {"headless", {}, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+        arguments.insert(arguments.end(), c.environment.begin(), c.environment.end());
+        arguments.push_back(VELMORA_PROGRAM);
+        const std::vector<std::string> flags = Arguments({"--frames", "3"});
+        arguments.insert(arguments.end(), flags.begin() + (c.headless ? 0 : 1), flags.end());  // [0] is --headless
+        auto run = RunProgram("/usr/bin/env", arguments, {}, std::chrono::seconds(60));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+        const bool refused = run.output.find("velmora: no display; use --headless") != std::string::npos;
+        EXPECT_EQ(refused, c.exitCode != 0) << c.what << "\n" << run.output;
+    }
+}
+
 TEST_F(HostileInputProgramTest, QueuedCloudEventsReachTheSdkLogWhenTheRunEndsAtOnce) {
     // The mission starts within a few frames; the cloud SDK's check takes longer in real time.
     auto run = RunVelmora(Arguments({"--frames", "30"}));
