@@ -234,4 +234,16 @@ void RegisterGameScenes(Engine& engine) {
 
 std::string FirstSceneName() { return std::string(SceneNames::Prepreloader); }
 
+std::vector<std::string> LaunchSceneNames() {
+    std::vector<std::string> names;
+    for (auto name : SceneNames::All()) {
+        if (name != SceneNames::MissionScene) names.emplace_back(name);
+    }
+    for (const char* name : {kGallerySceneName, kSwipeCardSceneName, kMissionPartsSceneName, kCollectionSceneName,
+                             kMissionMapSceneName}) {
+        names.emplace_back(name);
+    }
+    return names;
+}
+
 }  // namespace velmora

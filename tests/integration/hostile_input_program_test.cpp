@@ -69,6 +69,28 @@ TEST_F(HostileInputProgramTest, BadFlagsAreUsageErrors) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// --scene names the scenes it can start, in the help and when it is given a wrong one.
+TEST_F(HostileInputProgramTest, SceneFlagListsTheScenes) {
+    const std::string scenes =
+        "Prepreloader, Preloader, CastleScene, gallery, SwipeCardStage, MissionParts, Collection, MissionMap";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--dev", "--scene", "nope"}, "velmora: no scene 'nope'; scenes: " + scenes + "\n"},
+        {{"--dev", "--scene", "MissionScene"},
+         "velmora: --scene MissionScene has no mission to play; start one with --mission ID instead of --scene\n"},
+    };
+    for (const auto& [flags, message] : cases) {
+        std::vector<std::string> extra = flags;
+        extra.insert(extra.end(), {"--frames", "1"});
+        auto run = RunVelmora(Arguments(extra));
+        EXPECT_EQ(run.exitCode, 2) << flags[2] << ": " << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << flags[2] << ": " << run.output;
+    }
+    auto help = RunVelmora({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_NE(help.output.find("Scenes for --scene: " + scenes + "."), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--mission ID"), std::string::npos) << help.output;
+}
+
 TEST_F(HostileInputProgramTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
     // A file-size limit stops the write part way (the signal ignored, as a shell may).
     const fs::path shot = data / "shot.png";

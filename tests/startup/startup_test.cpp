@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -161,6 +162,20 @@ TEST_F(StartupTest, AProgressFileThatCannotBeReadStopsTheStartAndIsLeftAsItIs) {
     for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("state.json.")) << entry.path();
     }
+}
+
+// What --scene offers is what a development build registers (the mission scene
+// aside: it starts through --mission).
+TEST(GameScenesTest, LaunchSceneNamesAreTheRegisteredScenes) {
+    const bool dev = engine::Application::isDevelopmentBuild();
+    engine::Application::SetDevelopmentBuild(true);
+    engine::Engine engine;
+    RegisterGameScenes(engine);
+    engine::Application::SetDevelopmentBuild(dev);
+    std::vector<std::string> offered = LaunchSceneNames();
+    offered.emplace_back(SceneNames::MissionScene);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, engine.SceneNames());
 }
 
 }  // namespace
