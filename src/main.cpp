@@ -10,7 +10,6 @@
 #include <optional>
 #include <string_view>
 
-#include "content/SceneNames.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Backend.h"
@@ -68,7 +67,7 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
     app.footer("Scenes for --scene: " + JoinedSceneNames() +
-               ".\nA mission starts with --dev --mission ID (the mission scene needs one).");
+               ".\nThe castle and a mission need the start-up: a mission starts with --dev --mission ID.");
     app.set_version_flag("--version", "velmora " VELMORA_VERSION, "Print the version and exit");
     try {
         app.parse(argc, argv);
@@ -196,9 +195,8 @@ int main(int argc, char** argv) {
             std::cerr << "velmora: --scene needs a development build or --dev\n";
             return 2;
         }
-        if (*options.scene == velmora::SceneNames::MissionScene) {
-            std::cerr << "velmora: --scene " << *options.scene
-                      << " has no mission to play; start one with --mission ID instead of --scene\n";
+        if (auto refusal = velmora::SceneLaunchRefusal(*options.scene)) {
+            std::cerr << "velmora: --scene " << *options.scene << " " << *refusal << "\n";
             return 2;
         }
         if (!engine.HasScene(*options.scene)) {

@@ -72,11 +72,12 @@ TEST_F(HostileInputProgramTest, BadFlagsAreUsageErrors) {
 // --scene names the scenes it can start, in the help and when it is given a wrong one.
 TEST_F(HostileInputProgramTest, SceneFlagListsTheScenes) {
     const std::string scenes =
-        "Prepreloader, Preloader, CastleScene, gallery, SwipeCardStage, MissionParts, Collection, MissionMap";
+        "Prepreloader, Preloader, gallery, SwipeCardStage, MissionParts, Collection, MissionMap";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--dev", "--scene", "nope"}, "velmora: no scene 'nope'; scenes: " + scenes + "\n"},
         {{"--dev", "--scene", "MissionScene"},
          "velmora: --scene MissionScene has no mission to play; start one with --mission ID instead of --scene\n"},
+        {{"--dev", "--scene", "CastleScene"}, "velmora: --scene CastleScene needs what the start-up loads"},
     };
     for (const auto& [flags, message] : cases) {
         std::vector<std::string> extra = flags;

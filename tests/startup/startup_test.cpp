@@ -164,8 +164,8 @@ TEST_F(StartupTest, AProgressFileThatCannotBeReadStopsTheStartAndIsLeftAsItIs) {
     }
 }
 
-// What --scene offers is what a development build registers (the mission scene
-// aside: it starts through --mission).
+// What --scene offers is what a development build registers, but for the
+// scenes it refuses with a reason (the castle and the mission).
 TEST(GameScenesTest, LaunchSceneNamesAreTheRegisteredScenes) {
     const bool dev = engine::Application::isDevelopmentBuild();
     engine::Application::SetDevelopmentBuild(true);
@@ -173,7 +173,14 @@ TEST(GameScenesTest, LaunchSceneNamesAreTheRegisteredScenes) {
     RegisterGameScenes(engine);
     engine::Application::SetDevelopmentBuild(dev);
     std::vector<std::string> offered = LaunchSceneNames();
-    offered.emplace_back(SceneNames::MissionScene);
+    for (const auto& name : offered) EXPECT_FALSE(SceneLaunchRefusal(name)) << name;
+    std::vector<std::string> refused;
+    for (const auto& name : engine.SceneNames()) {
+        if (SceneLaunchRefusal(name)) refused.push_back(name);
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{std::string(SceneNames::CastleScene),
+                                                 std::string(SceneNames::MissionScene)}));
+    offered.insert(offered.end(), refused.begin(), refused.end());
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, engine.SceneNames());
 }
