@@ -9,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "content/check/Check.h"
 #include "Commands.h"
+#include "content/check/Check.h"
 #include "engine/Assets.h"
 
 int main(int argc, char** argv) {
