@@ -40,6 +40,13 @@ std::optional<T> ParseWhole(std::string_view text) {
     return value;
 }
 
+// "Prepreloader, Preloader, …": the scenes --scene can start.
+std::string JoinedSceneNames() {
+    std::string joined;
+    for (const auto& name : velmora::LaunchSceneNames()) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     CLI::App app{"Velmora: rule a dark realm one card at a time.", "velmora"};
     std::string dataDir, assetsDir, script, window, intentData, scene, mission, ads, seed, frames, speech;
@@ -54,11 +61,13 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--intent-id", intentId, "Launching notification's id (with --platform android)");
     app.add_option("--intent-data", intentData, "Launching notification's data");
     app.add_option("--window", window, "Window size WxH");
-    app.add_option("--scene", scene, "Start this scene directly (development builds or --dev)");
+    app.add_option("--scene", scene, "Start this scene directly (development builds or --dev; scenes below)");
     app.add_option("--mission", mission, "Open this mission right after start-up (with --dev)");
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
+    app.footer("Scenes for --scene: " + JoinedSceneNames() +
+               ".\nThe castle and a mission need the start-up: a mission starts with --dev --mission ID.");
     app.set_version_flag("--version", "velmora " VELMORA_VERSION, "Print the version and exit");
     try {
         app.parse(argc, argv);
@@ -179,6 +188,23 @@ int main(int argc, char** argv) {
     engine::Engine engine(std::move(clock));
     // The game's scenes and script commands exist before the script is read.
     velmora::RegisterGameScenes(engine);
+    // A scene asked for is checked before a window opens.
+    std::string first = velmora::FirstSceneName();
+    if (options.scene) {
+        if (!Application::isDevelopmentBuild()) {
+            std::cerr << "velmora: --scene needs a development build or --dev\n";
+            return 2;
+        }
+        if (auto refusal = velmora::SceneLaunchRefusal(*options.scene)) {
+            std::cerr << "velmora: --scene " << *options.scene << " " << *refusal << "\n";
+            return 2;
+        }
+        if (!engine.HasScene(*options.scene)) {
+            std::cerr << "velmora: no scene '" << *options.scene << "'; scenes: " << JoinedSceneNames() << "\n";
+            return 2;
+        }
+        first = *options.scene;
+    }
     std::unique_ptr<velmora::Presentation> presentation;
     try {
         presentation = std::make_unique<velmora::Presentation>(engine, options);
@@ -197,18 +223,6 @@ int main(int argc, char** argv) {
     std::optional<velmora::ScopedSpeechOutput> speechScope;
     if (speech) speechScope.emplace(*speech);
 
-    std::string first = velmora::FirstSceneName();
-    if (options.scene) {
-        if (!Application::isDevelopmentBuild()) {
-            std::cerr << "velmora: --scene needs a development build or --dev\n";
-            return 2;
-        }
-        if (!engine.HasScene(*options.scene)) {
-            std::cerr << "velmora: no scene named '" << *options.scene << "'\n";
-            return 2;
-        }
-        first = *options.scene;
-    }
     try {
         engine.LoadSceneNow(first);
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include "content/CardModel.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "mission/WindowBehaviours.h"
 #include "platform/ScriptRunner.h"
 #include "rules/GameManager.h"
 
@@ -56,6 +57,8 @@ void RegisterCastleScriptCommands() {
     ScriptRunner::RegisterCommand("expect-building",
                                   {2, 2, "a building type and finished or unfinished", CheckBuilding, ExpectBuilding});
     ScriptRunner::RegisterCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission});
+    // A building ignores taps while a window is open (BuildingClick).
+    ScriptRunner::SetWorldTapCheck([] { return !Close::IsModalWindowPresent(); });
 }
 
 }  // namespace velmora

@@ -19,7 +19,6 @@
 #include "engine/RigidBody2D.h"
 #include "engine/ScrollRect.h"
 #include "engine/SpringJoint2D.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "engine/UiFactory.h"
@@ -34,6 +33,8 @@ constexpr Color kMuted = Color::FromRgba8(180, 170, 160);
 constexpr Color kPanel = Color::FromRgba8(52, 40, 62, 235);
 constexpr Color kAccent = Color::FromRgba8(201, 160, 220);
 constexpr Color kButton = Color::FromRgba8(120, 70, 140);
+// Above the page's canvas (order 0).
+constexpr int kCardSortingOrder = 10;
 
 constexpr const char* kEnglish =
     "The realm waits for your word, overlord. Swipe the card to answer: every choice moves the Treasury, "
@@ -112,10 +113,14 @@ void BuildWorld() {
 
     auto& card = CreateObject("SwipeCard");
     card.transform().SetLocalPosition(rest);
-    auto& renderer = card.AddComponent<SpriteRenderer>();
-    renderer.sprite = Assets::Load<Sprite>("UI/Gallery/card");
-    renderer.size = {300, 420};
-    renderer.sortingOrder = 1;
+    // The face is a world canvas of its own, sorted above the gallery's page
+    // (world sprites draw under every canvas): a held card passes over the widgets.
+    RectTransform& face = CreateUIObject("CardFace", &card);
+    Canvas& faceCanvas = face.Owner().AddComponent<Canvas>();
+    faceCanvas.SetRenderMode(CanvasRenderMode::WorldSpace);
+    faceCanvas.SetSortingOrder(kCardSortingOrder);
+    face.SetSizeDelta({300, 420});
+    face.Owner().AddComponent<Image>().SetSprite(Assets::Load<Sprite>("UI/Gallery/card"));
     card.AddComponent<BoxCollider2D>(Vec2{300, 420});
     auto& body = card.AddComponent<RigidBody2D>();
     body.SetGravityScale(0);
@@ -183,29 +188,34 @@ void BuildInterface() {
         scrollValue.SetText(buf);
     });
 
-    // Images: a PNG, an SVG drawn at two sizes, a silhouette and a horizontal fill.
+    // Images: a PNG, an SVG drawn at two sizes, a silhouette and a horizontal fill, each captioned.
     RectTransform& images = Box("Images", root, 40, 800, 1000, 200);
     Panel(images.Owner(), kPanel);
     auto png = Assets::Load<Sprite>("UI/Gallery/emblem");
     auto svg = Assets::Load<Sprite>("UI/Gallery/crown");
-    Box("PngImage", &images.Owner(), 20, 20, 160, 160).Owner().AddComponent<Image>().SetSprite(png);
-    RectTransform& crownRect = Box("SvgImage", &images.Owner(), 200, 36, 170, 128);
+    auto caption = [&](const char* name, float x, float w, const char* text) {
+        Label(Box(name, &images.Owner(), x, 152, w, 40).Owner(), text, 24, TextAnchor::UpperCenter, kMuted);
+    };
+    Box("PngImage", &images.Owner(), 30, 12, 136, 136).Owner().AddComponent<Image>().SetSprite(png);
+    caption("PngLabel", 10, 176, "PNG");
+    RectTransform& crownRect = Box("SvgImage", &images.Owner(), 200, 22, 150, 113);
     crownRect.SetPivot({0.5f, 0.5f});
-    crownRect.SetAnchoredPosition({285, -100});
+    crownRect.SetAnchoredPosition({275, -80});
     crownRect.Owner().AddComponent<Image>().SetSprite(svg);
-    Box("SvgSmall", &images.Owner(), 390, 84, 64, 48).Owner().AddComponent<Image>().SetSprite(svg);
-    Image& silhouette = Box("Silhouette", &images.Owner(), 480, 20, 160, 160).Owner().AddComponent<Image>();
+    Box("SvgSmall", &images.Owner(), 382, 56, 64, 48).Owner().AddComponent<Image>().SetSprite(svg);
+    caption("SvgLabel", 190, 270, "SVG, two sizes");
+    Image& silhouette = Box("Silhouette", &images.Owner(), 492, 12, 136, 136).Owner().AddComponent<Image>();
     silhouette.SetSprite(png);
     silhouette.SetMaterial(ImageMaterial::Silhouette);
     silhouette.SetColor(Color::FromRgba8(20, 12, 26));
-    RectTransform& fillBack = Box("FillBack", &images.Owner(), 670, 70, 300, 60);
+    caption("SilhouetteLabel", 470, 180, "silhouette");
+    RectTransform& fillBack = Box("FillBack", &images.Owner(), 670, 50, 300, 60);
     Panel(fillBack.Owner(), Color::FromRgba8(30, 22, 36));
     Image& fill = Stretch("Fill", &fillBack.Owner(), {4, 4, 4, 4}).Owner().AddComponent<Image>();
     fill.SetColor(Color::FromRgba8(232, 185, 49));
     fill.SetType(ImageType::Filled);
     fill.SetFillAmount(0.6f);
-    Label(Box("FillLabel", &images.Owner(), 670, 140, 300, 40).Owner(), "fill 0.6", 24, TextAnchor::UpperCenter,
-          kMuted);
+    caption("FillLabel", 670, 300, "fill 0.6");
 
     // Buttons.
     Button& click = MakeButton("ClickButton", root, 40, 1030, 310, 100, "Click · Нажми");

@@ -49,6 +49,12 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) { _scenes[std
 
 bool Engine::HasScene(std::string_view name) const { return _scenes.find(name) != _scenes.end(); }
 
+std::vector<std::string> Engine::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : _scenes) names.push_back(name);
+    return names;
+}
+
 void Engine::LoadScene(std::string_view name) {
     if (!HasScene(name)) throw SceneError("Scene '" + std::string(name) + "' is not registered");
     _pendingScene = std::string(name);

@@ -59,6 +59,8 @@ public:
     // Scenes.
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    // The registered scenes' names, in name order.
+    std::vector<std::string> SceneNames() const;
     // Asks for a scene change at the end of the frame; the last request wins.
     // An unknown name throws SceneError naming it.
     void LoadScene(std::string_view name);

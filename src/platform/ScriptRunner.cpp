@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/Application.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider2D.h"
@@ -15,6 +18,7 @@
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Physics2D.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "platform/Gamepad.h"
@@ -157,11 +161,33 @@ void FindAllActive(engine::SceneObject& at, std::string_view name, std::vector<e
     for (auto* child : at.Children()) FindAllActive(*child, name, out);
 }
 
+// Whether a tap on the object does something: an interactable button or field,
+// another interface pointer handler, or a world tap handler with a collider.
+bool TakesClicks(const engine::SceneObject& object) {
+    bool collider = false, worldHandler = false;
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        engine::Component* component = c.get();
+        if (auto* selectable = dynamic_cast<engine::Selectable*>(component)) {
+            if (selectable->IsInteractable()) return true;
+            continue;
+        }
+        if (dynamic_cast<engine::IPointerClickHandler*>(component) ||
+            dynamic_cast<engine::IPointerDownHandler*>(component) ||
+            dynamic_cast<engine::IPointerUpHandler*>(component)) {
+            return true;
+        }
+        collider = collider || dynamic_cast<engine::Collider2D*>(component);
+        worldHandler = worldHandler || dynamic_cast<engine::PointerHandler2D*>(component);
+    }
+    return collider && worldHandler;
+}
+
 const std::vector<std::string>& BuiltInVerbs() {
     static const std::vector<std::string> verbs{"wait",  "frames",       "drag",        "tap",        "press",
                                                 "move",  "release",      "click",       "key",        "type",
                                                 "scroll",      "pad",   "pad-axis",
-                                                "swipe", "expect-scene", "expect-text", "screenshot", "quit"};
+                                                "swipe", "expect-scene", "expect-text", "screenshot", "list",  "quit"};
     return verbs;
 }
 
@@ -177,6 +203,11 @@ std::map<std::string, ScriptPatience, std::less<>>& Patience() {
 
 ScriptRunner::SwipeTargetCheck& SwipeCheck() {
     static ScriptRunner::SwipeTargetCheck check;
+    return check;
+}
+
+ScriptRunner::WorldTapCheck& WorldCheck() {
+    static ScriptRunner::WorldTapCheck check;
     return check;
 }
 
@@ -208,7 +239,7 @@ bool CanBeDragged(engine::SceneObject& object) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std::move(name)) {
+ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std::move(name)), _output(&std::cout) {
     std::istringstream in{std::string(text)};
     std::string raw;
     int lineNo = 0;
@@ -354,7 +385,7 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         } else if (c.verb == "screenshot") {
             word("a file name");
             noMore();
-        } else if (c.verb == "quit") {
+        } else if (c.verb == "quit" || c.verb == "list") {
             noMore();
         } else if (auto it = Extensions().find(c.verb); it != Extensions().end()) {
             const ScriptExtension& command = it->second;
@@ -394,10 +425,60 @@ void ScriptRunner::SetSwipeTargetCheck(SwipeTargetCheck check) {
     SwipeCheck() = std::move(check);
 }
 
+void ScriptRunner::SetWorldTapCheck(WorldTapCheck check) { WorldCheck() = std::move(check); }
+
 ScriptRunner ScriptRunner::FromFile(const std::filesystem::path& file) {
     auto text = engine::ReadFile(file);
     if (!text) throw ScriptError("Can't read script " + file.string());
     return ScriptRunner(*text, file.string());
+}
+
+namespace {
+
+// A tap at the object's middle reaches it: an interface element is the topmost
+// hit there (or holds it); a world object's collider is the topmost one there,
+// with no interface over it (world handlers leave a press over a window alone).
+bool ReachedByATapAtItsMiddle(const engine::SceneObject& object) {
+    auto point = ScriptRunner::ScreenPointOf(object);
+    if (!point) return false;
+    static std::vector<engine::RaycastResult> hits;
+    hits.clear();
+    if (auto* events = engine::EventSystem::current()) events->RaycastAll(*point, hits);
+    const engine::SceneObject* top = hits.empty() ? nullptr : hits.front().object;
+    const bool topmost = top && (top == &object || top->IsChildOf(&object));
+    if (object.GetComponent<engine::Collider2D>()) {
+        // The event system sees world objects too when a camera has a 2D raycaster.
+        auto* camera = engine::Camera::main();
+        if (!camera || (top && !topmost) || (WorldCheck() && !WorldCheck()())) return false;
+        auto* collider = engine::Physics2D::OverlapPoint(camera->ScreenToWorldPoint({point->x, point->y, 0}).xy());
+        return collider && &collider->Owner() == &object;
+    }
+    return topmost;
+}
+
+// Walks the active objects in the order FindActive searches; a name counts once,
+// for the first object that has it (the one click finds).
+void CollectClickable(const engine::SceneObject& at, std::set<std::string, std::less<>>& seen,
+                      std::vector<std::string>& out) {
+    if (!at.IsAlive() || !at.ActiveSelf()) return;
+    if (!at.Name().empty() && seen.insert(at.Name()).second && TakesClicks(at) && ReachedByATapAtItsMiddle(at)) {
+        out.push_back(at.Name());
+    }
+    for (auto* child : at.Children()) CollectClickable(*child, seen, out);
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptRunner::ClickableNames(engine::Engine& engine) {
+    std::set<std::string, std::less<>> seen;
+    std::vector<std::string> names;
+    engine::Canvas::ForceUpdateCanvases();
+    for (auto* root : engine.Roots()) CollectClickable(*root, seen, names);
+    // The last GUI pass's named debug buttons, which click falls back to.
+    for (const auto& item : engine::GUI::DrawList()) {
+        if (!item.name.empty() && seen.insert(item.name).second) names.push_back(item.name);
+    }
+    return names;
 }
 
 std::optional<Vec2> ScriptRunner::ScreenPointOf(const engine::SceneObject& object, Vec2 offset) {
@@ -617,6 +698,12 @@ bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
             return false;
         }
         engine::Log::Info("Screenshot " + Quoted(c.args[0]));
+        Next();
+        return false;
+    }
+    if (c.verb == "list") {
+        for (const auto& name : ClickableNames(engine)) *_output << name << '\n';
+        _output->flush();
         Next();
         return false;
     }

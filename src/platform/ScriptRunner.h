@@ -27,6 +27,8 @@
 //   expect-scene NAME           the loaded scene is NAME
 //   expect-text OBJECT_NAME TEXT  the object's (or its first child's) Text
 //   screenshot FILE.png         draws the current frame into a PNG file
+//   list                        prints the names click can reach now, one a
+//                               line, to the output (stdout unless set)
 //   quit                        ends the program (exit code 0)
 // Higher layers add commands of their own (RegisterCommand), which may wait
 // for something within a time budget, and say which
@@ -39,6 +41,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -99,6 +102,10 @@ public:
     // own 2D collider). Unset: those suffice.
     using SwipeTargetCheck = std::function<bool(const engine::SceneObject& object)>;
     static void SetSwipeTargetCheck(SwipeTargetCheck check);
+    // Whether world objects (2D colliders) take taps now, for `list`; a layer
+    // whose windows hold them off says so. Unset: when no interface is over them.
+    using WorldTapCheck = std::function<bool()>;
+    static void SetWorldTapCheck(WorldTapCheck check);
     // How long swipe waits for a card to drag, and for it to settle (game seconds).
     static constexpr double SwipeWaitSeconds = 10;
 
@@ -111,6 +118,8 @@ public:
     void SetScreenshot(Screenshot screenshot) { _screenshot = std::move(screenshot); }
     // The gamepad `pad` and `pad-axis` go through (none: they fail).
     void SetGamepad(Gamepad* gamepad) { _gamepad = gamepad; }
+    // Where `list` prints (standard output unless set).
+    void SetOutput(std::ostream& output) { _output = &output; }
     // Quit when the script runs out (headless); a window stays open otherwise.
     void SetQuitAtEnd(bool quit) { _quitAtEnd = quit; }
 
@@ -127,6 +136,11 @@ public:
     // elements through their canvas, world objects through the main camera.
     // `offset` is added in the object's root space first.
     static std::optional<engine::Vec2> ScreenPointOf(const engine::SceneObject& object, engine::Vec2 offset = {});
+    // The names `click` reaches now, in the order it searches, each once: active
+    // objects on screen that take a tap (interactable buttons and fields, other
+    // pointer handlers, world objects with a collider and a tap handler), then
+    // the last GUI pass's named debug buttons.
+    static std::vector<std::string> ClickableNames(engine::Engine& engine);
 
 private:
     // Runs one step of the current command; true when the frame may run.
@@ -145,6 +159,7 @@ private:
     std::size_t _index = 0;
     Screenshot _screenshot;
     Gamepad* _gamepad = nullptr;
+    std::ostream* _output;
     bool _quitAtEnd = true;
     std::optional<std::string> _failure;
 

@@ -27,7 +27,8 @@ public:
 
     static bool IsValidSdkKey(std::string_view key);
     static bool IsValidAdUnitId(std::string_view id);
-    // The longest wait between two loads, in seconds.
+    // A failed load is tried again after 2^n seconds, n the failures in a row
+    // up to this exponent: the longest wait is 2^6 = 64 s.
     static constexpr int MaxRetryExponent = 6;
 
     bool isAdDisplaying = false;

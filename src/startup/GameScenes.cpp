@@ -235,4 +235,27 @@ void RegisterGameScenes(Engine& engine) {
 
 std::string FirstSceneName() { return std::string(SceneNames::Prepreloader); }
 
+std::optional<std::string> SceneLaunchRefusal(std::string_view name) {
+    if (name == SceneNames::MissionScene) {
+        return "has no mission to play; start one with --mission ID instead of --scene";
+    }
+    if (name == SceneNames::CastleScene) {
+        return "needs what the start-up loads (the catalog, the scene changer); start without --scene: a player "
+               "who has won a mission comes to the castle";
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> LaunchSceneNames() {
+    std::vector<std::string> names;
+    for (auto name : SceneNames::All()) {
+        if (!SceneLaunchRefusal(name)) names.emplace_back(name);
+    }
+    for (const char* name : {kGallerySceneName, kSwipeCardSceneName, kMissionPartsSceneName, kCollectionSceneName,
+                             kMissionMapSceneName}) {
+        names.emplace_back(name);
+    }
+    return names;
+}
+
 }  // namespace velmora

@@ -1,7 +1,10 @@
 #pragma once
 // Registers the game's scenes with the engine and names the first one.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -9,5 +12,12 @@ namespace velmora {
 
 void RegisterGameScenes(engine::Engine& engine);
 std::string FirstSceneName();
+
+// The scenes `--scene` may start: the game's in start-up order, then the
+// development scenes (registered in development builds only). The castle and
+// the mission are not among them: they need what the start-up loads.
+std::vector<std::string> LaunchSceneNames();
+// Why `--scene` refuses a registered scene ("has no mission to play; …"), none when it may start it.
+std::optional<std::string> SceneLaunchRefusal(std::string_view name);
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "content/CsvReader.h"
 #include "content/CsvRegexReference.h"
+#include "support/TestNames.h"
 
 namespace velmora {
 namespace {
@@ -25,6 +26,7 @@ struct ReadCase {
     std::string text;
     std::string rows;  // the expected table, as the rows render in error messages
 };
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class CsvReadCases : public ::testing::TestWithParam<ReadCase> {};
 
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"repeated_column_keeps_place_and_later_value", "a,b,a\n1,2,3\n4,5", R"([{"a":3,"b":2},{"a":4,"b":5}])"},
         ReadCase{"odd_quotes_glue_cells", "a,b,c\nx,y\"z,w", R"([{"a":"x,y\"z","b":"w"}])"},
         ReadCase{"cyrillic_text", "a\n\"Проснись, повелитель!\"", R"([{"a":"Проснись, повелитель!"}])"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName{});
 
 // A text cell views its text, so it must not be built from a temporary string.
 static_assert(!std::is_constructible_v<CsvValue, std::string&&>);
@@ -92,6 +94,7 @@ struct SplitterCase {
     const char* name;
     CsvLineSplitter split;
 };
+void PrintTo(const SplitterCase& c, std::ostream* out) { *out << c.name; }
 
 class CsvSplit : public ::testing::TestWithParam<SplitterCase> {};
 
@@ -126,7 +129,7 @@ TEST_P(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
 INSTANTIATE_TEST_SUITE_P(Splitters, CsvSplit,
                          ::testing::Values(SplitterCase{"blocks", &CSVReader::SplitLine},
                                            SplitterCase{"portable", &CSVReader::SplitLinePortable}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName{});
 
 TEST(CsvReader, OwnedAndViewedTextsReadTheSame) {
     const std::string text = "id,a,id\nx,\"q,\\1\",2\r\ny,3\n";

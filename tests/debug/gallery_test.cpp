@@ -9,8 +9,10 @@
 #include "debug/GalleryCard.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/TextShaper.h"
 #include "platform/Fonts.h"
@@ -115,6 +117,60 @@ TEST_F(Gallery, SoftwareRendererDrawsTheCardAndCyrillicText) {
     EXPECT_GT(lit, 500);
     EXPECT_GT(target.renderer().TextTextureCount(), 50u);
     TextShaper::SetCurrent(nullptr);
+}
+
+// Held over the pulsing emblem and its label, the card is drawn over them.
+TEST_F(Gallery, HeldCardDrawsOverThePage) {
+    VELMORA_FONTS_OR_SKIP(fonts);
+    velmora::OffscreenTarget target(540, 960, fonts);
+    Play("frames 3\n");
+    target.Draw();
+    const Vec2 emblem{95, 740};  // the emblem's middle, in screen pixels
+    const Color star = target.PixelAt(emblem.x, emblem.y);
+    Play("press 270 785\nmove 120 760 0.3\nframes 2\n");
+    ASSERT_EQ(swipe->state(), GalleryCard::State::Held);
+    target.Draw();
+    const Color over = target.PixelAt(emblem.x, emblem.y);
+    EXPECT_GT(std::fabs(over.r - star.r) + std::fabs(over.g - star.g) + std::fabs(over.b - star.b), 0.3f)
+        << "the emblem shows through the card";
+    // The card's face comes after every item of the page.
+    std::vector<DrawItem> items;
+    Canvas::CollectDrawList(items);
+    const SceneObject* face = engine.FindObject("CardFace");
+    auto last = [&](auto match) {
+        int at = -1;
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            if (match(items[i].source)) at = i;
+        }
+        return at;
+    };
+    const int faceAt = last([&](const SceneObject* s) { return s == face; });
+    const int pageAt = last([&](const SceneObject* s) { return s && s != face && !s->IsChildOf(face); });
+    EXPECT_GT(faceAt, pageAt);
+    Play("release\nwait 3\n");
+    TextShaper::SetCurrent(nullptr);
+}
+
+// Each picture of the images row has its caption under it.
+TEST_F(Gallery, EveryImageIsCaptioned) {
+    Play("frames 2\n");
+    const std::pair<const char*, const char*> images[] = {
+        {"PngImage", "PNG"}, {"SvgImage", "SVG, two sizes"}, {"Silhouette", "silhouette"}, {"FillBack", "fill 0.6"}};
+    const SceneObject* row = engine.FindObject("Images");
+    ASSERT_NE(row, nullptr);
+    for (const auto& [name, caption] : images) {
+        const auto picture = row->Find(name)->GetComponent<RectTransform>()->GetWorldCorners();
+        bool found = false;
+        for (const auto* text : row->GetComponentsInChildren<engine::Text>()) {
+            const auto box = text->GetComponent<RectTransform>()->GetWorldCorners();
+            // Below the picture (y up), overlapping it across.
+            if (text->text() == caption && box[1].y <= picture[0].y && box[0].x < picture[2].x &&
+                box[2].x > picture[0].x) {
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << name << " has no caption \"" << caption << "\" under it";
+    }
 }
 
 TEST_F(Gallery, ShippedScreenshotScriptRunsHeadless) {

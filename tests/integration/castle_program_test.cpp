@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "integration/program.h"
@@ -70,6 +74,35 @@ TEST_F(CastleProgramTest, AMinionsRewardIsClaimedFromTheCollection) {
     int stones = 0;
     for (auto& [type, count] : state["boosters"].items()) stones += count.get<int>();
     EXPECT_EQ(stones, 1) << state["boosters"].dump();
+}
+
+// list prints what click can reach: the buildings and the castle's buttons, and
+// with the map open its entries and not the buildings behind it.
+TEST_F(CastleProgramTest, ListPrintsWhatCanBeClicked) {
+    data.Write("data/state.json",
+               R"({"language":"English","missions":{"k1m0p":{"isCompleted":true,"winCount":1,"failCount":0}}})");
+    auto run = Run("wait 2\nexpect-scene CastleScene\nlist\nclick MapButton\nwait 1\nlist\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto lines = [&](std::size_t from) {
+        std::vector<std::string> names;
+        for (std::size_t end; (end = run.output.find('\n', from)) != std::string::npos; from = end + 1) {
+            std::string line = run.output.substr(from, end - from);
+            if (!line.empty() && line[0] != '[') names.push_back(line);
+        }
+        return names;
+    };
+    const std::vector<std::string> names = lines(0);
+    const auto map = std::find(names.begin(), names.end(), "Start:k1m1p");
+    ASSERT_NE(map, names.end()) << run.output;
+    const auto castle = std::find(names.begin(), names.end(), "SettingsButton");
+    ASSERT_LT(castle, map) << run.output;
+    const std::vector<std::string> before(names.begin(), castle + 1);
+    const std::vector<std::string> after(castle + 1, names.end());
+    for (const char* name : {"Building:Barracks", "Building:Treas", "MapButton", "CollectionButton", "ShopButton"}) {
+        EXPECT_NE(std::find(before.begin(), before.end(), name), before.end()) << name << "\n" << run.output;
+        EXPECT_EQ(std::find(after.begin(), after.end(), name), after.end()) << name << "\n" << run.output;
+    }
+    EXPECT_NE(std::find(after.begin(), after.end(), "CloseButton"), after.end()) << run.output;
 }
 
 }  // namespace

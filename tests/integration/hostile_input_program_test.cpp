@@ -69,6 +69,29 @@ TEST_F(HostileInputProgramTest, BadFlagsAreUsageErrors) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// --scene names the scenes it can start, in the help and when it is given a wrong one.
+TEST_F(HostileInputProgramTest, SceneFlagListsTheScenes) {
+    const std::string scenes =
+        "Prepreloader, Preloader, gallery, SwipeCardStage, MissionParts, Collection, MissionMap";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--dev", "--scene", "nope"}, "velmora: no scene 'nope'; scenes: " + scenes + "\n"},
+        {{"--dev", "--scene", "MissionScene"},
+         "velmora: --scene MissionScene has no mission to play; start one with --mission ID instead of --scene\n"},
+        {{"--dev", "--scene", "CastleScene"}, "velmora: --scene CastleScene needs what the start-up loads"},
+    };
+    for (const auto& [flags, message] : cases) {
+        std::vector<std::string> extra = flags;
+        extra.insert(extra.end(), {"--frames", "1"});
+        auto run = RunVelmora(Arguments(extra));
+        EXPECT_EQ(run.exitCode, 2) << flags[2] << ": " << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << flags[2] << ": " << run.output;
+    }
+    auto help = RunVelmora({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_NE(help.output.find("Scenes for --scene: " + scenes + "."), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--mission ID"), std::string::npos) << help.output;
+}
+
 TEST_F(HostileInputProgramTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
     // A file-size limit stops the write part way (the signal ignored, as a shell may).
     const fs::path shot = data / "shot.png";
@@ -106,6 +129,34 @@ TEST_F(HostileInputProgramTest, AHugeScriptLineIsQuotedInPart) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find(script.string() + ":2: unknown command 'bogusxxx"), std::string::npos);
     EXPECT_LT(run.output.size(), 2000u);
+}
+
+// Without a display and without --headless the game says so instead of running
+// unseen on SDL's offscreen driver; a video driver named by hand is used.
+TEST_F(HostileInputProgramTest, AWindowWithoutADisplayIsAStartUpError) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;  // set after the display variables are removed
+        bool headless;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no display", {}, false, 1},
+        {"empty display variables", {"DISPLAY=", "WAYLAND_DISPLAY="}, false, 1},
+        {"the dummy driver by hand", {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, false, 0},
+        {"headless", {}, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+        arguments.insert(arguments.end(), c.environment.begin(), c.environment.end());
+        arguments.push_back(VELMORA_PROGRAM);
+        const std::vector<std::string> flags = Arguments({"--frames", "3"});
+        arguments.insert(arguments.end(), flags.begin() + (c.headless ? 0 : 1), flags.end());  // [0] is --headless
+        auto run = RunProgram("/usr/bin/env", arguments, {}, std::chrono::seconds(60));
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+        const bool refused = run.output.find("velmora: no display; use --headless") != std::string::npos;
+        EXPECT_EQ(refused, c.exitCode != 0) << c.what << "\n" << run.output;
+    }
 }
 
 TEST_F(HostileInputProgramTest, QueuedCloudEventsReachTheSdkLogWhenTheRunEndsAtOnce) {

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "mission/mission_rules_fixture.h"
+#include "support/TestNames.h"
 
 namespace velmora::testing {
 namespace {
@@ -171,6 +172,7 @@ struct StoneCase {
     std::vector<std::string> queue;    // what follows it
     std::map<Modifiers, int> after;
 };
+void PrintTo(const StoneCase& c, std::ostream* out) { *out << c.name; }
 
 class MissionRulesStones : public MissionRulesTest, public ::testing::WithParamInterface<StoneCase> {};
 
@@ -219,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"t9"},
                   {{M::money, 5}, {M::fear, 5}}},
         StoneCase{"InBoundsNothing", {{M::money, 1}, {M::might, 9}}, {{BoosterType::MoneyStone, 1}}, {}, "g", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName{});
 
 TEST_F(MissionRulesTest, UsedStonesAreCountedForTheReports) {
     services.Add("start", CardTypes::mission, "m1", Side({{M::money, "-3"}}));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Fonts.h"
+#include "support/TestNames.h"
 
 #include "app/EventManager.h"
 #include "engine/Application.h"
@@ -295,16 +296,12 @@ TEST_F(SwipeCardTest, HighlightParametersSkipsWhatItCannotRead) {
 
 // Released past ±150 the card is thrown; at 150 exactly it comes back.
 struct ReleaseCase {
+    const char* name;
     float x;
     int throwSpring;  // −1: springs back
     Events choice;
 };
-
-std::string ReleaseName(const ::testing::TestParamInfo<ReleaseCase>& info) {
-    std::string name = info.param.x > 0 ? "Right" : "Left";
-    name += std::fabs(info.param.x) == 150 ? "150Returns" : "150_5Thrown";
-    return name;
-}
+void PrintTo(const ReleaseCase& c, std::ostream* out) { *out << c.name; }
 
 class SwipeCardRelease : public SwipeCardTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -342,11 +339,11 @@ TEST_P(SwipeCardRelease, AtTheThresholdItReturnsPastItItIsThrown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SwipeCardRelease,
-                         ::testing::Values(ReleaseCase{150, -1, Events::OnLeftChoice},
-                                           ReleaseCase{-150, -1, Events::OnRightChoice},
-                                           ReleaseCase{150.5f, 4, Events::OnLeftChoice},
-                                           ReleaseCase{-150.5f, 5, Events::OnRightChoice}),
-                         ReleaseName);
+                         ::testing::Values(ReleaseCase{"Right150Returns", 150, -1, Events::OnLeftChoice},
+                                           ReleaseCase{"Left150Returns", -150, -1, Events::OnRightChoice},
+                                           ReleaseCase{"Right150_5Thrown", 150.5f, 4, Events::OnLeftChoice},
+                                           ReleaseCase{"Left150_5Thrown", -150.5f, 5, Events::OnRightChoice}),
+                         testing_support::CaseName{});
 
 TEST_F(SwipeCardTest, AThrownCardTakesNoMoreInput) {
     HoldAt(200);

@@ -5,7 +5,11 @@
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
+#include <sstream>
+
 #include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Collider2D.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
@@ -473,4 +477,60 @@ TEST(ScriptRunner, ClickFindsAnObjectWhereItsFreshLayoutPutsIt) {
     ScriptRunner runner("frames 1\nkey tab\nclick Second\nframes 1\n", "t");
     EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
     EXPECT_EQ(clicked, std::vector<std::string>{"Second"});
+}
+
+namespace {
+
+// A world object's tap handler.
+struct WorldTaps : Component, PointerHandler2D {};
+
+}  // namespace
+
+// list prints what click can reach: active, interactable, on top at its middle;
+// a name once, when its first object is the one; then the named debug buttons.
+TEST(ScriptRunner, ListPrintsTheNamesClickReaches) {
+    ScriptedRun run;
+    Screen::SetSize(540, 960);
+    auto hook = GUI::Install(run.engine);
+    run.engine.RegisterScene("Buttons", [&] {
+        CreateObject("Buttons").AddComponent<NamedGuiButtons>();
+        auto& camera = CreateObject("Camera");
+        camera.AddComponent<Camera>().orthographicSize = 480;  // a unit a pixel, the origin in the middle
+        auto& canvas = CreateObject("Canvas");
+        canvas.AddComponent<Canvas>().SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        canvas.AddComponent<GraphicRaycaster>();
+        auto button = [&](const char* name, Vec2 at) -> SceneObject& {
+            RectTransform& rect = CreateUIObject(name, &canvas);
+            rect.SetSizeDelta({100, 50});
+            rect.SetAnchoredPosition(at);
+            rect.Owner().AddComponent<Image>();
+            rect.Owner().AddComponent<Button>();
+            return rect.Owner();
+        };
+        button("Play", {0, 300});
+        button("Locked", {0, 200}).GetComponent<Button>()->SetInteractable(false);
+        button("Hidden", {0, 100}).SetActive(false);
+        CreateUIObject("Title", &canvas).Owner().AddComponent<Text>().SetText("not a button");
+        CreateUIObject("Twice", &canvas).Owner().AddComponent<Text>().SetText("click finds this one first");
+        button("Twice", {0, -100});
+        button("Covered", {0, -200});
+        RectTransform& cover = CreateUIObject("Cover", &canvas);
+        cover.SetSizeDelta({200, 80});
+        cover.SetAnchoredPosition({0, -200});
+        cover.Owner().AddComponent<Image>();
+        // World objects: one in the open, one under the cover.
+        for (auto [name, y] : {std::pair{"Tower", 400.0f}, std::pair{"Cellar", -200.0f}}) {
+            auto& world = CreateObject(name);
+            world.AddComponent<BoxCollider2D>(Vec2{60, 60});
+            world.AddComponent<WorldTaps>();
+            world.transform().SetLocalPosition({0, y, 0});
+        }
+    });
+    run.engine.LoadSceneNow("Buttons");
+    std::ostringstream out;
+    ScriptRunner runner("frames 1\nlist\n", "t");
+    runner.SetOutput(out);
+    EXPECT_EQ(run.Play(runner), 0) << runner.failure().value_or("");
+    run.engine.RemoveFrameHook(hook);
+    EXPECT_EQ(out.str(), "Play\nTower\ndebug/go\n");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -165,6 +166,27 @@ TEST_F(StartupTest, AProgressFileThatCannotBeReadStopsTheStartAndIsLeftAsItIs) {
     for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("state.json.")) << entry.path();
     }
+}
+
+// What --scene offers is what a development build registers, but for the
+// scenes it refuses with a reason (the castle and the mission).
+TEST(GameScenesTest, LaunchSceneNamesAreTheRegisteredScenes) {
+    const bool dev = engine::Application::isDevelopmentBuild();
+    engine::Application::SetDevelopmentBuild(true);
+    engine::Engine engine;
+    RegisterGameScenes(engine);
+    engine::Application::SetDevelopmentBuild(dev);
+    std::vector<std::string> offered = LaunchSceneNames();
+    for (const auto& name : offered) EXPECT_FALSE(SceneLaunchRefusal(name)) << name;
+    std::vector<std::string> refused;
+    for (const auto& name : engine.SceneNames()) {
+        if (SceneLaunchRefusal(name)) refused.push_back(name);
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{std::string(SceneNames::CastleScene),
+                                                 std::string(SceneNames::MissionScene)}));
+    offered.insert(offered.end(), refused.begin(), refused.end());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, engine.SceneNames());
 }
 
 }  // namespace

@@ -154,6 +154,52 @@ TEST(ContentTool, DumpReportsAContentErrorExactly) {
     EXPECT_EQ(missing.err, "Can't find content table " + (Fixtures / "nowhere" / "cards_content.csv").string() + "\n");
 }
 
+// --assets goes before or after the sub-command, for every sub-command.
+TEST(ContentTool, AssetsFolderIsTakenBeforeAndAfterTheSubCommand) {
+    const std::string assets = "--assets " + Quote(FixtureAssets.string());
+    for (const std::string command : {"dump", "check"}) {
+        SCOPED_TRACE(command);
+        ToolResult before = RunTool(assets + " " + command);
+        ToolResult after = RunTool(command + " " + assets);
+        EXPECT_EQ(after.exitCode, before.exitCode) << after.err;
+        EXPECT_EQ(after.out, before.out);
+        // The fixture's nine cards, not the shipped catalog.
+        EXPECT_NE(after.out.find(command == "dump" ? R"("name": "g1")" : "9 cards"), std::string::npos) << after.out;
+    }
+    ToolResult csv = RunTool("csv " + assets + " " + Quote((Fixtures / "table.csv").string()));
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+}
+
+// A command line that does not parse prints the usage to stderr and exits 2, as the game does.
+TEST(ContentTool, UsageErrorsExitTwoWithTheUsage) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+        std::string usage;
+    };
+    const Case cases[] = {
+        {"", "velmora-content: A subcommand is required", "Usage: velmora-content [OPTIONS] SUBCOMMAND"},
+        {"--assets " + Quote(FixtureAssets.string()), "velmora-content: A subcommand is required",
+         "Usage: velmora-content [OPTIONS] SUBCOMMAND"},
+        {"nonsense", "velmora-content: ", "Usage: velmora-content [OPTIONS] SUBCOMMAND"},
+        {"dump --bogus", "velmora-content: The following argument was not expected: --bogus",
+         "Usage: velmora-content dump [OPTIONS]"},
+        {"check --assets ''", "velmora-content: --assets can't be empty", "Usage: velmora-content check [OPTIONS]"},
+        {"--assets '' dump", "velmora-content: --assets can't be empty", "Usage: velmora-content dump [OPTIONS]"},
+    };
+    for (const Case& c : cases) {
+        ToolResult run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << "\n" << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.arguments << "\n" << run.out;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << c.arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.usage), std::string::npos) << c.arguments << "\n" << run.err;
+    }
+    ToolResult help = RunTool("dump --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: velmora-content dump [OPTIONS]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--assets"), std::string::npos) << help.out;
+}
+
 // The shipped content must always load, in the base language and translated.
 TEST(ContentTool, ShippedContentLoads) {
     const fs::path assets = Source / "assets";
