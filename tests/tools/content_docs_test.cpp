@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -54,6 +55,16 @@ TEST(ContentDocs, ColumnListIsTheParsers) {
     ASSERT_NE(to, std::string::npos);
     EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()), content_columns::Reference())
         << "docs/content.md is out of date: put the output of `velmora-content columns` between its markers";
+}
+
+TEST(ContentDocs, TheToolPrintsTheColumnList) {
+    FILE* pipe = popen((std::string("'") + VELMORA_CONTENT_TOOL + "' columns").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(output, content_columns::Reference());
 }
 
 TEST(ContentDocs, ExampleMissionPassesTheCheck) {

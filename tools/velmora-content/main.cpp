@@ -2,6 +2,7 @@
 //   velmora-content csv FILE                                print a CSV table as JSON rows
 //   velmora-content dump [--tables DIR] [--translate DIR]   print the parsed catalog as JSON
 //   velmora-content check                                   list every content problem; exit 1 on an error
+//   velmora-content columns                                 print every table's columns as Markdown
 // --assets DIR goes before or after the sub-command. A command line that does
 // not parse prints the usage and exits 2, as the game does.
 
@@ -10,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "Commands.h"
+#include "content/ContentColumns.h"
 #include "content/check/Check.h"
 #include "engine/Assets.h"
 
@@ -31,9 +33,10 @@ int main(int argc, char** argv) {
     dump->add_option("--translate", translate, "language folder whose tables overlay the texts");
 
     auto* check = app.add_subcommand("check", "Check the content tables, translations, terms and settings");
+    auto* columns = app.add_subcommand("columns", "Print every content table's columns as Markdown (docs/content.md)");
 
     // The same flag in every sub-command, so it may follow the sub-command too.
-    for (auto* command : {csv, dump, check}) command->add_option("--assets", assets, kAssetsHelp);
+    for (auto* command : {csv, dump, check, columns}) command->add_option("--assets", assets, kAssetsHelp);
 
     try {
         app.parse(argc, argv);
@@ -47,12 +50,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool assetsGiven = app.count("--assets") > 0;
-    for (auto* command : {csv, dump, check}) assetsGiven = assetsGiven || command->count("--assets") > 0;
+    for (auto* command : {csv, dump, check, columns}) assetsGiven = assetsGiven || command->count("--assets") > 0;
     if (assetsGiven && assets.empty()) {
         std::cerr << "velmora-content: --assets can't be empty\n\n" << app.help();
         return 2;
     }
 
+    if (*columns) {
+        std::cout << velmora::content_columns::Reference();
+        return 0;
+    }
     engine::Assets::SetRoot(assets.empty() ? engine::Assets::FindDefaultRoot(argv[0]) : std::filesystem::path(assets));
     if (*csv) return velmora::RunCsv(csvFile, std::cout, std::cerr);
     if (*check) return velmora::RunCheck(engine::Assets::Root(), std::cout);
