@@ -76,7 +76,7 @@ TEST(CsvReader, RowOutlivesItsTable) {
         CsvTable table = CSVReader::Read("longColumnNameThatIsNotShort,b\nvalue,2");
         row = table.at(0);
     }
-    ASSERT_NE(row.TryGet("longColumnNameThatIsNotShort"), nullptr);
+    ASSERT_TRUE(row.TryGet("longColumnNameThatIsNotShort"));
     EXPECT_EQ(ToJson(row), R"({"longColumnNameThatIsNotShort":"value","b":2})");
 }
 
@@ -137,13 +137,13 @@ TEST(CsvReader, OwnedAndViewedTextsReadTheSame) {
     // Copies share the table's storage and stay readable on their own.
     CsvRow second = owned.at(1);
     owned.clear();
-    ASSERT_NE(second.TryGet("a"), nullptr);
+    ASSERT_TRUE(second.TryGet("a"));
     EXPECT_EQ(second.TryGet("a")->Integer(), 3);
     EXPECT_EQ(second.size(), 2u);
-    EXPECT_EQ(second.TryGet("b"), nullptr);
+    EXPECT_FALSE(second.TryGet("b"));
     EXPECT_THROW((void)second.at("b"), std::out_of_range);
     EXPECT_TRUE(CsvRow().empty());
-    EXPECT_EQ(CsvRow().TryGet("a"), nullptr);
+    EXPECT_FALSE(CsvRow().TryGet("a"));
 }
 
 TEST(CsvReader, SurvivesArbitraryBytes) {
