@@ -86,8 +86,8 @@ TEST(CsvReader, RowJsonEscapesAndSurvivesBrokenText) {
 }
 
 // The comma rule must give exactly what SPLIT_RE gives, on any line: short
-// ones, and long ones whose quotes and commas fall on both sides of the 8- and
-// 16-byte blocks, through the SSE2 blocks and through the portable path.
+// ones, and long ones whose quotes and commas fall on both sides of the 8-,
+// 16- and 64-byte blocks, through the SSE2 blocks and through the portable path.
 struct SplitterCase {
     const char* name;
     CsvLineSplitter split;
@@ -118,6 +118,32 @@ TEST_P(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
     for (int i = 0; i < 2000; ++i) {
         std::string text(std::uniform_int_distribution<int>(0, i % 4 == 0 ? 200 : 80)(random), ' ');
         for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)), TableJson(CSVReader::Read(text, SplitLineByRegex)))
+            << text;
+    }
+}
+
+// Long lines, so that cells, quotes, backslashes and two-byte line breaks fall
+// on both sides of the 64-byte blocks the whole text is read in; a repeated
+// column name now and then.
+TEST_P(CsvSplit, LongLinesAgreeWithTheRegexReader) {
+    std::mt19937 random(11);
+    const std::string alphabet = "\",,,,\\ abcdefgh0123456789-.+";
+    const char* breaks[] = {"\n", "\r\n", "\n\r", "\r"};
+    for (int i = 0; i < 400; ++i) {
+        std::string text = i % 5 == 0 ? "a,b,a,c" : "a,b,c,d,e,f,g";
+        const int lines = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int l = 0; l < lines; ++l) {
+            text += breaks[i % 7 == 0 ? random() % 4 : 0];
+            // Mostly quote-free lines, some with a stray quote or a backslash.
+            const int length = std::uniform_int_distribution<int>(0, 300)(random);
+            const bool plain = random() % 3 != 0;
+            for (int k = 0; k < length; ++k) {
+                char c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+                if (plain && (c == '"' || c == '\\') && random() % 8 != 0) c = 'x';
+                text += c;
+            }
+        }
         ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)), TableJson(CSVReader::Read(text, SplitLineByRegex)))
             << text;
     }
