@@ -321,7 +321,7 @@ struct BlockMasks {
 };
 
 template <bool UseSse2>
-BlockMasks LoadMasks(const char* data) {
+[[gnu::always_inline]] inline BlockMasks LoadMasks(const char* data) {
 #if defined(__SSE2__)
     if constexpr (UseSse2) {
         const __m128i block[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)),
@@ -443,25 +443,6 @@ public:
         std::uint32_t count = 0;
         const std::uint32_t columns = _columns;
 
-        auto cut = [&](std::size_t end) {
-            if (count < columns) out[count] = FastCell(cellStart, end);
-            ++count;
-            cellStart = end + 1;
-        };
-        auto endLine = [&](std::size_t end) {
-            cut(end);
-            if ((inside | slashes) != 0 || end - lineStart > CsvCell::MaxShortText) {
-                count = ExactLine<UseSse2>(std::string_view(data + lineStart, end - lineStart), out);
-            } else if (end == lineStart || data[lineStart] == ',') {
-                count = kSkip;  // its first cell is empty
-            }
-            if (count != kSkip) {
-                AddRow(std::min(count, columns));
-                out = RowCells();
-            }
-            count = 0;
-        };
-
         for (std::size_t base = lineStart; base < size; base += 64) {
             BlockMasks masks;
             if (size - base >= 64) {
@@ -489,12 +470,16 @@ public:
                 }
                 slashes |= masks.slashes & line;
                 while (commas != 0) {
-                    cut(base + static_cast<std::size_t>(std::countr_zero(commas)));
+                    const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(commas));
+                    if (count < columns) out[count] = FastCell(data, cellStart, end);
+                    ++count;
+                    cellStart = end + 1;
                     commas &= commas - 1;
                 }
                 if (breaks == 0) break;
                 const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(breaks));
-                endLine(at);
+                out = EndLine<UseSse2>(lineStart, cellStart, at, count, (inside | slashes) != 0, out);
+                count = 0;
                 // "\r\n" and "\n\r" are one break ('\n' ^ '\r' tells the pair; data[size] is '\0').
                 const std::size_t next = at + 1 + ((data[at] ^ data[at + 1]) == ('\n' ^ '\r') ? 1 : 0);
                 lineStart = cellStart = next;
@@ -504,7 +489,7 @@ public:
                 live = ~std::uint64_t{0} << (next - base);
             }
         }
-        endLine(size);
+        EndLine<UseSse2>(lineStart, cellStart, size, count, (inside | slashes) != 0, out);
     }
 
     // Line by line with another splitter.
@@ -566,6 +551,24 @@ private:
         return count;
     }
 
+    // Ends the line [lineStart, end) whose last cell starts at cellStart, count
+    // cells cut before it: keeps it as a row unless its first cell is empty, or
+    // first reads it again by the exact rule. Where the next row's cells go.
+    template <bool UseSse2>
+    CsvCell* EndLine(std::size_t lineStart, std::size_t cellStart, std::size_t end, std::uint32_t count, bool exact,
+                     CsvCell* out) {
+        if (count < _columns) out[count] = FastCell(_data, cellStart, end);
+        ++count;
+        if (exact || end - lineStart > CsvCell::MaxShortText) {
+            count = ExactLine<UseSse2>(std::string_view(_data + lineStart, end - lineStart), out);
+            if (count == kSkip) return out;
+        } else if (end == lineStart || _data[lineStart] == ',') {
+            return out;  // its first cell is empty
+        }
+        AddRow(std::min(count, _columns));
+        return RowCells();
+    }
+
     // A line by the exact comma rule, from its end.
     template <bool UseSse2>
     std::uint32_t ExactLine(std::string_view line, CsvCell* out) {
@@ -576,12 +579,16 @@ private:
     // A cell that is plain text unless it starts like a number or has a quote
     // at either end; the bytes either side of a cell are in the text (a cell
     // starts after a line break or a comma, and data[size] is '\0').
-    CsvCell FastCell(std::size_t begin, std::size_t end) {
-        const auto first = static_cast<unsigned char>(_data[begin]);
-        if (!kSpecialStart[first] && _data[end - 1] != '"') {
+    [[gnu::always_inline]] CsvCell FastCell(const char* data, std::size_t begin, std::size_t end) {
+        const auto first = static_cast<unsigned char>(data[begin]);
+        if (!kSpecialStart[first] && data[end - 1] != '"') [[likely]] {
             return {static_cast<std::uint32_t>(begin),
                     static_cast<std::uint32_t>(end - begin) << 2 | kTag(CsvValue::Kind::Text)};
         }
+        return SpecialCell(begin, end);
+    }
+
+    [[gnu::noinline]] CsvCell SpecialCell(std::size_t begin, std::size_t end) {
         return Cell(std::string_view(_data + begin, end - begin), false);
     }
 
