@@ -286,8 +286,8 @@ std::size_t CountByte(std::string_view text, char c) {
     return count;
 }
 
-// Rows at most: one per line break ("\r" counts where a text has no "\n").
-std::size_t RowBound(std::string_view text) {
+// Line breaks ("\r" counts where a text has no "\n").
+std::size_t CountLineBreaks(std::string_view text) {
     std::size_t breaks = CountByte(text, '\n');
     if (breaks == 0) breaks = CountByte(text, '\r');
     return breaks;
@@ -410,15 +410,24 @@ public:
         _sizeFor.assign(_columns + 1, 0);
         for (std::uint32_t j = 0; j < _columns; ++j) _sizeFor[j + 1] = std::max(_sizeFor[j], _place[j] + 1);
 
+        cursor.Next(line);
+        _dataStart = static_cast<std::size_t>(line.data() - _data);
+
         // Reserving spares the table and the cells their regrowth copies: a row
-        // per line break at most, a cell per column of a row at most.
-        const std::size_t rows = RowBound(text);
+        // per line break, counted in the first 64 KiB of rows and scaled to the
+        // whole text with a sixteenth to spare (so a large text is not read an
+        // extra time), and a cell per column of a row. Where that falls short,
+        // both grow.
+        const std::string_view rest = text.substr(_dataStart);
+        const std::string_view sample = rest.substr(0, 64 * 1024);
+        std::size_t rows = CountLineBreaks(sample) + 1;
+        if (sample.size() < rest.size()) {
+            rows = static_cast<std::size_t>(static_cast<double>(rows) * static_cast<double>(rest.size()) /
+                                            static_cast<double>(sample.size()));
+            rows += rows / 16;
+        }
         _table.reserve(rows);
         Grow(std::min(rows * _columns, _size + rows) + _columns);
-        std::size_t next = 0;
-        cursor.Next(line);
-        next = static_cast<std::size_t>(line.data() - _data);
-        _dataStart = next;
         return true;
     }
 
