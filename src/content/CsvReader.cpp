@@ -597,8 +597,39 @@ private:
         return SpecialCell(begin, end);
     }
 
+    // The common cases of Cell without its general parts: quotes trimmed off
+    // text, and short integers. The line is shorter than 1 GiB (a longer one is
+    // read again), so a text's length fits.
     [[gnu::noinline]] CsvCell SpecialCell(std::size_t begin, std::size_t end) {
-        return Cell(std::string_view(_data + begin, end - begin), false);
+        const char* text = _data + begin;
+        std::size_t size = end - begin;
+        if (text[0] == '"' || text[size - 1] == '"') {
+            while (size != 0 && text[0] == '"') {
+                ++text;
+                --size;
+            }
+            while (size != 0 && text[size - 1] == '"') --size;
+            if (size == 0 || !kNumberStart[static_cast<unsigned char>(text[0])]) {
+                return {static_cast<std::uint32_t>(text - _data),
+                        static_cast<std::uint32_t>(size) << 2 | kTag(CsvValue::Kind::Text)};
+            }
+        }
+        // At most nine digits, perhaps after a minus: no overflow, no need to stop early.
+        const bool negative = text[0] == '-';
+        if (size <= 9 && size > (negative ? 1u : 0u)) {
+            std::uint32_t value = 0;
+            bool digits = true;
+            for (std::size_t i = negative ? 1 : 0; i < size; ++i) {
+                const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+                digits &= digit <= 9;
+                value = value * 10 + digit;
+            }
+            if (digits) {
+                const auto magnitude = static_cast<std::int32_t>(value);
+                return IntegerCell(negative ? -magnitude : magnitude);
+            }
+        }
+        return Cell(std::string_view(text, size), false);
     }
 
     // A cell loses its leading and trailing quotes, then its backslashes (in place), then is typed.
