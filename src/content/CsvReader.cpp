@@ -554,7 +554,7 @@ private:
     // The cells of one line (views into it) typed into out: how many it keeps,
     // or kSkip when its first cell is empty. Reversed: the views come last first.
     std::uint32_t TypeLine(const std::string_view* cells, std::size_t n, bool reversed, bool slashes, CsvCell* out) {
-        if ((reversed ? cells[n - 1] : cells[0]).empty()) return kSkip;
+        if (n == 0 || (reversed ? cells[n - 1] : cells[0]).empty()) return kSkip;
         const std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(_columns, n));
         for (std::uint32_t j = 0; j < count; ++j) out[j] = Cell(cells[reversed ? n - 1 - j : j], slashes);
         return count;

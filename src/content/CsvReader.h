@@ -45,6 +45,7 @@ public:
     }
     CsvValue(const char* text) : CsvValue(std::string_view(text)) {}
     CsvValue(std::string&&) = delete;
+    CsvValue(std::nullptr_t) = delete;  // no text (and no comparing a looked-up cell with a null pointer)
 
     Kind kind() const { return _kind; }
     bool IsInteger() const { return _kind == Kind::Integer; }
@@ -136,7 +137,9 @@ public:
             ++*this;
             return before;
         }
-        bool operator==(const const_iterator& other) const { return _name == other._name; }
+        bool operator==(const const_iterator& other) const {
+            return _storage == other._storage && _cell == other._cell;
+        }
 
     private:
         friend class CsvRow;
