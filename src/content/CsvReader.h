@@ -27,9 +27,10 @@
 namespace velmora {
 
 // One cell: a 32-bit integer, a 32-bit float or text. Text is viewed, not
-// copied: cells of a table read by CSVReader view the table's own storage, which
-// every row keeps alive; a value made by hand must view text that outlives it
-// (a literal). Building one from a temporary std::string is refused for that reason.
+// copied: a cell given out by a row of a table read by CSVReader views the
+// table's own text, which every row of the table keeps alive; a value made by
+// hand must view text that outlives it (a literal). Building one from a
+// temporary std::string is refused for that reason.
 class CsvValue {
 public:
     enum class Kind : std::uint8_t { Integer, Float, Text };
@@ -37,8 +38,8 @@ public:
     CsvValue() = default;  // empty text
     CsvValue(std::int32_t integer) : _kind(Kind::Integer) { _value.integer = integer; }
     CsvValue(float number) : _kind(Kind::Float) { _value.real = number; }
-    // A text of 4 GiB or more is refused (std::length_error): a cell keeps a
-    // 32-bit length, which keeps rows small.
+    // A text of 4 GiB or more is refused (std::length_error): a value keeps a
+    // 32-bit length.
     CsvValue(std::string_view text) : _size(static_cast<std::uint32_t>(text.size())) {
         if (text.size() > 0xFFFFFFFFu) ThrowTooLong();
         _value.text = text.data();
@@ -70,8 +71,8 @@ private:
     Kind _kind = Kind::Text;
 };
 
-// How a table keeps a cell: eight bytes, text as an offset into the table's
-// text, so that a large table costs less memory than its own text. Rows give
+// How a table keeps a cell: eight bytes, half a CsvValue, with text as an
+// offset into the table's text (which is why a text is below 4 GiB). Rows give
 // cells out as CsvValue.
 struct CsvCell {
     // Kinds in the low two bits of tag: CsvValue::Kind, or LongText for a text
