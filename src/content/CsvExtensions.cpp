@@ -50,20 +50,20 @@ std::optional<std::int64_t> CsvExtensions::ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-const CsvValue& CsvExtensions::GetField(const CsvRow& row, std::string_view key) {
-    if (const CsvValue* value = row.TryGet(key)) return *value;
+CsvValue CsvExtensions::GetField(const CsvRow& row, std::string_view key) {
+    if (std::optional<CsvValue> value = row.TryGet(key)) return *value;
     throw ContentError("Can't find field " + std::string(key) + " in object " + ToJson(row));
 }
 
-const CsvValue& CsvExtensions::Lookup(const CsvRow& row, std::string_view key) {
-    if (const CsvValue* value = row.TryGet(key)) return *value;
+CsvValue CsvExtensions::Lookup(const CsvRow& row, std::string_view key) {
+    if (std::optional<CsvValue> value = row.TryGet(key)) return *value;
     throw KeyNotFoundError(std::string(key));
 }
 
 std::string CsvExtensions::GetString(const CsvRow& row, std::string_view key) { return ToText(GetField(row, key)); }
 
 std::int32_t CsvExtensions::GetInt(const CsvRow& row, std::string_view key) {
-    const CsvValue& value = GetField(row, key);
+    const CsvValue value = GetField(row, key);
     if (value.IsInteger()) return value.Integer();
     if (value.IsFloat()) {
         // Halves go to the even neighbour.
@@ -82,7 +82,7 @@ std::int32_t CsvExtensions::GetInt(const CsvRow& row, std::string_view key) {
 }
 
 bool CsvExtensions::GetBool(const CsvRow& row, std::string_view key) {
-    const CsvValue& value = GetField(row, key);
+    const CsvValue value = GetField(row, key);
     if (value.IsInteger()) return value.Integer() != 0;
     if (value.IsFloat()) return value.Float() != 0.0f;
     std::string_view text = value.Text();

@@ -28,9 +28,9 @@ public:
     static T GetEnum(const CsvRow& row, std::string_view key);
 
     // The cell, or the "Can't find field" error.
-    static const CsvValue& GetField(const CsvRow& row, std::string_view key);
+    static CsvValue GetField(const CsvRow& row, std::string_view key);
     // The cell by a direct map lookup: a missing column is KeyNotFoundError.
-    static const CsvValue& Lookup(const CsvRow& row, std::string_view key);
+    static CsvValue Lookup(const CsvRow& row, std::string_view key);
 
     // The enum rule of GetEnum on a text: a name in exact case with white space
     // around ignored, or a decimal number that some value has.

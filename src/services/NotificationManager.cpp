@@ -21,7 +21,7 @@ namespace {
 
 // A cell the scheduler reads must be there and be text.
 std::string TextCell(const CsvRow& row, std::string_view key) {
-    const CsvValue* cell = row.TryGet(key);
+    std::optional<CsvValue> cell = row.TryGet(key);
     if (!cell) throw std::runtime_error("Can't find field " + std::string(key) + " in object " + ToJson(row));
     if (!cell->IsText())
         throw std::runtime_error("Field " + std::string(key) + " is not text in object " + ToJson(row));
@@ -197,7 +197,7 @@ engine::Routine NotificationManager::ScheduleNotifications(std::vector<std::stri
     try {
         std::vector<CsvRow> missionPart;
         for (const auto& row : _currentMissionNotifications) {
-            const CsvValue* cell = row.TryGet("mission_id");
+            std::optional<CsvValue> cell = row.TryGet("mission_id");
             if (!cell) throw std::runtime_error("Can't find field mission_id in object " + ToJson(row));
             // A mission id that reads as a number names no mission.
             if (cell->IsText() && std::ranges::find(missionIds, cell->Text()) != missionIds.end()) {

@@ -18,7 +18,7 @@ std::size_t LoadInterfaceTerms(std::string_view csv) {
     if (csv.starts_with(ByteOrderMark)) csv.remove_prefix(ByteOrderMark.size());
     engine::Localization::TermTable terms;
     for (const CsvRow& row : CSVReader::Read(csv)) {
-        const CsvValue* term = row.TryGet("Term");
+        std::optional<CsvValue> term = row.TryGet("Term");
         if (!term) continue;
         auto& texts = terms[ToText(*term)];
         for (const auto& [column, value] : row) {

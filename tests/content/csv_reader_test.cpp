@@ -78,7 +78,7 @@ TEST(CsvReader, RowOutlivesItsTable) {
         CsvTable table = CSVReader::Read("longColumnNameThatIsNotShort,b\nvalue,2");
         row = table.at(0);
     }
-    ASSERT_NE(row.TryGet("longColumnNameThatIsNotShort"), nullptr);
+    ASSERT_TRUE(row.TryGet("longColumnNameThatIsNotShort"));
     EXPECT_EQ(ToJson(row), R"({"longColumnNameThatIsNotShort":"value","b":2})");
 }
 
@@ -88,8 +88,8 @@ TEST(CsvReader, RowJsonEscapesAndSurvivesBrokenText) {
 }
 
 // The comma rule must give exactly what SPLIT_RE gives, on any line: short
-// ones, and long ones whose quotes and commas fall on both sides of the 8- and
-// 16-byte blocks, through the SSE2 blocks and through the portable path.
+// ones, and long ones whose quotes and commas fall on both sides of the 8-,
+// 16- and 64-byte blocks, through the SSE2 blocks and through the portable path.
 struct SplitterCase {
     const char* name;
     CsvLineSplitter split;
@@ -126,6 +126,32 @@ TEST_P(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
     }
 }
 
+// Long lines, so that cells, quotes, backslashes and two-byte line breaks fall
+// on both sides of the 64-byte blocks the whole text is read in; a repeated
+// column name now and then.
+TEST_P(CsvSplit, LongLinesAgreeWithTheRegexReader) {
+    std::mt19937 random(11);
+    const std::string alphabet = "\",,,,\\ abcdefgh0123456789-.+";
+    const char* breaks[] = {"\n", "\r\n", "\n\r", "\r"};
+    for (int i = 0; i < 400; ++i) {
+        std::string text = i % 5 == 0 ? "a,b,a,c" : "a,b,c,d,e,f,g";
+        const int lines = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int l = 0; l < lines; ++l) {
+            text += breaks[i % 7 == 0 ? random() % 4 : 0];
+            // Mostly quote-free lines, some with a stray quote or a backslash.
+            const int length = std::uniform_int_distribution<int>(0, 300)(random);
+            const bool plain = random() % 3 != 0;
+            for (int k = 0; k < length; ++k) {
+                char c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+                if (plain && (c == '"' || c == '\\') && random() % 8 != 0) c = 'x';
+                text += c;
+            }
+        }
+        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)), TableJson(CSVReader::Read(text, SplitLineByRegex)))
+            << text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Splitters, CsvSplit,
                          ::testing::Values(SplitterCase{"blocks", &CSVReader::SplitLine},
                                            SplitterCase{"portable", &CSVReader::SplitLinePortable}),
@@ -140,13 +166,13 @@ TEST(CsvReader, OwnedAndViewedTextsReadTheSame) {
     // Copies share the table's storage and stay readable on their own.
     CsvRow second = owned.at(1);
     owned.clear();
-    ASSERT_NE(second.TryGet("a"), nullptr);
+    ASSERT_TRUE(second.TryGet("a"));
     EXPECT_EQ(second.TryGet("a")->Integer(), 3);
     EXPECT_EQ(second.size(), 2u);
-    EXPECT_EQ(second.TryGet("b"), nullptr);
+    EXPECT_FALSE(second.TryGet("b"));
     EXPECT_THROW((void)second.at("b"), std::out_of_range);
     EXPECT_TRUE(CsvRow().empty());
-    EXPECT_EQ(CsvRow().TryGet("a"), nullptr);
+    EXPECT_FALSE(CsvRow().TryGet("a"));
 }
 
 TEST(CsvReader, SurvivesArbitraryBytes) {

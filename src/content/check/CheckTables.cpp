@@ -17,7 +17,7 @@ const std::vector<std::string_view> CardTextColumns{"description", "leftChoicesD
 
 // The id of a refused row, if it has one, so that it is not reported missing later.
 void MarkUnreadable(CheckedContent& content, std::string_view kind, const CsvRow& row, std::string_view idColumn) {
-    if (const CsvValue* id = row.TryGet(idColumn)) content.unreadable[std::string(kind)].insert(ToText(*id));
+    if (std::optional<CsvValue> id = row.TryGet(idColumn)) content.unreadable[std::string(kind)].insert(ToText(*id));
 }
 
 void MarkTableUnreadable(CheckedContent& content, const TableFile& file) {
@@ -143,7 +143,7 @@ void ReadCards(const TableFile& file, CheckedContent& content, ProblemSink& sink
         for (std::string_view column : CardTextColumns) read(column, [&] { CsvExtensions::GetString(row, column); });
         for (const auto& setting : ContentSource::CardParsingSettings) {
             for (std::string_view column : {setting.leftColumn, setting.rightColumn}) {
-                if (const CsvValue* cell = row.TryGet(column)) {
+                if (std::optional<CsvValue> cell = row.TryGet(column)) {
                     CheckEffectCell(file, line, column, *cell, setting.modifier, sink);
                 }
             }
@@ -188,7 +188,7 @@ void ReadMissions(const TableFile& file, CheckedContent& content, ProblemSink& s
         if (!ok) {
             MarkUnreadable(content, "mission", row, "missionName");
             for (std::string_view column : {"missionName", "BonusDeckID"}) {
-                if (const CsvValue* deck = row.TryGet(column)) content.unreadableDecks.insert(ToText(*deck));
+                if (std::optional<CsvValue> deck = row.TryGet(column)) content.unreadableDecks.insert(ToText(*deck));
             }
             continue;
         }

@@ -199,7 +199,7 @@ private:
     // An id, title or text cell must be text: the reader turns numbers into
     // numbers, and the scheduler reads these cells as text only.
     bool RequireText(const TableFile& file, int line, const CsvRow& row, std::string_view column) {
-        const CsvValue* cell = row.TryGet(column);
+        std::optional<CsvValue> cell = row.TryGet(column);
         if (!cell) {
             _sink.Error(file.table, line, column, "missing cell " + std::string(column));
             return false;
@@ -294,7 +294,7 @@ private:
                 continue;
             }
             for (const auto& language : languages) {
-                const CsvValue* cell = row.TryGet(language);
+                std::optional<CsvValue> cell = row.TryGet(language);
                 if (!cell || ToText(*cell).empty()) {
                     _sink.Error(file.table, line, language, "term " + Quote(term) + " has no " + language + " text");
                 }
