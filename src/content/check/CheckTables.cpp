@@ -3,6 +3,7 @@
 // read cleanly become records for the later checks.
 
 #include <map>
+#include <optional>
 
 #include "content/check/CheckContext.h"
 #include "content/ContentColumns.h"
@@ -56,7 +57,7 @@ std::string EnumChoices() {
 template <NamedEnum T>
 bool CheckEnumCell(const TableFile& file, int line, const CsvRow& row, std::string_view column, std::string_view what,
                    ProblemSink& sink) {
-    const CsvValue* cell = row.TryGet(column);
+    const std::optional<CsvValue> cell = row.TryGet(column);
     if (!cell) return sink.Try(file.table, line, column, [&] { CsvExtensions::GetEnum<T>(row, column); });
     const std::string text = ToText(*cell);
     if (CsvExtensions::ParseEnumCell<T>(text)) return true;
@@ -67,7 +68,7 @@ bool CheckEnumCell(const TableFile& file, int line, const CsvRow& row, std::stri
 
 // A cell the game reads as a whole number (GetInt) or a flag (GetBool).
 bool CheckNumberCell(const TableFile& file, int line, const CsvRow& row, std::string_view column, ProblemSink& sink) {
-    const CsvValue* cell = row.TryGet(column);
+    const std::optional<CsvValue> cell = row.TryGet(column);
     if (!cell) return sink.Try(file.table, line, column, [&] { CsvExtensions::GetInt(row, column); });
     try {
         CsvExtensions::GetInt(row, column);
@@ -79,7 +80,7 @@ bool CheckNumberCell(const TableFile& file, int line, const CsvRow& row, std::st
 }
 
 bool CheckFlagCell(const TableFile& file, int line, const CsvRow& row, std::string_view column, ProblemSink& sink) {
-    const CsvValue* cell = row.TryGet(column);
+    const std::optional<CsvValue> cell = row.TryGet(column);
     if (!cell) return sink.Try(file.table, line, column, [&] { CsvExtensions::GetBool(row, column); });
     try {
         CsvExtensions::GetBool(row, column);
