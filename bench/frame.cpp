@@ -14,42 +14,41 @@
 // SdlDrawing runs draw through SDL's own software path with fills at full
 // alpha copied (argument 0) or blended as before (1).
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <memory>
-#include <vector>
-
-#include "debug/Gallery.h"
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "app/EventManager.h"
 #include "app/SceneChanger.h"
+#include "castle/CastleController.h"
+#include "castle/CastleScene.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
+#include "debug/Gallery.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
-#include "engine/Engine.h"
 #include "engine/Canvas.h"
+#include "engine/Engine.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/RigidBody2D.h"
 #include "engine/TextShaper.h"
 #include "engine/Tween.h"
+#include "mission/MissionScene.h"
 #include "platform/Fonts.h"
 #include "platform/Presentation.h"
 #include "platform/Renderer.h"
-#include "castle/CastleController.h"
-#include "castle/CastleScene.h"
-#include "mission/MissionScene.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 
@@ -61,8 +60,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -163,8 +166,9 @@ struct GameRun {
         };
         keep("CardModel").AddComponent<velmora::CardModel>();
         keep("GameManager").AddComponent<velmora::GameManager>();
-        keep("SceneChanger").AddComponent<velmora::SceneChanger>().ApplySettings(
-            velmora::GameConfig::Section("Scenes"));
+        keep("SceneChanger")
+            .AddComponent<velmora::SceneChanger>()
+            .ApplySettings(velmora::GameConfig::Section("Scenes"));
         velmora::DataState::Init();
     }
     ~GameRun() {

@@ -1,14 +1,14 @@
 // velmora: the game. Parses the command line, sets up the environment, builds
 // the engine with the game's scenes and runs the frame loop.
 
-#include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -167,9 +167,9 @@ int main(int argc, char** argv) {
     engine::Assets::SetRoot(options.assetsDir ? *options.assetsDir : engine::Assets::FindDefaultRoot(program));
     // Sounds are synthesised into the build tree at build time (an installed game has them among its assets).
     if (auto generated = engine::Assets::FindGeneratedRoot(program)) engine::Assets::AddSearchRoot(*generated);
-    engine::Random::InitState(options.seed ? *options.seed
-                                           : static_cast<std::uint64_t>(
-                                                 std::chrono::system_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(
+        options.seed ? *options.seed
+                     : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // A window opens at the size the player left it at (scripts and tests keep theirs).
     if (!options.headless && !options.windowSizeGiven) {
         if (auto size = velmora::GameSettings::Window()) {

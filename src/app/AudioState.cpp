@@ -24,9 +24,13 @@ void AudioState::PlaySound(SoundType type) {
     }
 }
 
-std::string_view SoundTypeName(SoundType type) { return EnumValueName(type).value_or(std::string_view()); }
+std::string_view SoundTypeName(SoundType type) {
+    return EnumValueName(type).value_or(std::string_view());
+}
 
-std::optional<SoundType> ParseSoundType(std::string_view name) { return ParseEnum<SoundType>(name); }
+std::optional<SoundType> ParseSoundType(std::string_view name) {
+    return ParseEnum<SoundType>(name);
+}
 
 std::vector<AudioState::SoundDefinition> LoadGameSounds() {
     std::vector<AudioState::SoundDefinition> out;

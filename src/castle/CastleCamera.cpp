@@ -19,7 +19,9 @@ engine::Vec3 Blend(engine::Vec3 from, engine::Vec3 to, float t) {
 }
 
 // The mouse wheel's travel this frame, in notches (x: sideways, y: away from the player).
-engine::Vec2 WheelDelta() { return engine::Input::scrollDelta(); }
+engine::Vec2 WheelDelta() {
+    return engine::Input::scrollDelta();
+}
 
 }  // namespace
 

@@ -17,16 +17,14 @@
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
 #include "engine/SpriteRenderer.h"
-#include "mission/ShopTemplates.h"
 #include "mission/SettingsWindow.h"
+#include "mission/ShopTemplates.h"
 #include "mission/WindowTemplates.h"
 
 namespace velmora {
 namespace {
 
 using namespace engine;
-
-
 
 struct Plot {
     BuildingType type;

@@ -51,7 +51,9 @@ void CardModel::ApplySettings(const nlohmann::ordered_json& section) {
         adRewardCardIds = GameConfig::Value<Ids>(section, "Advertising", "adRewardCardIds", {});
 }
 
-CardModel* CardModel::Instance() { return _instance.Get(); }
+CardModel* CardModel::Instance() {
+    return _instance.Get();
+}
 
 CardModel& CardModel::Live() {
     CardModel* model = _instance.Get();
@@ -88,8 +90,8 @@ void CardModel::ReloadContent(ContentSource source) {
     auto characters = list(source.Characters());
     auto kingdoms = list(source.Kingdoms());
     auto missions = list(source.Missions());
-    _retired.push_back({std::move(_allCards), std::move(_cardIndex), std::move(_allCharacters),
-                        std::move(_allKingdoms), std::move(_allMissions)});
+    _retired.push_back({std::move(_allCards), std::move(_cardIndex), std::move(_allCharacters), std::move(_allKingdoms),
+                        std::move(_allMissions)});
     contentSource = std::move(source);
     _allCards = std::move(cards);
     _cardIndex.reset();
@@ -98,7 +100,9 @@ void CardModel::ReloadContent(ContentSource source) {
     _allMissions = std::move(missions);
 }
 
-void CardModel::ReleaseRetired() { _retired.clear(); }
+void CardModel::ReleaseRetired() {
+    _retired.clear();
+}
 
 const std::vector<Card*>& CardModel::Cards() {
     return Load(_allCards, [](const ContentSource& source) { return source.Cards(); });
@@ -136,16 +140,21 @@ Card* CardModel::GetCard(std::string_view cardId) {
     return it == byId.end() ? nullptr : it->second;
 }
 
-const std::vector<velmora::Character*>& CardModel::GetCharacters() { return Live().Characters(); }
+const std::vector<velmora::Character*>& CardModel::GetCharacters() {
+    return Live().Characters();
+}
 
 Kingdom& CardModel::GetKingdomById(std::string_view kingdomId) {
     const auto& kingdoms = Live().Kingdoms();
     auto it = std::find_if(kingdoms.begin(), kingdoms.end(), [&](const Kingdom* k) { return k->id == kingdomId; });
-    if (it == kingdoms.end()) throw ContentError("Sequence contains no matching element: kingdom " + std::string(kingdomId));
+    if (it == kingdoms.end())
+        throw ContentError("Sequence contains no matching element: kingdom " + std::string(kingdomId));
     return **it;
 }
 
-const std::vector<Kingdom*>& CardModel::GetKingdoms() { return Live().Kingdoms(); }
+const std::vector<Kingdom*>& CardModel::GetKingdoms() {
+    return Live().Kingdoms();
+}
 
 std::vector<Card*> CardModel::GetCardsByDeckId(std::string_view deckId) {
     const auto& byDeck = Live().Index().byDeck;
@@ -167,32 +176,46 @@ std::vector<Mission*> CardModel::GetMissions(std::string_view kingdomId) {
     return missions;
 }
 
-const std::vector<Mission*>& CardModel::GetMissions() { return Live().Missions(); }
+const std::vector<Mission*>& CardModel::GetMissions() {
+    return Live().Missions();
+}
 
 void CardModel::SetCardsTranslation(std::string_view csv) {
-    Translate(csv, Live().Cards(), "id", [](const Card& card) -> const std::string& { return card.name; },
-              ContentSource::SetCardText);
+    Translate(
+        csv, Live().Cards(), "id", [](const Card& card) -> const std::string& { return card.name; },
+        ContentSource::SetCardText);
 }
 
 void CardModel::SetMissionsTranslation(std::string_view csv) {
-    Translate(csv, Live().Missions(), "missionName", [](const Mission& m) -> const std::string& { return m.name; },
-              ContentSource::SetMissionText);
+    Translate(
+        csv, Live().Missions(), "missionName", [](const Mission& m) -> const std::string& { return m.name; },
+        ContentSource::SetMissionText);
 }
 
 void CardModel::SetKingdomsTranslation(std::string_view csv) {
-    Translate(csv, Live().Kingdoms(), "kingdomKey", [](const Kingdom& k) -> const std::string& { return k.id; },
-              ContentSource::SetKingdomText);
+    Translate(
+        csv, Live().Kingdoms(), "kingdomKey", [](const Kingdom& k) -> const std::string& { return k.id; },
+        ContentSource::SetKingdomText);
 }
 
 void CardModel::SetCharactersTranslation(std::string_view csv) {
-    Translate(csv, Live().Characters(), "id", [](const velmora::Character& c) -> const std::string& { return c.id; },
-              ContentSource::SetCharacterText);
+    Translate(
+        csv, Live().Characters(), "id", [](const velmora::Character& c) -> const std::string& { return c.id; },
+        ContentSource::SetCharacterText);
 }
 
-const std::string& CardModel::AdRewardTutorialCardId() { return Live().adRewardTutorialCardId; }
-const std::string& CardModel::AdResqueTutorialCardId() { return Live().adResqueTutorialCardId; }
-const std::string& CardModel::AdRewardCardId() { return PickRandom(Live().adRewardCardIds); }
-const std::string& CardModel::AdResqueCardId() { return PickRandom(Live().adResqueCardIds); }
+const std::string& CardModel::AdRewardTutorialCardId() {
+    return Live().adRewardTutorialCardId;
+}
+const std::string& CardModel::AdResqueTutorialCardId() {
+    return Live().adResqueTutorialCardId;
+}
+const std::string& CardModel::AdRewardCardId() {
+    return PickRandom(Live().adRewardCardIds);
+}
+const std::string& CardModel::AdResqueCardId() {
+    return PickRandom(Live().adResqueCardIds);
+}
 
 const std::string& CardModel::PickRandom(const std::vector<std::string>& ids) {
     return PickRandom(ids, engine::Random::Generator());

@@ -123,8 +123,10 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 void AppendCell(std::string& out, std::string_view text) {
     for (char c : text) {
-        if (c == '|') out += "\\|";
-        else out.push_back(c);
+        if (c == '|')
+            out += "\\|";
+        else
+            out.push_back(c);
     }
 }
 
@@ -139,11 +141,21 @@ const ContentColumn* ContentTableKind::Find(std::string_view name) const {
 
 namespace content_columns {
 
-std::span<const ContentTableKind> Kinds() { return kKinds; }
-const ContentTableKind& Cards() { return kKinds[0]; }
-const ContentTableKind& Missions() { return kKinds[1]; }
-const ContentTableKind& Kingdoms() { return kKinds[2]; }
-const ContentTableKind& Characters() { return kKinds[3]; }
+std::span<const ContentTableKind> Kinds() {
+    return kKinds;
+}
+const ContentTableKind& Cards() {
+    return kKinds[0];
+}
+const ContentTableKind& Missions() {
+    return kKinds[1];
+}
+const ContentTableKind& Kingdoms() {
+    return kKinds[2];
+}
+const ContentTableKind& Characters() {
+    return kKinds[3];
+}
 
 const ContentTableKind* KindOfTable(std::string_view table) {
     for (const ContentTableKind& kind : kKinds) {

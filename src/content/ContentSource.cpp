@@ -6,7 +6,9 @@
 namespace velmora {
 namespace {
 
-constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view text) {
     std::size_t begin = 0;
@@ -97,9 +99,12 @@ const std::string& ContentSource::TableText(const std::shared_ptr<const engine::
 std::vector<std::unique_ptr<Card>> ContentSource::Cards() const {
     std::vector<std::unique_ptr<Card>> cards;
     const std::pair<const std::shared_ptr<const engine::TextAsset>*, std::string_view> tables[] = {
-        {&cardsContentCsv, "cardsContentCsv"}, {&cardsPlotCsv, "cardsPlotCsv"}, {&cardsAdvertisingCsv, "cardsAdvertisingCsv"}};
+        {&cardsContentCsv, "cardsContentCsv"},
+        {&cardsPlotCsv, "cardsPlotCsv"},
+        {&cardsAdvertisingCsv, "cardsAdvertisingCsv"}};
     for (const auto& [table, field] : tables) {
-        for (auto& card : ParseTable<Card>(TableText(*table, field), GenerateCardByCSV)) cards.push_back(std::move(card));
+        for (auto& card : ParseTable<Card>(TableText(*table, field), GenerateCardByCSV))
+            cards.push_back(std::move(card));
     }
     return cards;
 }
@@ -193,7 +198,8 @@ Kingdom ContentSource::GenerateKingdomByCSV(const CsvRow& row) {
     Kingdom kingdom;
     kingdom.id = CsvExtensions::GetString(row, column::kingdomKey);
     // No screen shows the emblem; a missing image is no error.
-    kingdom.emblem = engine::Assets::Load<engine::Sprite>("Images/" + CsvExtensions::GetString(row, column::kingdomIcon));
+    kingdom.emblem =
+        engine::Assets::Load<engine::Sprite>("Images/" + CsvExtensions::GetString(row, column::kingdomIcon));
     kingdom.Access = CsvExtensions::GetInt(row, column::Access);
     kingdom.backgroundPath = CsvExtensions::GetString(row, column::kingdomBackground);
     SetKingdomText(kingdom, row);

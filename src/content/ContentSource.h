@@ -43,8 +43,8 @@ public:
 
     // File names (without extension) of the six tables, in the order of the
     // fields below; a language folder of translations uses the same names.
-    static constexpr std::array<std::string_view, 6> TableNames{
-        "cards_content", "cards_plot", "cards_advertising", "missions", "kingdoms", "characters"};
+    static constexpr std::array<std::string_view, 6> TableNames{"cards_content", "cards_plot", "cards_advertising",
+                                                                "missions",      "kingdoms",   "characters"};
     static constexpr std::string_view TablesFolder = "Content/Tables";
 
     std::shared_ptr<const engine::TextAsset> cardsContentCsv;

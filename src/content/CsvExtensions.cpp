@@ -6,9 +6,13 @@
 namespace velmora {
 namespace {
 
-constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -18,7 +22,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 }  // namespace
 
@@ -60,7 +66,9 @@ CsvValue CsvExtensions::Lookup(const CsvRow& row, std::string_view key) {
     throw KeyNotFoundError(std::string(key));
 }
 
-std::string CsvExtensions::GetString(const CsvRow& row, std::string_view key) { return ToText(GetField(row, key)); }
+std::string CsvExtensions::GetString(const CsvRow& row, std::string_view key) {
+    return ToText(GetField(row, key));
+}
 
 std::int32_t CsvExtensions::GetInt(const CsvRow& row, std::string_view key) {
     const CsvValue value = GetField(row, key);
@@ -68,14 +76,16 @@ std::int32_t CsvExtensions::GetInt(const CsvRow& row, std::string_view key) {
     if (value.IsFloat()) {
         // Halves go to the even neighbour.
         double rounded = std::nearbyint(static_cast<double>(value.Float()));
-        if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
+        if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+              rounded <= std::numeric_limits<std::int32_t>::max())) {
             throw FormatError("Value was either too large or too small for an Int32: " + ToText(value));
         }
         return static_cast<std::int32_t>(rounded);
     }
     std::string_view text = value.Text();
     auto parsed = ParseNumber(text);
-    if (!parsed || *parsed < std::numeric_limits<std::int32_t>::min() || *parsed > std::numeric_limits<std::int32_t>::max()) {
+    if (!parsed || *parsed < std::numeric_limits<std::int32_t>::min() ||
+        *parsed > std::numeric_limits<std::int32_t>::max()) {
         throw FormatError("The input string " + Quoted(text) + " was not in a correct format.");
     }
     return static_cast<std::int32_t>(*parsed);

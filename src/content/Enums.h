@@ -39,13 +39,13 @@ concept NamedEnum = std::is_enum_v<T> && requires {
 
 #define VELMORA_ENUM_VALUE_(name, number) name = number,
 #define VELMORA_ENUM_ENTRY_(name, number) EnumEntry<Type>{Type::name, #name},
-#define VELMORA_ENUM(TypeName, LIST)                                      \
-    enum class TypeName : std::int32_t { LIST(VELMORA_ENUM_VALUE_) };     \
-    template <>                                                           \
-    struct EnumTraits<TypeName> {                                         \
-        using Type = TypeName;                                            \
-        static constexpr std::string_view typeName = #TypeName;           \
-        static constexpr std::array entries{LIST(VELMORA_ENUM_ENTRY_)};   \
+#define VELMORA_ENUM(TypeName, LIST)                                    \
+    enum class TypeName : std::int32_t { LIST(VELMORA_ENUM_VALUE_) };   \
+    template <>                                                         \
+    struct EnumTraits<TypeName> {                                       \
+        using Type = TypeName;                                          \
+        static constexpr std::string_view typeName = #TypeName;         \
+        static constexpr std::array entries{LIST(VELMORA_ENUM_ENTRY_)}; \
     };
 
 // clang-format cannot settle on a layout for the list macros.

@@ -59,11 +59,13 @@ void GameConfig::LoadText(std::string_view text, std::string_view fileName) {
     LoadedName() = std::string(fileName);
 }
 
-void GameConfig::Reset() { Loaded().reset(); }
+void GameConfig::Reset() {
+    Loaded().reset();
+}
 
 void GameConfig::ThrowTypeError(std::string_view section, std::string_view key, const char* detail) {
-    throw ContentError("Invalid setting " + std::string(section) + "." + std::string(key) + " in " +
-                       LoadedName() + ": " + detail);
+    throw ContentError("Invalid setting " + std::string(section) + "." + std::string(key) + " in " + LoadedName() +
+                       ": " + detail);
 }
 
 }  // namespace velmora

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/Enums.h"
@@ -84,9 +84,9 @@ struct Mission {
 struct Kingdom {
     std::string id;
     std::string name;
-    std::int32_t Access = 0;  // won missions needed before the kingdom opens
+    std::int32_t Access = 0;                 // won missions needed before the kingdom opens
     std::shared_ptr<engine::Sprite> emblem;  // null when the image does not exist
-    std::string backgroundPath;  // under "Content/Backgrounds/"
+    std::string backgroundPath;              // under "Content/Backgrounds/"
 
     Kingdom() = default;
     Kingdom(Kingdom&&) = default;

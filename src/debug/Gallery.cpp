@@ -82,8 +82,8 @@ public:
         GUIStyle style = GUI::skin().button;
         style.fontSize = 18;
         float w = 170;
-        if (GUI::Button({static_cast<float>(Screen::width()) - w - 8, 8, w, 40},
-                        "GUI: " + std::to_string(clicks), style)) {
+        if (GUI::Button({static_cast<float>(Screen::width()) - w - 8, 8, w, 40}, "GUI: " + std::to_string(clicks),
+                        style)) {
             ++clicks;
         }
     }
@@ -95,8 +95,8 @@ void BuildWorld() {
     Camera& camera = cameraObject.AddComponent<Camera>();
     // The interface is 1080 units wide whatever the screen; the camera shows
     // as many world units, so both scales match.
-    float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
-                                        : 0.5625f;
+    float aspect =
+        Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 0.5625f;
     camera.orthographicSize = 540 / aspect;
     camera.backgroundColor = Color::FromRgba8(28, 22, 34);
 
@@ -107,8 +107,8 @@ void BuildWorld() {
         o.transform().SetLocalPosition(rest + Vec3(offset));
         return o.AddComponent<RigidBody2D>(RigidbodyType2D::Static);
     };
-    RigidBody2D* anchors[6] = {&anchor("LeftSpring", {-400, 0}),     &anchor("RightSpring", {400, 0}),
-                               &anchor("TopSpring", {0, 400}),       &anchor("BottomSpring", {0, -400}),
+    RigidBody2D* anchors[6] = {&anchor("LeftSpring", {-400, 0}),      &anchor("RightSpring", {400, 0}),
+                               &anchor("TopSpring", {0, 400}),        &anchor("BottomSpring", {0, -400}),
                                &anchor("LeftSwipeSpring", {2400, 0}), &anchor("RightSwipeSpring", {-2400, 0})};
 
     auto& card = CreateObject("SwipeCard");
@@ -180,8 +180,8 @@ void BuildInterface() {
     scrollRect.SetHorizontal(false);
     scrollRect.SetVertical(true);
     scrollRect.SetMovementType(ScrollMovement::Clamped);
-    Text& scrollValue = Label(Box("ScrollValue", root, 560, 746, 480, 40).Owner(), "Scroll: 1.00", 26,
-                              TextAnchor::UpperLeft, kMuted);
+    Text& scrollValue =
+        Label(Box("ScrollValue", root, 560, 746, 480, 40).Owner(), "Scroll: 1.00", 26, TextAnchor::UpperLeft, kMuted);
     scrollRect.onValueChanged.Add([&scrollValue](Vec2 p) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "Scroll: %.2f", p.y);
@@ -219,8 +219,8 @@ void BuildInterface() {
 
     // Buttons.
     Button& click = MakeButton("ClickButton", root, 40, 1030, 310, 100, "Click · Нажми");
-    Text& clickCount = Label(Box("ClickCount", root, 40, 1140, 310, 44).Owner(), "Clicks: 0", 28,
-                             TextAnchor::UpperCenter, kMuted);
+    Text& clickCount =
+        Label(Box("ClickCount", root, 40, 1140, 310, 44).Owner(), "Clicks: 0", 28, TextAnchor::UpperCenter, kMuted);
     auto clicks = std::make_shared<int>(0);
     click.onClick.Add([clicks, &clickCount] { clickCount.SetText("Clicks: " + std::to_string(++*clicks)); });
 
@@ -236,7 +236,7 @@ void BuildInterface() {
     // A tween sequence: the crown hops, joined by a colour change, then a callback.
     Button& tween = MakeButton("TweenButton", root, 730, 1140, 310, 90, "Tween · Анимация");
     Text& tweenStateText = Label(Box("TweenState", root, 730, 1236, 310, 40).Owner(), "Sequence: idle", 24,
-                             TextAnchor::UpperCenter, kMuted);
+                                 TextAnchor::UpperCenter, kMuted);
     Ref<SceneObject> crownRef(images.Owner().Find("SvgImage"));
     Ref<Text> tweenState(tweenStateText);
     tween.onClick.Add([crownRef, tweenState] {
@@ -313,8 +313,8 @@ void BuildInterface() {
     });
 
     // The card's state, under the world card.
-    Text& cardState = Label(BottomBox("CardState", root, 40, 20, 1000, 50).Owner(),
-                            "Card: drag it · Карта: потяните", 28, TextAnchor::UpperCenter, kMuted);
+    Text& cardState = Label(BottomBox("CardState", root, 40, 20, 1000, 50).Owner(), "Card: drag it · Карта: потяните",
+                            28, TextAnchor::UpperCenter, kMuted);
     if (auto* card = Engine::Current().FindObject("SwipeCard")) {
         auto* gc = card->GetComponent<GalleryCard>();
         gc->onThrown.Add([&cardState](int side) {
@@ -333,6 +333,8 @@ void BuildGalleryScene() {
     BuildInterface();
 }
 
-void RegisterGalleryScene(engine::Engine& engine) { engine.RegisterScene(kGallerySceneName, BuildGalleryScene); }
+void RegisterGalleryScene(engine::Engine& engine) {
+    engine.RegisterScene(kGallerySceneName, BuildGalleryScene);
+}
 
 }  // namespace velmora

@@ -11,25 +11,25 @@
 #include "engine/Camera.h"
 #include "engine/Gui.h"
 #include "engine/Input.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
+#include "mission/ExitWindow.h"
 #include "mission/HelperBalloon.h"
 #include "mission/HudBars.h"
 #include "mission/HudTemplates.h"
 #include "mission/RewardTemplates.h"
 #include "mission/RewardWindow.h"
-#include "mission/ExitWindow.h"
 #include "mission/ShopTemplates.h"
-#include "mission/WindowBehaviours.h"
-#include "mission/WindowTemplates.h"
-#include "platform/standins/StorePurchase.h"
-#include "services/AnalyticsState.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCard.h"
 #include "mission/SwipeCardStage.h"
 #include "mission/SwipeCardTemplate.h"
-#include "engine/Localization.h"
+#include "mission/WindowBehaviours.h"
+#include "mission/WindowTemplates.h"
+#include "platform/standins/StorePurchase.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
+#include "services/AnalyticsState.h"
 
 namespace velmora {
 namespace {
@@ -266,7 +266,8 @@ Card& PartsCard() {
     card.cardType = CardTypes::general;
     card.character = Characters::goblin;
     card.characterName = russian ? "Гоблин-казначей" : "The Goblin Treasurer";
-    card.description = russian ? "Повелитель, налоги собраны. Раздать войску?" : "Master, the taxes are in. Pay the army?";
+    card.description =
+        russian ? "Повелитель, налоги собраны. Раздать войску?" : "Master, the taxes are in. Pay the army?";
     card.leftChoicesDescription = russian ? "Оставить себе" : "Keep them";
     card.rightChoicesDescription = russian ? "Раздать" : "Pay out";
     card.leftChoices = {};

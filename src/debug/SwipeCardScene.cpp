@@ -21,7 +21,6 @@ namespace {
 
 using namespace engine;
 
-
 bool InRussian() {
     SystemLanguage language = Application::systemLanguage();
     return language == SystemLanguage::Russian || language == SystemLanguage::Ukrainian ||

@@ -44,7 +44,8 @@ AnimationClip& AnimationClip::CustomCurve(std::string path, std::function<void(S
 
 AnimationClip& AnimationClip::Event(float time, std::string functionName) {
     events.push_back({time, std::move(functionName)});
-    std::stable_sort(events.begin(), events.end(), [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     return *this;
 }
 
@@ -56,7 +57,8 @@ AnimatorController& AnimatorController::AddParameter(std::string name, AnimatorP
     return *this;
 }
 
-AnimatorController& AnimatorController::AddState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed) {
+AnimatorController& AnimatorController::AddState(std::string name, std::shared_ptr<const AnimationClip> clip,
+                                                 float speed) {
     if (_defaultState.empty()) _defaultState = name;
     _states.push_back({std::move(name), std::move(clip), speed});
     return *this;
@@ -230,12 +232,24 @@ void Animator::Apply() {
         float v = curve.Evaluate(t);
         Transform& tr = target->transform();
         switch (curve.property) {
-            case AnimatedProperty::LocalPositionX: tr.SetLocalPositionX(v); break;
-            case AnimatedProperty::LocalPositionY: tr.SetLocalPositionY(v); break;
-            case AnimatedProperty::LocalScale: tr.SetLocalScale({v, v, v}); break;
-            case AnimatedProperty::LocalScaleX: tr.SetLocalScale({v, tr.localScale().y, tr.localScale().z}); break;
-            case AnimatedProperty::LocalScaleY: tr.SetLocalScale({tr.localScale().x, v, tr.localScale().z}); break;
-            case AnimatedProperty::LocalRotation: tr.SetLocalRotation(v); break;
+            case AnimatedProperty::LocalPositionX:
+                tr.SetLocalPositionX(v);
+                break;
+            case AnimatedProperty::LocalPositionY:
+                tr.SetLocalPositionY(v);
+                break;
+            case AnimatedProperty::LocalScale:
+                tr.SetLocalScale({v, v, v});
+                break;
+            case AnimatedProperty::LocalScaleX:
+                tr.SetLocalScale({v, tr.localScale().y, tr.localScale().z});
+                break;
+            case AnimatedProperty::LocalScaleY:
+                tr.SetLocalScale({tr.localScale().x, v, tr.localScale().z});
+                break;
+            case AnimatedProperty::LocalRotation:
+                tr.SetLocalRotation(v);
+                break;
             case AnimatedProperty::AnchoredPositionX:
                 if (auto* r = target->GetComponent<RectTransform>()) r->SetAnchoredPositionX(v);
                 break;
@@ -257,7 +271,9 @@ void Animator::Apply() {
             case AnimatedProperty::ImageFillAmount:
                 if (auto* i = target->GetComponent<Image>()) i->SetFillAmount(v);
                 break;
-            case AnimatedProperty::Active: target->SetActive(v > 0.5f); break;
+            case AnimatedProperty::Active:
+                target->SetActive(v > 0.5f);
+                break;
             case AnimatedProperty::Custom:
                 if (curve.setter) curve.setter(*target, v);
                 break;
@@ -273,12 +289,24 @@ bool Animator::Holds(const AnimatorTransition& t) const {
         if (!v) return false;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v->value != 0; break;
-            case ConditionMode::IfNot: ok = v->value == 0; break;
-            case ConditionMode::Greater: ok = v->value > c.threshold; break;
-            case ConditionMode::Less: ok = v->value < c.threshold; break;
-            case ConditionMode::Equals: ok = v->value == c.threshold; break;
-            case ConditionMode::NotEqual: ok = v->value != c.threshold; break;
+            case ConditionMode::If:
+                ok = v->value != 0;
+                break;
+            case ConditionMode::IfNot:
+                ok = v->value == 0;
+                break;
+            case ConditionMode::Greater:
+                ok = v->value > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = v->value < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = v->value == c.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                ok = v->value != c.threshold;
+                break;
         }
         if (!ok) return false;
     }

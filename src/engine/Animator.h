@@ -32,9 +32,21 @@
 namespace engine {
 
 enum class AnimatedProperty {
-    LocalPositionX, LocalPositionY, LocalScale, LocalScaleX, LocalScaleY, LocalRotation,
-    AnchoredPositionX, AnchoredPositionY, SizeX, SizeY,
-    CanvasGroupAlpha, GraphicAlpha, ImageFillAmount, Active, Custom
+    LocalPositionX,
+    LocalPositionY,
+    LocalScale,
+    LocalScaleX,
+    LocalScaleY,
+    LocalRotation,
+    AnchoredPositionX,
+    AnchoredPositionY,
+    SizeX,
+    SizeY,
+    CanvasGroupAlpha,
+    GraphicAlpha,
+    ImageFillAmount,
+    Active,
+    Custom
 };
 
 struct Keyframe {
@@ -49,7 +61,7 @@ struct Keyframe {
 struct AnimationCurve {
     std::string path;  // "" = the animator's object, else a child path "a/b"
     AnimatedProperty property = AnimatedProperty::Custom;
-    std::vector<Keyframe> keys;  // by time
+    std::vector<Keyframe> keys;                       // by time
     std::function<void(SceneObject&, float)> setter;  // for Custom
     float Evaluate(float time) const;
 };

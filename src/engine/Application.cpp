@@ -11,49 +11,69 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::pair<SystemLanguage, std::string_view>, 43> kLanguageNames{{
-    {SystemLanguage::Afrikaans, "Afrikaans"}, {SystemLanguage::Arabic, "Arabic"},
-    {SystemLanguage::Basque, "Basque"}, {SystemLanguage::Belarusian, "Belarusian"},
-    {SystemLanguage::Bulgarian, "Bulgarian"}, {SystemLanguage::Catalan, "Catalan"},
-    {SystemLanguage::Chinese, "Chinese"}, {SystemLanguage::Czech, "Czech"},
-    {SystemLanguage::Danish, "Danish"}, {SystemLanguage::Dutch, "Dutch"},
-    {SystemLanguage::English, "English"}, {SystemLanguage::Estonian, "Estonian"},
-    {SystemLanguage::Faroese, "Faroese"}, {SystemLanguage::Finnish, "Finnish"},
-    {SystemLanguage::French, "French"}, {SystemLanguage::German, "German"},
-    {SystemLanguage::Greek, "Greek"}, {SystemLanguage::Hebrew, "Hebrew"},
-    {SystemLanguage::Hungarian, "Hungarian"}, {SystemLanguage::Icelandic, "Icelandic"},
-    {SystemLanguage::Indonesian, "Indonesian"}, {SystemLanguage::Italian, "Italian"},
-    {SystemLanguage::Japanese, "Japanese"}, {SystemLanguage::Korean, "Korean"},
-    {SystemLanguage::Latvian, "Latvian"}, {SystemLanguage::Lithuanian, "Lithuanian"},
-    {SystemLanguage::Norwegian, "Norwegian"}, {SystemLanguage::Polish, "Polish"},
-    {SystemLanguage::Portuguese, "Portuguese"}, {SystemLanguage::Romanian, "Romanian"},
-    {SystemLanguage::Russian, "Russian"}, {SystemLanguage::SerboCroatian, "SerboCroatian"},
-    {SystemLanguage::Slovak, "Slovak"}, {SystemLanguage::Slovenian, "Slovenian"},
-    {SystemLanguage::Spanish, "Spanish"}, {SystemLanguage::Swedish, "Swedish"},
-    {SystemLanguage::Thai, "Thai"}, {SystemLanguage::Turkish, "Turkish"},
-    {SystemLanguage::Ukrainian, "Ukrainian"}, {SystemLanguage::Vietnamese, "Vietnamese"},
+    {SystemLanguage::Afrikaans, "Afrikaans"},
+    {SystemLanguage::Arabic, "Arabic"},
+    {SystemLanguage::Basque, "Basque"},
+    {SystemLanguage::Belarusian, "Belarusian"},
+    {SystemLanguage::Bulgarian, "Bulgarian"},
+    {SystemLanguage::Catalan, "Catalan"},
+    {SystemLanguage::Chinese, "Chinese"},
+    {SystemLanguage::Czech, "Czech"},
+    {SystemLanguage::Danish, "Danish"},
+    {SystemLanguage::Dutch, "Dutch"},
+    {SystemLanguage::English, "English"},
+    {SystemLanguage::Estonian, "Estonian"},
+    {SystemLanguage::Faroese, "Faroese"},
+    {SystemLanguage::Finnish, "Finnish"},
+    {SystemLanguage::French, "French"},
+    {SystemLanguage::German, "German"},
+    {SystemLanguage::Greek, "Greek"},
+    {SystemLanguage::Hebrew, "Hebrew"},
+    {SystemLanguage::Hungarian, "Hungarian"},
+    {SystemLanguage::Icelandic, "Icelandic"},
+    {SystemLanguage::Indonesian, "Indonesian"},
+    {SystemLanguage::Italian, "Italian"},
+    {SystemLanguage::Japanese, "Japanese"},
+    {SystemLanguage::Korean, "Korean"},
+    {SystemLanguage::Latvian, "Latvian"},
+    {SystemLanguage::Lithuanian, "Lithuanian"},
+    {SystemLanguage::Norwegian, "Norwegian"},
+    {SystemLanguage::Polish, "Polish"},
+    {SystemLanguage::Portuguese, "Portuguese"},
+    {SystemLanguage::Romanian, "Romanian"},
+    {SystemLanguage::Russian, "Russian"},
+    {SystemLanguage::SerboCroatian, "SerboCroatian"},
+    {SystemLanguage::Slovak, "Slovak"},
+    {SystemLanguage::Slovenian, "Slovenian"},
+    {SystemLanguage::Spanish, "Spanish"},
+    {SystemLanguage::Swedish, "Swedish"},
+    {SystemLanguage::Thai, "Thai"},
+    {SystemLanguage::Turkish, "Turkish"},
+    {SystemLanguage::Ukrainian, "Ukrainian"},
+    {SystemLanguage::Vietnamese, "Vietnamese"},
     {SystemLanguage::ChineseSimplified, "ChineseSimplified"},
-    {SystemLanguage::ChineseTraditional, "ChineseTraditional"}, {SystemLanguage::Unknown, "Unknown"},
+    {SystemLanguage::ChineseTraditional, "ChineseTraditional"},
+    {SystemLanguage::Unknown, "Unknown"},
 }};
 
 // ISO 639 codes (and a few old aliases) to languages.
 constexpr std::array<std::pair<std::string_view, SystemLanguage>, 48> kLocaleCodes{{
-    {"af", SystemLanguage::Afrikaans}, {"ar", SystemLanguage::Arabic}, {"eu", SystemLanguage::Basque},
-    {"be", SystemLanguage::Belarusian}, {"bg", SystemLanguage::Bulgarian}, {"ca", SystemLanguage::Catalan},
-    {"zh", SystemLanguage::Chinese}, {"cs", SystemLanguage::Czech}, {"da", SystemLanguage::Danish},
-    {"nl", SystemLanguage::Dutch}, {"en", SystemLanguage::English}, {"et", SystemLanguage::Estonian},
-    {"fo", SystemLanguage::Faroese}, {"fi", SystemLanguage::Finnish}, {"fr", SystemLanguage::French},
-    {"de", SystemLanguage::German}, {"el", SystemLanguage::Greek}, {"he", SystemLanguage::Hebrew},
-    {"iw", SystemLanguage::Hebrew}, {"hu", SystemLanguage::Hungarian}, {"is", SystemLanguage::Icelandic},
-    {"id", SystemLanguage::Indonesian}, {"in", SystemLanguage::Indonesian}, {"it", SystemLanguage::Italian},
-    {"ja", SystemLanguage::Japanese}, {"ko", SystemLanguage::Korean}, {"lv", SystemLanguage::Latvian},
-    {"lt", SystemLanguage::Lithuanian}, {"no", SystemLanguage::Norwegian}, {"nb", SystemLanguage::Norwegian},
-    {"nn", SystemLanguage::Norwegian}, {"pl", SystemLanguage::Polish}, {"pt", SystemLanguage::Portuguese},
-    {"ro", SystemLanguage::Romanian}, {"ru", SystemLanguage::Russian}, {"sr", SystemLanguage::SerboCroatian},
-    {"hr", SystemLanguage::SerboCroatian}, {"bs", SystemLanguage::SerboCroatian},
-    {"sh", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak}, {"sl", SystemLanguage::Slovenian},
-    {"es", SystemLanguage::Spanish}, {"sv", SystemLanguage::Swedish}, {"th", SystemLanguage::Thai},
-    {"tr", SystemLanguage::Turkish}, {"uk", SystemLanguage::Ukrainian}, {"vi", SystemLanguage::Vietnamese},
-    {"fil", SystemLanguage::Unknown},
+    {"af", SystemLanguage::Afrikaans},     {"ar", SystemLanguage::Arabic},        {"eu", SystemLanguage::Basque},
+    {"be", SystemLanguage::Belarusian},    {"bg", SystemLanguage::Bulgarian},     {"ca", SystemLanguage::Catalan},
+    {"zh", SystemLanguage::Chinese},       {"cs", SystemLanguage::Czech},         {"da", SystemLanguage::Danish},
+    {"nl", SystemLanguage::Dutch},         {"en", SystemLanguage::English},       {"et", SystemLanguage::Estonian},
+    {"fo", SystemLanguage::Faroese},       {"fi", SystemLanguage::Finnish},       {"fr", SystemLanguage::French},
+    {"de", SystemLanguage::German},        {"el", SystemLanguage::Greek},         {"he", SystemLanguage::Hebrew},
+    {"iw", SystemLanguage::Hebrew},        {"hu", SystemLanguage::Hungarian},     {"is", SystemLanguage::Icelandic},
+    {"id", SystemLanguage::Indonesian},    {"in", SystemLanguage::Indonesian},    {"it", SystemLanguage::Italian},
+    {"ja", SystemLanguage::Japanese},      {"ko", SystemLanguage::Korean},        {"lv", SystemLanguage::Latvian},
+    {"lt", SystemLanguage::Lithuanian},    {"no", SystemLanguage::Norwegian},     {"nb", SystemLanguage::Norwegian},
+    {"nn", SystemLanguage::Norwegian},     {"pl", SystemLanguage::Polish},        {"pt", SystemLanguage::Portuguese},
+    {"ro", SystemLanguage::Romanian},      {"ru", SystemLanguage::Russian},       {"sr", SystemLanguage::SerboCroatian},
+    {"hr", SystemLanguage::SerboCroatian}, {"bs", SystemLanguage::SerboCroatian}, {"sh", SystemLanguage::SerboCroatian},
+    {"sk", SystemLanguage::Slovak},        {"sl", SystemLanguage::Slovenian},     {"es", SystemLanguage::Spanish},
+    {"sv", SystemLanguage::Swedish},       {"th", SystemLanguage::Thai},          {"tr", SystemLanguage::Turkish},
+    {"uk", SystemLanguage::Ukrainian},     {"vi", SystemLanguage::Vietnamese},    {"fil", SystemLanguage::Unknown},
 }};
 
 struct AppState {
@@ -152,33 +172,61 @@ void Application::SetPersistentDataPath(const fs::path& path) {
     State().dataPath = path;
 }
 
-bool Application::isDevelopmentBuild() { return State().dev; }
-void Application::SetDevelopmentBuild(bool dev) { State().dev = dev; }
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
-SystemLanguage Application::systemLanguage() { return State().language; }
-void Application::SetSystemLanguage(SystemLanguage language) { State().language = language; }
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+bool Application::isDevelopmentBuild() {
+    return State().dev;
+}
+void Application::SetDevelopmentBuild(bool dev) {
+    State().dev = dev;
+}
+RuntimePlatform Application::platform() {
+    return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    State().platform = platform;
+}
+SystemLanguage Application::systemLanguage() {
+    return State().language;
+}
+void Application::SetSystemLanguage(SystemLanguage language) {
+    State().language = language;
+}
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
 
 void Application::Quit(int exitCode) {
     auto& s = State();
     if (!s.quit) s.exitCode = exitCode;
     s.quit = true;
 }
-bool Application::IsQuitRequested() { return State().quit; }
-int Application::ExitCode() { return State().exitCode; }
+bool Application::IsQuitRequested() {
+    return State().quit;
+}
+int Application::ExitCode() {
+    return State().exitCode;
+}
 void Application::ResetQuit() {
     State().quit = false;
     State().exitCode = 0;
     State().fatalError.reset();
 }
 
-void Application::ReportFatalError(std::string message) { State().fatalError = std::move(message); }
-const std::optional<std::string>& Application::FatalError() { return State().fatalError; }
+void Application::ReportFatalError(std::string message) {
+    State().fatalError = std::move(message);
+}
+const std::optional<std::string>& Application::FatalError() {
+    return State().fatalError;
+}
 
-int Screen::width() { return State().screenWidth; }
-int Screen::height() { return State().screenHeight; }
+int Screen::width() {
+    return State().screenWidth;
+}
+int Screen::height() {
+    return State().screenHeight;
+}
 void Screen::SetSize(int width, int height) {
     AppState& s = State();
     s.screenWidth = s.windowWidth = width;
@@ -195,15 +243,29 @@ void Screen::SetWindowSize(int width, int height) {
     s.offsetX = (width - s.screenWidth) / 2;
     s.offsetY = 0;
 }
-int Screen::windowWidth() { return State().windowWidth; }
-int Screen::windowHeight() { return State().windowHeight; }
-int Screen::offsetX() { return State().offsetX; }
-int Screen::offsetY() { return State().offsetY; }
-float Screen::maxAspect() { return State().maxAspect; }
+int Screen::windowWidth() {
+    return State().windowWidth;
+}
+int Screen::windowHeight() {
+    return State().windowHeight;
+}
+int Screen::offsetX() {
+    return State().offsetX;
+}
+int Screen::offsetY() {
+    return State().offsetY;
+}
+float Screen::maxAspect() {
+    return State().maxAspect;
+}
 void Screen::SetMaxAspect(float aspect) {
     if (aspect > 0 && std::isfinite(aspect)) State().maxAspect = aspect;
 }
-bool Screen::multiTouchEnabled() { return State().multiTouch; }
-void Screen::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
+bool Screen::multiTouchEnabled() {
+    return State().multiTouch;
+}
+void Screen::SetMultiTouchEnabled(bool enabled) {
+    State().multiTouch = enabled;
+}
 
 }  // namespace engine

@@ -40,7 +40,9 @@ void Assets::SetRoot(const fs::path& root) {
     state.texts.clear();
 }
 
-const fs::path& Assets::Root() { return State().root; }
+const fs::path& Assets::Root() {
+    return State().root;
+}
 
 fs::path Assets::FindDefaultRoot(const fs::path& executable) {
     if (const char* env = std::getenv("VELMORA_ASSETS"); env && *env) return env;

@@ -23,9 +23,9 @@ struct TextAsset {
 
 // An image found on disk; decoding and drawing belong to the renderer.
 struct Sprite {
-    std::string name;             // the engine path it was loaded by
-    std::filesystem::path file;   // the resolved file
-    bool isVector = false;        // SVG, rasterised at the size drawn
+    std::string name;            // the engine path it was loaded by
+    std::filesystem::path file;  // the resolved file
+    bool isVector = false;       // SVG, rasterised at the size drawn
 };
 
 // A sound file found on disk; the audio backend decodes it.

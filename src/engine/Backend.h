@@ -22,7 +22,7 @@ public:
 
 struct RunOptions {
     std::optional<std::int64_t> maxFrames;  // stop after this many frames
-    bool pace = true;                        // sleep to the target frame rate (real clock only)
+    bool pace = true;                       // sleep to the target frame rate (real clock only)
 };
 
 // Runs frames until Application::Quit, the window closes, or maxFrames.

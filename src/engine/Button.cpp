@@ -10,7 +10,9 @@ void Selectable::SetInteractable(bool value) {
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return _interactable && CanvasGroup::For(Owner()).interactable; }
+bool Selectable::IsInteractable() const {
+    return _interactable && CanvasGroup::For(Owner()).interactable;
+}
 
 Image* Selectable::targetGraphic() const {
     if (Image* image = _target.Get()) return image;
@@ -28,9 +30,13 @@ Selectable::State Selectable::CurrentState() const {
     return State::Normal;
 }
 
-bool Selectable::HasVisibleFocus() const { return EventSystem::FocusedObject() == &Owner(); }
+bool Selectable::HasVisibleFocus() const {
+    return EventSystem::FocusedObject() == &Owner();
+}
 
-bool Selectable::UsesNavigationKey(Key) const { return false; }
+bool Selectable::UsesNavigationKey(Key) const {
+    return false;
+}
 
 void Selectable::ApplyState() {
     State state = CurrentState();
@@ -61,8 +67,12 @@ void Selectable::ApplyState() {
 }
 
 // The state may also change through canvas groups, which tell nobody.
-void Selectable::OnStart() { ApplyState(); }
-void Selectable::OnUpdate() { ApplyState(); }
+void Selectable::OnStart() {
+    ApplyState();
+}
+void Selectable::OnUpdate() {
+    ApplyState();
+}
 
 void Selectable::OnPointerEnter(PointerEventData&) {
     _hovered = true;

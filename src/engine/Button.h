@@ -19,7 +19,6 @@
 
 namespace engine {
 
-
 enum class SelectableTransition { None, ColorTint, SpriteSwap };
 
 struct ColorBlock {

@@ -181,8 +181,8 @@ void Band(const std::array<Vec2, 4>& c, float inner, float outer, Color color, c
                           c[3] + (ax - ay) * outer};
     float t = outer - inner;
     const std::array<std::array<Vec2, 4>, 4> quads{{
-        {o[0], o[0] + ay * t, o[3] + ay * t, o[3]},                                       // bottom
-        {o[1] - ay * t, o[1], o[2], o[2] - ay * t},                                       // top
+        {o[0], o[0] + ay * t, o[3] + ay * t, o[3]},                                      // bottom
+        {o[1] - ay * t, o[1], o[2], o[2] - ay * t},                                      // top
         {o[0] + ay * t, o[1] - ay * t, o[1] - ay * t + ax * t, o[0] + ay * t + ax * t},  // left
         {o[3] + ay * t - ax * t, o[2] - ay * t - ax * t, o[2] - ay * t, o[3] + ay * t},  // right
     }};
@@ -407,7 +407,9 @@ const SceneObject& RootOf(const SceneObject& o) {
 }
 }  // namespace
 
-void Canvas::SetSkipUnchangedTrees(bool on) { g_skipUnchangedTrees = on; }
+void Canvas::SetSkipUnchangedTrees(bool on) {
+    g_skipUnchangedTrees = on;
+}
 
 void Canvas::ForceUpdateCanvases() {
     static bool running = false;

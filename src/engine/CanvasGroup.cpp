@@ -4,8 +4,12 @@
 
 namespace engine {
 
-void CanvasGroup::OnEnable() { UiEpoch::Bump(); }
-void CanvasGroup::OnDisable() { UiEpoch::Bump(); }
+void CanvasGroup::OnEnable() {
+    UiEpoch::Bump();
+}
+void CanvasGroup::OnDisable() {
+    UiEpoch::Bump();
+}
 
 CanvasGroup::Inherited CanvasGroup::For(const SceneObject& object) {
     Inherited state;

@@ -6,7 +6,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-const std::string& Component::Name() const { return _owner->Name(); }
+const std::string& Component::Name() const {
+    return _owner->Name();
+}
 
 void Component::MarkTreeChanged() {
     if (_owner) _owner->MarkLayoutChanged();
@@ -18,12 +20,20 @@ void Component::SetEnabled(bool enabled) {
     _owner->engine().RefreshComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && IsAlive() && _owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && IsAlive() && _owner->ActiveInHierarchy();
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return _owner->engine().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return _owner->engine().StartRoutine(*this, std::move(routine));
+}
 
-void Component::StopRoutine(RoutineHandle handle) { _owner->engine().StopRoutine(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    _owner->engine().StopRoutine(handle);
+}
 
-void Component::StopAllRoutines() { _owner->engine().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+    _owner->engine().StopRoutinesOf(*this);
+}
 
 }  // namespace engine

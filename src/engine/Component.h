@@ -74,8 +74,8 @@ private:
 
     SceneObject* _owner = nullptr;
     bool _enabled = true;
-    bool _created = false;     // OnCreate has run
-    bool _started = false;     // OnStart has run
+    bool _created = false;       // OnCreate has run
+    bool _started = false;       // OnStart has run
     bool _enabledState = false;  // OnEnable ran without a matching OnDisable
     bool _destroyed = false;     // OnDestroy has run
 };

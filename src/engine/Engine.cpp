@@ -23,7 +23,9 @@ struct Engine::RoutineEntry {
     }
 };
 
-Engine::Engine(std::unique_ptr<Clock> clock) : _clock(std::move(clock)), _previous(g_current) { g_current = this; }
+Engine::Engine(std::unique_ptr<Clock> clock) : _clock(std::move(clock)), _previous(g_current) {
+    g_current = this;
+}
 
 Engine::~Engine() {
     _tearingDown = true;
@@ -41,13 +43,19 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 // ---- scenes -----------------------------------------------------------------
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { _scenes[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    _scenes[std::move(name)] = std::move(builder);
+}
 
-bool Engine::HasScene(std::string_view name) const { return _scenes.find(name) != _scenes.end(); }
+bool Engine::HasScene(std::string_view name) const {
+    return _scenes.find(name) != _scenes.end();
+}
 
 std::vector<std::string> Engine::SceneNames() const {
     std::vector<std::string> names;
@@ -108,7 +116,9 @@ SceneObject& Engine::Instantiate(const Template& objectTemplate, SceneObject* pa
     return *root;
 }
 
-void Engine::BeginBuild() { ++_buildDepth; }
+void Engine::BeginBuild() {
+    ++_buildDepth;
+}
 
 void Engine::EndBuild() {
     if (--_buildDepth > 0) return;
@@ -171,7 +181,9 @@ void Engine::RefreshComponent(Component& c) {
     }
 }
 
-void Engine::OnActiveChanged(SceneObject& object) { RefreshActivation(object); }
+void Engine::OnActiveChanged(SceneObject& object) {
+    RefreshActivation(object);
+}
 
 void Engine::RefreshActivation(SceneObject& object) {
     if (object._destroying) return;
@@ -459,10 +471,18 @@ void Engine::RunRoutines() {
         }
         bool ready = false;
         switch (e.wait.kind) {
-            case RoutineWait::Kind::None: ready = true; break;
-            case RoutineWait::Kind::Seconds: ready = _time.time >= e.wait.until; break;
-            case RoutineWait::Kind::UnscaledSeconds: ready = _time.unscaledTime >= e.wait.until; break;
-            case RoutineWait::Kind::Frame: ready = _time.frameCount >= e.wait.frame; break;
+            case RoutineWait::Kind::None:
+                ready = true;
+                break;
+            case RoutineWait::Kind::Seconds:
+                ready = _time.time >= e.wait.until;
+                break;
+            case RoutineWait::Kind::UnscaledSeconds:
+                ready = _time.unscaledTime >= e.wait.until;
+                break;
+            case RoutineWait::Kind::Frame:
+                ready = _time.frameCount >= e.wait.frame;
+                break;
             case RoutineWait::Kind::Until:
                 try {
                     ready = !e.wait.predicate || e.wait.predicate();
@@ -490,11 +510,23 @@ SceneObject& CreateObject(std::string name, SceneObject* parent) {
 SceneObject& Instantiate(const Template& objectTemplate, SceneObject* parent) {
     return Engine::Current().Instantiate(objectTemplate, parent);
 }
-void Destroy(SceneObject* object) { Engine::Current().Destroy(object); }
-void Destroy(Component* component) { Engine::Current().Destroy(component); }
-void DestroyNow(SceneObject* object) { Engine::Current().DestroyNow(object); }
-void DestroyNow(Component* component) { Engine::Current().DestroyNow(component); }
-void LoadScene(std::string_view name) { Engine::Current().LoadScene(name); }
-void KeepAcrossScenes(SceneObject& object) { Engine::Current().KeepAcrossScenes(object); }
+void Destroy(SceneObject* object) {
+    Engine::Current().Destroy(object);
+}
+void Destroy(Component* component) {
+    Engine::Current().Destroy(component);
+}
+void DestroyNow(SceneObject* object) {
+    Engine::Current().DestroyNow(object);
+}
+void DestroyNow(Component* component) {
+    Engine::Current().DestroyNow(component);
+}
+void LoadScene(std::string_view name) {
+    Engine::Current().LoadScene(name);
+}
+void KeepAcrossScenes(SceneObject& object) {
+    Engine::Current().KeepAcrossScenes(object);
+}
 
 }  // namespace engine

@@ -47,7 +47,9 @@ Selectable* Entry(const NavigationGroup& group, const std::vector<Selectable*>& 
 
 }  // namespace
 
-float FocusStyle::PixelScale() { return std::max(1.0f, static_cast<float>(Screen::height()) / 960.0f); }
+float FocusStyle::PixelScale() {
+    return std::max(1.0f, static_cast<float>(Screen::height()) / 960.0f);
+}
 
 EventSystem* EventSystem::current() {
     EventSystem* system = Instance().Get();
@@ -99,10 +101,13 @@ void EventSystem::OnDestroy() {
 }
 
 void EventSystem::AddRaycaster(Raycaster* raycaster) {
-    if (std::find(_raycasters.begin(), _raycasters.end(), raycaster) == _raycasters.end()) _raycasters.push_back(raycaster);
+    if (std::find(_raycasters.begin(), _raycasters.end(), raycaster) == _raycasters.end())
+        _raycasters.push_back(raycaster);
 }
 
-void EventSystem::RemoveRaycaster(Raycaster* raycaster) { std::erase(_raycasters, raycaster); }
+void EventSystem::RemoveRaycaster(Raycaster* raycaster) {
+    std::erase(_raycasters, raycaster);
+}
 
 void EventSystem::RaycastAll(Vec2 screenPixel, std::vector<RaycastResult>& out) const {
     out.clear();

@@ -74,20 +74,104 @@ struct PointerEventData {
 };
 
 // Handler interfaces, implemented by components.
-class IPointerEnterHandler { public: virtual void OnPointerEnter(PointerEventData& e) = 0; protected: ~IPointerEnterHandler() = default; };
-class IPointerExitHandler { public: virtual void OnPointerExit(PointerEventData& e) = 0; protected: ~IPointerExitHandler() = default; };
-class IPointerDownHandler { public: virtual void OnPointerDown(PointerEventData& e) = 0; protected: ~IPointerDownHandler() = default; };
-class IPointerUpHandler { public: virtual void OnPointerUp(PointerEventData& e) = 0; protected: ~IPointerUpHandler() = default; };
-class IPointerClickHandler { public: virtual void OnPointerClick(PointerEventData& e) = 0; protected: ~IPointerClickHandler() = default; };
-class IInitializePotentialDragHandler { public: virtual void OnInitializePotentialDrag(PointerEventData& e) = 0; protected: ~IInitializePotentialDragHandler() = default; };
-class IBeginDragHandler { public: virtual void OnBeginDrag(PointerEventData& e) = 0; protected: ~IBeginDragHandler() = default; };
-class IDragHandler { public: virtual void OnDrag(PointerEventData& e) = 0; protected: ~IDragHandler() = default; };
-class IEndDragHandler { public: virtual void OnEndDrag(PointerEventData& e) = 0; protected: ~IEndDragHandler() = default; };
-class ISelectHandler { public: virtual void OnSelect() = 0; protected: ~ISelectHandler() = default; };
-class IDeselectHandler { public: virtual void OnDeselect() = 0; protected: ~IDeselectHandler() = default; };
-class IUpdateSelectedHandler { public: virtual void OnUpdateSelected() = 0; protected: ~IUpdateSelectedHandler() = default; };
-class ISubmitHandler { public: virtual void OnSubmit() = 0; protected: ~ISubmitHandler() = default; };
-class IScrollHandler { public: virtual void OnScroll(PointerEventData& e) = 0; protected: ~IScrollHandler() = default; };
+class IPointerEnterHandler {
+public:
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+
+protected:
+    ~IPointerEnterHandler() = default;
+};
+class IPointerExitHandler {
+public:
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+
+protected:
+    ~IPointerExitHandler() = default;
+};
+class IPointerDownHandler {
+public:
+    virtual void OnPointerDown(PointerEventData& e) = 0;
+
+protected:
+    ~IPointerDownHandler() = default;
+};
+class IPointerUpHandler {
+public:
+    virtual void OnPointerUp(PointerEventData& e) = 0;
+
+protected:
+    ~IPointerUpHandler() = default;
+};
+class IPointerClickHandler {
+public:
+    virtual void OnPointerClick(PointerEventData& e) = 0;
+
+protected:
+    ~IPointerClickHandler() = default;
+};
+class IInitializePotentialDragHandler {
+public:
+    virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
+
+protected:
+    ~IInitializePotentialDragHandler() = default;
+};
+class IBeginDragHandler {
+public:
+    virtual void OnBeginDrag(PointerEventData& e) = 0;
+
+protected:
+    ~IBeginDragHandler() = default;
+};
+class IDragHandler {
+public:
+    virtual void OnDrag(PointerEventData& e) = 0;
+
+protected:
+    ~IDragHandler() = default;
+};
+class IEndDragHandler {
+public:
+    virtual void OnEndDrag(PointerEventData& e) = 0;
+
+protected:
+    ~IEndDragHandler() = default;
+};
+class ISelectHandler {
+public:
+    virtual void OnSelect() = 0;
+
+protected:
+    ~ISelectHandler() = default;
+};
+class IDeselectHandler {
+public:
+    virtual void OnDeselect() = 0;
+
+protected:
+    ~IDeselectHandler() = default;
+};
+class IUpdateSelectedHandler {
+public:
+    virtual void OnUpdateSelected() = 0;
+
+protected:
+    ~IUpdateSelectedHandler() = default;
+};
+class ISubmitHandler {
+public:
+    virtual void OnSubmit() = 0;
+
+protected:
+    ~ISubmitHandler() = default;
+};
+class IScrollHandler {
+public:
+    virtual void OnScroll(PointerEventData& e) = 0;
+
+protected:
+    ~IScrollHandler() = default;
+};
 
 // How the focus frame looks outside the selectable's rectangle: a gap, then a
 // dark band of edgeWidth + ringWidth + edgeWidth with the gold ring in its

@@ -19,9 +19,15 @@ Canvas* Graphic::canvas() const {
     return nullptr;
 }
 
-void Graphic::OnEnable() { UiEpoch::Bump(); }
-void Graphic::OnDisable() { UiEpoch::Bump(); }
+void Graphic::OnEnable() {
+    UiEpoch::Bump();
+}
+void Graphic::OnDisable() {
+    UiEpoch::Bump();
+}
 
-bool Graphic::Raycast(Vec2 worldPoint) const { return rectTransform().ContainsWorldPoint(worldPoint); }
+bool Graphic::Raycast(Vec2 worldPoint) const {
+    return rectTransform().ContainsWorldPoint(worldPoint);
+}
 
 }  // namespace engine

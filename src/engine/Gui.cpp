@@ -29,7 +29,9 @@ GuiState& State() {
 
 }  // namespace
 
-GuiBehaviour::GuiBehaviour() { State().behaviours.push_back(this); }
+GuiBehaviour::GuiBehaviour() {
+    State().behaviours.push_back(this);
+}
 
 GuiBehaviour::~GuiBehaviour() {
     std::erase(State().behaviours, this);
@@ -37,9 +39,13 @@ GuiBehaviour::~GuiBehaviour() {
     std::replace(State().pass.begin(), State().pass.end(), this, static_cast<GuiBehaviour*>(nullptr));
 }
 
-GUISkin& GUI::skin() { return State().skin; }
+GUISkin& GUI::skin() {
+    return State().skin;
+}
 
-const std::vector<GuiDrawItem>& GUI::DrawList() { return State().items; }
+const std::vector<GuiDrawItem>& GUI::DrawList() {
+    return State().items;
+}
 
 bool GUI::Button(Rect rect, std::string_view text, const GUIStyle& style) {
     auto& s = State();
@@ -63,7 +69,9 @@ bool GUI::Button(Rect rect, std::string_view text, const GUIStyle& style) {
     return clicked;
 }
 
-void GUI::SetNextControlName(std::string_view name) { State().nextName = std::string(name); }
+void GUI::SetNextControlName(std::string_view name) {
+    State().nextName = std::string(name);
+}
 
 std::optional<Rect> GUI::ControlRect(std::string_view name) {
     if (name.empty()) return std::nullopt;

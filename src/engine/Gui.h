@@ -45,12 +45,12 @@ struct GUISkin {
 
 // One thing the GUI pass asks the renderer to draw, in order.
 struct GuiDrawItem {
-    Rect rect;                // screen pixels, top-left origin
+    Rect rect;  // screen pixels, top-left origin
     Color background;
-    std::string text;         // centred in the rectangle
+    std::string text;  // centred in the rectangle
     float fontSize = 14;
     Color textColor = Color::White();
-    std::string name;         // as given by SetNextControlName; empty when unnamed
+    std::string name;  // as given by SetNextControlName; empty when unnamed
 };
 
 class GUI {

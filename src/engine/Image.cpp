@@ -58,7 +58,9 @@ void Image::SetSpriteSizeProvider(SpriteSizeProvider provider) {
     Provider() = provider ? std::move(provider) : SpriteSizeProvider(DefaultSpriteSize);
 }
 
-std::optional<Vec2> Image::SpriteSize(const Sprite& sprite) { return Provider()(sprite); }
+std::optional<Vec2> Image::SpriteSize(const Sprite& sprite) {
+    return Provider()(sprite);
+}
 
 void Image::SetNativeSize() {
     if (!_sprite) return;
@@ -94,7 +96,8 @@ void Image::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) 
     const SceneObject& o = Owner();
     Affine2D m = Affine2D::Of(o);
     item.space = context.space;
-    item.corners = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
+    item.corners = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
+                    m.Apply({r.xMax(), r.y})};
     item.color = c;
     item.sprite = _sprite;
     item.silhouette = _material == ImageMaterial::Silhouette;

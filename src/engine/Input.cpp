@@ -21,17 +21,31 @@ InputState& State() {
 
 }  // namespace
 
-Vec2 Input::pointerPosition() { return State().position; }
-bool Input::pointerDown() { return State().down; }
-bool Input::pointerHeld() { return State().held; }
-bool Input::pointerUp() { return State().up; }
+Vec2 Input::pointerPosition() {
+    return State().position;
+}
+bool Input::pointerDown() {
+    return State().down;
+}
+bool Input::pointerHeld() {
+    return State().held;
+}
+bool Input::pointerUp() {
+    return State().up;
+}
 bool Input::GetKeyDown(Key key) {
     auto& keys = State().keys;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
-const std::string& Input::textInput() { return State().text; }
-bool Input::shiftHeld() { return State().shift; }
-Vec2 Input::scrollDelta() { return State().scroll; }
+const std::string& Input::textInput() {
+    return State().text;
+}
+bool Input::shiftHeld() {
+    return State().shift;
+}
+Vec2 Input::scrollDelta() {
+    return State().scroll;
+}
 
 void Input::BeginFrame() {
     auto& s = State();
@@ -43,7 +57,9 @@ void Input::BeginFrame() {
     s.scroll = {};
 }
 
-void Input::FeedPointerMove(Vec2 position) { State().position = position; }
+void Input::FeedPointerMove(Vec2 position) {
+    State().position = position;
+}
 
 void Input::FeedPointerDown(Vec2 position) {
     auto& s = State();
@@ -64,8 +80,14 @@ void Input::FeedKeyDown(Key key, KeyModifiers modifiers) {
     s.keys.push_back(key);
     s.shift = s.shift || modifiers == KeyModifiers::Shift;
 }
-void Input::FeedScroll(Vec2 delta) { State().scroll += delta; }
-void Input::FeedText(const std::string& text) { State().text += text; }
-void Input::Reset() { State() = InputState{}; }
+void Input::FeedScroll(Vec2 delta) {
+    State().scroll += delta;
+}
+void Input::FeedText(const std::string& text) {
+    State().text += text;
+}
+void Input::Reset() {
+    State() = InputState{};
+}
 
 }  // namespace engine

@@ -16,7 +16,24 @@ namespace engine {
 enum class KeyModifiers { None, Shift };
 
 enum class Key {
-    Unknown, Escape, Left, Right, Up, Down, A, D, Enter, Space, Backspace, Delete, Home, End, Tab, F1, F11, S
+    Unknown,
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    D,
+    Enter,
+    Space,
+    Backspace,
+    Delete,
+    Home,
+    End,
+    Tab,
+    F1,
+    F11,
+    S
 };
 
 class Input {
@@ -24,7 +41,7 @@ public:
     static Vec2 pointerPosition();
     static bool pointerDown();  // pressed this frame
     static bool pointerHeld();
-    static bool pointerUp();    // released this frame
+    static bool pointerUp();  // released this frame
     static bool GetKeyDown(Key key);
     static bool backKeyDown() { return GetKeyDown(Key::Escape); }
     // Whether Shift was held with a key pressed this frame.

@@ -17,7 +17,9 @@ std::string Clean(std::string text) {
 }
 }  // namespace
 
-bool InputField::IsAnyFocused() { return g_focusedFields > 0; }
+bool InputField::IsAnyFocused() {
+    return g_focusedFields > 0;
+}
 
 void InputField::SetTextWithoutNotify(std::string text) {
     text = Clean(std::move(text));
@@ -71,8 +73,8 @@ void InputField::KeepCaretInView() {
     float textWidth = t->Lines().empty() ? 0 : t->Lines()[0].width;
     float scroll = t->scrollOffset();
     // The caret's distance from the text's start.
-    float caret = TextShaper::Current().MeasureWidth(
-        std::string_view(_text).substr(0, Utf8Offset(_text, _caret)), t->fontSize());
+    float caret =
+        TextShaper::Current().MeasureWidth(std::string_view(_text).substr(0, Utf8Offset(_text, _caret)), t->fontSize());
     if (textWidth <= width) {
         scroll = 0;
     } else {
@@ -141,7 +143,9 @@ void InputField::Insert(std::string_view typed) {
     SetCaretPosition(caret);
 }
 
-bool InputField::UsesNavigationKey(Key key) const { return _focused && (key == Key::Left || key == Key::Right); }
+bool InputField::UsesNavigationKey(Key key) const {
+    return _focused && (key == Key::Left || key == Key::Right);
+}
 
 void InputField::OnUpdateSelected() {
     if (!_focused) return;

@@ -46,7 +46,8 @@ bool FitsInteger(const BasicJson& value) {
     if (value.is_number_integer()) return std::in_range<T>(value.template get<std::int64_t>());
     if (value.is_number_float()) {
         const double whole = std::trunc(value.template get<double>());
-        return whole >= double(std::numeric_limits<T>::min()) && whole < std::ldexp(1.0, std::numeric_limits<T>::digits);
+        return whole >= double(std::numeric_limits<T>::min()) &&
+               whole < std::ldexp(1.0, std::numeric_limits<T>::digits);
     }
     return true;
 }

@@ -8,8 +8,12 @@
 
 namespace engine {
 
-void LayoutGroup::OnEnable() { UiRegistry<LayoutGroup>::Add(this); }
-void LayoutGroup::OnDisable() { UiRegistry<LayoutGroup>::Remove(this); }
+void LayoutGroup::OnEnable() {
+    UiRegistry<LayoutGroup>::Add(this);
+}
+void LayoutGroup::OnDisable() {
+    UiRegistry<LayoutGroup>::Remove(this);
+}
 
 std::array<float, 10> LayoutGroup::Settings() const {
     return {static_cast<float>(_axis),
@@ -37,7 +41,8 @@ void LayoutGroup::SetLayout() {
     RectTransform& self = RectTransform::Of(Owner());
     const bool vertical = _axis == LayoutAxis::Vertical;
     Rect own = self.rect();
-    float crossRoom = vertical ? own.width - _padding.left - _padding.right : own.height - _padding.top - _padding.bottom;
+    float crossRoom =
+        vertical ? own.width - _padding.left - _padding.right : own.height - _padding.top - _padding.bottom;
     float along = vertical ? _padding.top : _padding.left;
     bool first = true;
     for (std::size_t i = 0; i < Owner().ChildCount(); ++i) {
@@ -60,9 +65,15 @@ void LayoutGroup::SetLayout() {
         float crossSize = vertical ? taken.x : taken.y;
         float crossStart = 0;
         switch (_alignment) {
-            case ChildAlignment::Start: crossStart = 0; break;
-            case ChildAlignment::Center: crossStart = (crossRoom - crossSize) / 2; break;
-            case ChildAlignment::End: crossStart = crossRoom - crossSize; break;
+            case ChildAlignment::Start:
+                crossStart = 0;
+                break;
+            case ChildAlignment::Center:
+                crossStart = (crossRoom - crossSize) / 2;
+                break;
+            case ChildAlignment::End:
+                crossStart = crossRoom - crossSize;
+                break;
         }
         Vec2 position;
         if (vertical) {

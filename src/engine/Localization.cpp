@@ -34,14 +34,18 @@ void Localization::SetTerms(TermTable terms) {
     State().reported.clear();
 }
 
-const Localization::TermTable& Localization::Terms() { return State().terms; }
+const Localization::TermTable& Localization::Terms() {
+    return State().terms;
+}
 
 void Localization::SetCurrentLanguage(std::string_view language) {
     State().language = std::string(language);
     State().reported.clear();
 }
 
-const std::string& Localization::CurrentLanguage() { return State().language; }
+const std::string& Localization::CurrentLanguage() {
+    return State().language;
+}
 
 std::string Localization::Translate(std::string_view term) {
     if (const std::string* text = Lookup(term)) return *text;
@@ -53,6 +57,8 @@ std::string Localization::Translate(std::string_view term) {
     return std::string(term);
 }
 
-bool Localization::HasTranslation(std::string_view term) { return Lookup(term) != nullptr; }
+bool Localization::HasTranslation(std::string_view term) {
+    return Lookup(term) != nullptr;
+}
 
 }  // namespace engine

@@ -35,18 +35,30 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::Exception(const std::exception& error) { Write(LogLevel::Exception, error.what()); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void Log::Exception(const std::exception& error) {
+    Write(LogLevel::Exception, error.what());
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(LogMutex());
@@ -113,7 +125,9 @@ Log::Capture::~Capture() {
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
-void Log::Capture::Add(const LogLine& line) { _lines.push_back(line); }
+void Log::Capture::Add(const LogLine& line) {
+    _lines.push_back(line);
+}
 
 std::vector<LogLine> Log::Capture::Lines() const {
     std::lock_guard lock(LogMutex());
@@ -122,9 +136,8 @@ std::vector<LogLine> Log::Capture::Lines() const {
 
 bool Log::Capture::Contains(LogLevel level, std::string_view text) const {
     std::lock_guard lock(LogMutex());
-    return std::any_of(_lines.begin(), _lines.end(), [&](const LogLine& l) {
-        return l.level == level && l.text.find(text) != std::string::npos;
-    });
+    return std::any_of(_lines.begin(), _lines.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text.find(text) != std::string::npos; });
 }
 
 std::size_t Log::Capture::Count(LogLevel level) const {

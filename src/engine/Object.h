@@ -61,7 +61,10 @@ public:
 
     // True when the Ref was set to something that has since been destroyed.
     bool IsDead() const { return _target && _life.expired(); }
-    void Reset() { _target = nullptr; _life.reset(); }
+    void Reset() {
+        _target = nullptr;
+        _life.reset();
+    }
 
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }

@@ -1,10 +1,10 @@
 #include "engine/Physics2D.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
+
+#include <box2d/box2d.h>
 
 #include "engine/Camera.h"
 #include "engine/Collider2D.h"
@@ -24,19 +24,28 @@ float g_fixedDeltaTime = 1.0f / 60.0f;
 constexpr float kToMeters = 1.0f / Physics2D::kUnitsPerMeter;
 constexpr float kRadToDeg = 1.0f / kDegToRad;
 
-b2Vec2 ToMeters(Vec2 v) { return {v.x * kToMeters, v.y * kToMeters}; }
-Vec2 ToUnits(b2Vec2 v) { return {v.x * Physics2D::kUnitsPerMeter, v.y * Physics2D::kUnitsPerMeter}; }
+b2Vec2 ToMeters(Vec2 v) {
+    return {v.x * kToMeters, v.y * kToMeters};
+}
+Vec2 ToUnits(b2Vec2 v) {
+    return {v.x * Physics2D::kUnitsPerMeter, v.y * Physics2D::kUnitsPerMeter};
+}
 
 b2BodyType ToBox2d(RigidbodyType2D type) {
     switch (type) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
     }
     return b2_dynamicBody;
 }
 
-bool Usable(const Component& c) { return c.IsAlive() && c.IsActiveAndEnabled(); }
+bool Usable(const Component& c) {
+    return c.IsAlive() && c.IsActiveAndEnabled();
+}
 
 }  // namespace
 
@@ -205,8 +214,8 @@ private:
             }
             if (other == self->_body) continue;
             Vec2 worldA = self->Owner().LocalToWorld(j->_anchor);
-            Vec2 worldB = other == _ground ? j->_connectedAnchor
-                                           : j->_connected->Owner().LocalToWorld(j->_connectedAnchor);
+            Vec2 worldB =
+                other == _ground ? j->_connectedAnchor : j->_connected->Owner().LocalToWorld(j->_connectedAnchor);
             if (j->_autoDistance && !j->_distanceConfigured) {
                 j->_distance = Vec2::Distance(worldA, worldB);
                 j->_distanceConfigured = true;
@@ -306,18 +315,36 @@ World* Find(const Engine& engine) {
     return it == Worlds().end() ? nullptr : it->second.get();
 }
 
-void AddBody(World& w, RigidBody2D& b) { w.AddBody(b); }
-void RemoveBody(World& w, RigidBody2D& b) { w.RemoveBody(b); }
-void AddJoint(World& w, SpringJoint2D& j) { w.AddJoint(j); }
-void RemoveJoint(World& w, SpringJoint2D& j) { w.RemoveJoint(j); }
-void AddCollider(World& w, Collider2D& c) { w.AddCollider(c); }
-void RemoveCollider(World& w, Collider2D& c) { w.RemoveCollider(c); }
+void AddBody(World& w, RigidBody2D& b) {
+    w.AddBody(b);
+}
+void RemoveBody(World& w, RigidBody2D& b) {
+    w.RemoveBody(b);
+}
+void AddJoint(World& w, SpringJoint2D& j) {
+    w.AddJoint(j);
+}
+void RemoveJoint(World& w, SpringJoint2D& j) {
+    w.RemoveJoint(j);
+}
+void AddCollider(World& w, Collider2D& c) {
+    w.AddCollider(c);
+}
+void RemoveCollider(World& w, Collider2D& c) {
+    w.RemoveCollider(c);
+}
 
 }  // namespace physics_detail
 
-Vec2 Physics2D::gravity() { return g_gravity; }
-void Physics2D::SetGravity(Vec2 gravity) { g_gravity = gravity; }
-float Physics2D::fixedDeltaTime() { return g_fixedDeltaTime; }
+Vec2 Physics2D::gravity() {
+    return g_gravity;
+}
+void Physics2D::SetGravity(Vec2 gravity) {
+    g_gravity = gravity;
+}
+float Physics2D::fixedDeltaTime() {
+    return g_fixedDeltaTime;
+}
 void Physics2D::SetFixedDeltaTime(float seconds) {
     if (seconds > 0) g_fixedDeltaTime = seconds;
 }

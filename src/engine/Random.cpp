@@ -30,9 +30,13 @@ int RandomGenerator::Range(int min, int max) {
     return static_cast<int>(min + static_cast<std::int64_t>(r % span));
 }
 
-float RandomGenerator::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>(0xFFFFFF); }
+float RandomGenerator::Value() {
+    return static_cast<float>(Next() >> 8) / static_cast<float>(0xFFFFFF);
+}
 
-float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomGenerator::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 namespace {
 constexpr std::uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
@@ -48,7 +52,9 @@ void Random::InitState(std::uint64_t seed) {
     initialSeed = seed;
     Shared().Seed(seed);
 }
-std::uint64_t Random::InitialSeed() { return initialSeed; }
+std::uint64_t Random::InitialSeed() {
+    return initialSeed;
+}
 
 std::uint64_t Random::DerivedSeed(std::uint64_t seed, std::uint64_t index) {
     if (index == 0) return seed;
@@ -58,9 +64,17 @@ std::uint64_t Random::DerivedSeed(std::uint64_t seed, std::uint64_t index) {
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return seed ^ (x ^ (x >> 31));
 }
-int Random::Range(int min, int max) { return Shared().Range(min, max); }
-float Random::Range(float min, float max) { return Shared().Range(min, max); }
-float Random::value() { return Shared().Value(); }
-RandomGenerator& Random::Generator() { return Shared(); }
+int Random::Range(int min, int max) {
+    return Shared().Range(min, max);
+}
+float Random::Range(float min, float max) {
+    return Shared().Range(min, max);
+}
+float Random::value() {
+    return Shared().Value();
+}
+RandomGenerator& Random::Generator() {
+    return Shared();
+}
 
 }  // namespace engine

@@ -8,8 +8,12 @@
 namespace engine {
 namespace {
 
-Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
-Vec2 LerpV(Vec2 a, Vec2 b, Vec2 t) { return {Lerp(a.x, b.x, t.x), Lerp(a.y, b.y, t.y)}; }
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vec2 LerpV(Vec2 a, Vec2 b, Vec2 t) {
+    return {Lerp(a.x, b.x, t.x), Lerp(a.y, b.y, t.y)};
+}
 
 // Bumped by every change of anchors, pivot or size: cached rectangles are stale.
 std::uint64_t g_rectStamp = 1;
@@ -128,8 +132,12 @@ Vec2 RectTransform::anchoredPosition() const {
     return _anchoredPosition;
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(_sizeDelta, _pivot); }
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(_sizeDelta, Vec2{1, 1} - _pivot); }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Mul(_sizeDelta, _pivot);
+}
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + Mul(_sizeDelta, Vec2{1, 1} - _pivot);
+}
 
 void RectTransform::SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta) {
     PullFromTransform();
@@ -145,11 +153,21 @@ void RectTransform::SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 si
     PushToTransform();
 }
 
-void RectTransform::SetAnchorMin(Vec2 value) { SetShape(value, _anchorMax, _pivot, _sizeDelta); }
-void RectTransform::SetAnchorMax(Vec2 value) { SetShape(_anchorMin, value, _pivot, _sizeDelta); }
-void RectTransform::SetAnchors(Vec2 min, Vec2 max) { SetShape(min, max, _pivot, _sizeDelta); }
-void RectTransform::SetPivot(Vec2 value) { SetShape(_anchorMin, _anchorMax, value, _sizeDelta); }
-void RectTransform::SetSizeDelta(Vec2 value) { SetShape(_anchorMin, _anchorMax, _pivot, value); }
+void RectTransform::SetAnchorMin(Vec2 value) {
+    SetShape(value, _anchorMax, _pivot, _sizeDelta);
+}
+void RectTransform::SetAnchorMax(Vec2 value) {
+    SetShape(_anchorMin, value, _pivot, _sizeDelta);
+}
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    SetShape(min, max, _pivot, _sizeDelta);
+}
+void RectTransform::SetPivot(Vec2 value) {
+    SetShape(_anchorMin, _anchorMax, value, _sizeDelta);
+}
+void RectTransform::SetSizeDelta(Vec2 value) {
+    SetShape(_anchorMin, _anchorMax, _pivot, value);
+}
 
 void RectTransform::SetAnchoredPosition(Vec2 value) {
     _anchoredPosition = value;

@@ -67,7 +67,10 @@ public:
 
     // The rectangle in the element's own space: its origin is the pivot.
     Rect rect() const;
-    Vec2 size() const { Rect r = rect(); return {r.width, r.height}; }
+    Vec2 size() const {
+        Rect r = rect();
+        return {r.width, r.height};
+    }
     // Sets the rectangle's size whatever the anchors (sizeDelta adapts).
     void SetSize(Vec2 size);
     void SetSizeWithCurrentAnchors(Axis axis, float size);
@@ -104,7 +107,7 @@ protected:
 private:
     // Every change of the rectangle's shape goes through here.
     void SetShape(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta);
-    void ApplyChain() const;  // this and every parent, top down
+    void ApplyChain() const;       // this and every parent, top down
     Vec2 AnchorReference() const;  // in the parent's space (origin at its pivot)
     void PullFromTransform() const;
     void PushToTransform();

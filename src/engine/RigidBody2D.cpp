@@ -10,15 +10,20 @@ namespace {
 constexpr float kToMeters = 1.0f / Physics2D::kUnitsPerMeter;
 b2BodyType ToBox2d(RigidbodyType2D type) {
     switch (type) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
     }
     return b2_dynamicBody;
 }
 }  // namespace
 
-void RigidBody2D::OnCreate() { physics_detail::AddBody(physics_detail::Acquire(Owner().engine()), *this); }
+void RigidBody2D::OnCreate() {
+    physics_detail::AddBody(physics_detail::Acquire(Owner().engine()), *this);
+}
 
 void RigidBody2D::OnDestroy() {
     if (!_world) return;
@@ -123,7 +128,9 @@ Vec2 RigidBody2D::position() const {
     return {p.x * Physics2D::kUnitsPerMeter, p.y * Physics2D::kUnitsPerMeter};
 }
 
-float RigidBody2D::rotation() const { return _body ? _body->GetAngle() / kDegToRad : Owner().WorldRotation(); }
+float RigidBody2D::rotation() const {
+    return _body ? _body->GetAngle() / kDegToRad : Owner().WorldRotation();
+}
 
 void RigidBody2D::AddForce(Vec2 force) {
     if (_body) _body->ApplyForceToCenter({force.x * kToMeters, force.y * kToMeters}, true);

@@ -14,7 +14,9 @@ namespace engine {
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 
-namespace physics_detail { class World; }
+namespace physics_detail {
+class World;
+}
 
 class RigidBody2D : public Component {
 public:

@@ -23,8 +23,8 @@ namespace engine {
 // the routines it awaits.
 struct RoutineWait {
     enum class Kind { None, Seconds, UnscaledSeconds, Frame, Until } kind = Kind::None;
-    double until = 0;           // game or unscaled time to wake at
-    std::int64_t frame = 0;     // frame number to wake at
+    double until = 0;        // game or unscaled time to wake at
+    std::int64_t frame = 0;  // frame number to wake at
     std::function<bool()> predicate;
     std::coroutine_handle<> leaf;  // the coroutine to resume
 };

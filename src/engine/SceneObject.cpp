@@ -14,7 +14,9 @@ std::uint64_t g_layoutStamp = 0;
 SceneObject::SceneObject(Engine& engine, std::string name)
     : _engine(&engine), _name(std::move(name)), _transform(*this), _layoutStamp(++g_layoutStamp) {}
 
-std::uint64_t SceneObject::LatestLayoutStamp() { return g_layoutStamp; }
+std::uint64_t SceneObject::LatestLayoutStamp() {
+    return g_layoutStamp;
+}
 
 void SceneObject::MarkLayoutChanged() {
     SceneObject* root = this;
@@ -100,7 +102,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     _parent = parent;
     auto& to = parent ? parent->_children : _engine->_roots;
     to.push_back(std::move(self));
-    MarkLayoutChanged();  // and the one it joins
+    MarkLayoutChanged();       // and the one it joins
     _transform.MarkChanged();  // placed by another parent now
     if (wasActive != ActiveInHierarchy()) _engine->OnActiveChanged(*this);
 }

@@ -8,14 +8,20 @@
 
 namespace engine {
 namespace {
-float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
 void ScrollRect::OnCreate() {
     if (!_viewport) SetViewport(&RectTransform::Of(Owner()));
 }
-void ScrollRect::OnEnable() { UiRegistry<ScrollRect>::Add(this); }
+void ScrollRect::OnEnable() {
+    UiRegistry<ScrollRect>::Add(this);
+}
 void ScrollRect::OnDisable() {
     UiRegistry<ScrollRect>::Remove(this);
     _dragging = false;
@@ -75,12 +81,16 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     c.min += delta;
     c.max += delta;
     if (_horizontal) {
-        if (c.min.x > v.min.x) offset.x = v.min.x - c.min.x;
-        else if (c.max.x < v.max.x) offset.x = v.max.x - c.max.x;
+        if (c.min.x > v.min.x)
+            offset.x = v.min.x - c.min.x;
+        else if (c.max.x < v.max.x)
+            offset.x = v.max.x - c.max.x;
     }
     if (_vertical) {
-        if (c.max.y < v.max.y) offset.y = v.max.y - c.max.y;
-        else if (c.min.y > v.min.y) offset.y = v.min.y - c.min.y;
+        if (c.max.y < v.max.y)
+            offset.y = v.max.y - c.max.y;
+        else if (c.min.y > v.min.y)
+            offset.y = v.min.y - c.min.y;
     }
     return offset;
 }
@@ -136,7 +146,9 @@ bool ScrollRect::PointerToViewport(Vec2 screen, Vec2& local) const {
     return true;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    _velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     // From the press point, so the content stays under the finger.
@@ -155,7 +167,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     RectTransform* c = content();

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void SpringJoint2D::OnCreate() { physics_detail::AddJoint(physics_detail::Acquire(Owner().engine()), *this); }
+void SpringJoint2D::OnCreate() {
+    physics_detail::AddJoint(physics_detail::Acquire(Owner().engine()), *this);
+}
 
 void SpringJoint2D::OnDestroy() {
     if (!_world) return;
@@ -14,10 +16,16 @@ void SpringJoint2D::OnDestroy() {
     physics_detail::Release(Owner().engine());
 }
 
-void SpringJoint2D::OnEnable() { MarkDirty(); }
-void SpringJoint2D::OnDisable() { MarkDirty(); }
+void SpringJoint2D::OnEnable() {
+    MarkDirty();
+}
+void SpringJoint2D::OnDisable() {
+    MarkDirty();
+}
 
-RigidBody2D* SpringJoint2D::attachedRigidbody() const { return GetComponent<RigidBody2D>(); }
+RigidBody2D* SpringJoint2D::attachedRigidbody() const {
+    return GetComponent<RigidBody2D>();
+}
 
 void SpringJoint2D::SetConnectedBody(RigidBody2D* body) {
     _connected = Ref<RigidBody2D>(body);

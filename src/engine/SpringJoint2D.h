@@ -15,7 +15,9 @@ class b2Joint;
 namespace engine {
 
 class RigidBody2D;
-namespace physics_detail { class World; }
+namespace physics_detail {
+class World;
+}
 
 class SpringJoint2D : public Component {
 public:

@@ -13,8 +13,12 @@ std::vector<SpriteRenderer*>& EnabledRenderers() {
 }
 }  // namespace
 
-void SpriteRenderer::OnEnable() { EnabledRenderers().push_back(this); }
-void SpriteRenderer::OnDisable() { std::erase(EnabledRenderers(), this); }
+void SpriteRenderer::OnEnable() {
+    EnabledRenderers().push_back(this);
+}
+void SpriteRenderer::OnDisable() {
+    std::erase(EnabledRenderers(), this);
+}
 
 void SpriteRenderer::CollectInOrder(std::vector<SpriteRenderer*>& out) {
     out.clear();

@@ -28,7 +28,8 @@ void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
 void Text::EnsureLayout() const {
     float width = _wrap == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0;
     if (!_dirty && width == _layoutWidth && _layoutShaper == TextShaper::Generation()) return;
-    _lines = WrapText(TextShaper::Current(), _text, _fontSize, _wrap == HorizontalWrapMode::Wrap ? std::max(width, 0.001f) : 0);
+    _lines = WrapText(TextShaper::Current(), _text, _fontSize,
+                      _wrap == HorizontalWrapMode::Wrap ? std::max(width, 0.001f) : 0);
     _layoutWidth = width;
     _layoutShaper = TextShaper::Generation();
     _dirty = false;
@@ -40,7 +41,9 @@ const std::vector<TextLine>& Text::Lines() const {
     return _lines;
 }
 
-float Text::LineHeight() const { return TextShaper::Current().LineHeight(_fontSize) * _lineSpacing; }
+float Text::LineHeight() const {
+    return TextShaper::Current().LineHeight(_fontSize) * _lineSpacing;
+}
 
 float Text::preferredWidth() const {
     // Unwrapped: the width the text would like, not the one it is given.
@@ -49,7 +52,9 @@ float Text::preferredWidth() const {
     return widest;
 }
 
-float Text::preferredHeight() const { return static_cast<float>(Lines().size()) * LineHeight(); }
+float Text::preferredHeight() const {
+    return static_cast<float>(Lines().size()) * LineHeight();
+}
 
 Vec2 Text::LineOrigin(std::size_t line) const {
     const auto& lines = Lines();
@@ -83,7 +88,8 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
     std::optional<Rect> clip = context.clip;
     if (_clipToRect) {
         Rect r = rectTransform().rect();
-        Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
+        Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
+                     m.Apply({r.xMax(), r.y})};
         float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
         for (Vec2 p : c) {
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);

@@ -77,7 +77,9 @@ void WrapParagraph(const TextShaper& shaper, std::string_view para, float size, 
 
 }  // namespace
 
-const TextShaper& TextShaper::Current() { return *State().current; }
+const TextShaper& TextShaper::Current() {
+    return *State().current;
+}
 
 void TextShaper::SetCurrent(std::shared_ptr<const TextShaper> shaper) {
     auto& state = State();
@@ -85,7 +87,9 @@ void TextShaper::SetCurrent(std::shared_ptr<const TextShaper> shaper) {
     ++state.generation;
 }
 
-std::uint64_t TextShaper::Generation() { return State().generation; }
+std::uint64_t TextShaper::Generation() {
+    return State().generation;
+}
 
 float FallbackTextShaper::MeasureWidth(std::string_view utf8, float fontSize) const {
     float width = 0;
@@ -112,7 +116,8 @@ std::vector<TextLine> WrapText(const TextShaper& shaper, std::string_view utf8, 
     std::size_t at = 0;
     while (true) {
         std::size_t newline = utf8.find('\n', at);
-        std::string_view para = utf8.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        std::string_view para =
+            utf8.substr(at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         WrapParagraph(shaper, para, fontSize, maxWidth, lines);
         if (newline == std::string_view::npos) break;

@@ -28,17 +28,37 @@ void TimeState::Advance(double seconds) {
 }
 
 namespace {
-TimeState& Now() { return Engine::Current().time(); }
+TimeState& Now() {
+    return Engine::Current().time();
+}
 }  // namespace
 
-float Time::time() { return static_cast<float>(Now().time); }
-float Time::deltaTime() { return Now().deltaTime; }
-float Time::unscaledTime() { return static_cast<float>(Now().unscaledTime); }
-float Time::unscaledDeltaTime() { return Now().unscaledDeltaTime; }
-std::int64_t Time::frameCount() { return Now().frameCount; }
-float Time::timeScale() { return Now().timeScale; }
-void Time::SetTimeScale(float scale) { Now().timeScale = std::max(0.0f, scale); }
-double Time::timeAsDouble() { return Now().time; }
-double Time::unscaledTimeAsDouble() { return Now().unscaledTime; }
+float Time::time() {
+    return static_cast<float>(Now().time);
+}
+float Time::deltaTime() {
+    return Now().deltaTime;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Now().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return Now().unscaledDeltaTime;
+}
+std::int64_t Time::frameCount() {
+    return Now().frameCount;
+}
+float Time::timeScale() {
+    return Now().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Now().timeScale = std::max(0.0f, scale);
+}
+double Time::timeAsDouble() {
+    return Now().time;
+}
+double Time::unscaledTimeAsDouble() {
+    return Now().unscaledTime;
+}
 
 }  // namespace engine

@@ -40,7 +40,7 @@ private:
 };
 
 struct TimeState {
-    double time = 0;           // game time, scaled
+    double time = 0;  // game time, scaled
     double unscaledTime = 0;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;

@@ -25,26 +25,53 @@ float EaseValue(Ease ease, float t) {
     constexpr float s2 = s * 1.525f;
     t = Clamp01(t);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * pi / 2);
-        case Ease::OutSine: return std::sin(t * pi / 2);
-        case Ease::InOutSine: return -0.5f * (std::cos(pi * t) - 1);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
-        case Ease::InOutCubic: { float u = 2 * t - 2; return t < 0.5f ? 4 * t * t * t : u * u * u / 2 + 1; }
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: { float u = t - 1; return 1 - u * u * u * u; }
-        case Ease::InOutQuart: { float u = t - 1; return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u; }
-        case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * pi / 2);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(pi * t) - 1);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic: {
+            float u = t - 1;
+            return u * u * u + 1;
+        }
+        case Ease::InOutCubic: {
+            float u = 2 * t - 2;
+            return t < 0.5f ? 4 * t * t * t : u * u * u / 2 + 1;
+        }
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart: {
+            float u = t - 1;
+            return 1 - u * u * u * u;
+        }
+        case Ease::InOutQuart: {
+            float u = t - 1;
+            return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
+        }
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 0.5f * (2 - std::pow(2.0f, -20 * t + 10));
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
-        case Ease::OutBack: { float u = t - 1; return u * u * ((s + 1) * u + s) + 1; }
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
+        case Ease::OutBack: {
+            float u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
         case Ease::InOutBack: {
             float u = 2 * t;
             if (u < 1) return u * u * ((s2 + 1) * u - s2) / 2;
@@ -57,12 +84,12 @@ float EaseValue(Ease ease, float t) {
 
 std::optional<Ease> ParseEase(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, Ease>, 19> names{{
-        {"linear", Ease::Linear}, {"insine", Ease::InSine}, {"outsine", Ease::OutSine},
-        {"inoutsine", Ease::InOutSine}, {"inquad", Ease::InQuad}, {"outquad", Ease::OutQuad},
-        {"inoutquad", Ease::InOutQuad}, {"incubic", Ease::InCubic}, {"outcubic", Ease::OutCubic},
+        {"linear", Ease::Linear},         {"insine", Ease::InSine},   {"outsine", Ease::OutSine},
+        {"inoutsine", Ease::InOutSine},   {"inquad", Ease::InQuad},   {"outquad", Ease::OutQuad},
+        {"inoutquad", Ease::InOutQuad},   {"incubic", Ease::InCubic}, {"outcubic", Ease::OutCubic},
         {"inoutcubic", Ease::InOutCubic}, {"inquart", Ease::InQuart}, {"outquart", Ease::OutQuart},
-        {"inoutquart", Ease::InOutQuart}, {"inexpo", Ease::InExpo}, {"outexpo", Ease::OutExpo},
-        {"inoutexpo", Ease::InOutExpo}, {"inback", Ease::InBack}, {"outback", Ease::OutBack},
+        {"inoutquart", Ease::InOutQuart}, {"inexpo", Ease::InExpo},   {"outexpo", Ease::OutExpo},
+        {"inoutexpo", Ease::InOutExpo},   {"inback", Ease::InBack},   {"outback", Ease::OutBack},
         {"inoutback", Ease::InOutBack},
     }};
     std::string key;
@@ -313,9 +340,8 @@ public:
 
 protected:
     void OnCreate() override {
-        _hook = Owner().engine().AddFrameHook(FramePhase::PostUpdate, [] {
-            Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
-        });
+        _hook = Owner().engine().AddFrameHook(FramePhase::PostUpdate,
+                                              [] { Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
     }
     void OnDestroy() override {
         Owner().engine().RemoveFrameHook(_hook);
@@ -343,14 +369,30 @@ std::shared_ptr<TweenCore> NewCore(const Object* target, const Object* owner) {
     return core;
 }
 
-Vec2 Interp(Vec2 a, Vec2 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; }
-Vec3 Interp(Vec3 a, Vec3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)}; }
-float Interp(float a, float b, float t) { return Lerp(a, b, t); }
-Color Interp(Color a, Color b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)}; }
-float Snap(float v) { return std::round(v); }
-Vec2 Snap(Vec2 v) { return {std::round(v.x), std::round(v.y)}; }
-Vec3 Snap(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
-Color Snap(Color c) { return c; }
+Vec2 Interp(Vec2 a, Vec2 b, float t) {
+    return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)};
+}
+Vec3 Interp(Vec3 a, Vec3 b, float t) {
+    return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
+}
+float Interp(float a, float b, float t) {
+    return Lerp(a, b, t);
+}
+Color Interp(Color a, Color b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+float Snap(float v) {
+    return std::round(v);
+}
+Vec2 Snap(Vec2 v) {
+    return {std::round(v.x), std::round(v.y)};
+}
+Vec3 Snap(Vec3 v) {
+    return {std::round(v.x), std::round(v.y), std::round(v.z)};
+}
+Color Snap(Color c) {
+    return c;
+}
 
 template <class T>
 Tween Make(std::function<T()> get, std::function<void(T)> set, T to, float duration, const Object* target,
@@ -371,9 +413,18 @@ Tween Make(std::function<T()> get, std::function<void(T)> set, T to, float durat
 
 // ---- handles ----------------------------------------------------------------
 
-Tween& Tween::SetEase(Ease ease) { if (_core) _core->ease = ease; return *this; }
-Tween& Tween::SetSnapping(bool snapping) { if (_core) _core->snapping = snapping; return *this; }
-Tween& Tween::SetDelay(float seconds) { if (_core) _core->delay = std::max(0.0f, seconds); return *this; }
+Tween& Tween::SetEase(Ease ease) {
+    if (_core) _core->ease = ease;
+    return *this;
+}
+Tween& Tween::SetSnapping(bool snapping) {
+    if (_core) _core->snapping = snapping;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    if (_core) _core->delay = std::max(0.0f, seconds);
+    return *this;
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     if (_core) {
         _core->loops = loops == 0 ? 1 : loops;
@@ -381,8 +432,14 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     }
     return *this;
 }
-Tween& Tween::SetUpdate(bool unscaledTime) { if (_core) _core->unscaled = unscaledTime; return *this; }
-Tween& Tween::SetTarget(const void* target) { if (_core) _core->target = target; return *this; }
+Tween& Tween::SetUpdate(bool unscaledTime) {
+    if (_core) _core->unscaled = unscaledTime;
+    return *this;
+}
+Tween& Tween::SetTarget(const void* target) {
+    if (_core) _core->target = target;
+    return *this;
+}
 Tween& Tween::SetTarget(const Object* target) {
     if (_core) {
         _core->target = target;
@@ -390,19 +447,52 @@ Tween& Tween::SetTarget(const Object* target) {
     }
     return *this;
 }
-Tween& Tween::SetLink(const Object& object) { if (_core) _core->link = TweenLife(&object); return *this; }
-Tween& Tween::SetId(const void* id) { if (_core) _core->id = id; return *this; }
-Tween& Tween::OnComplete(std::function<void()> callback) { if (_core) _core->onComplete = std::move(callback); return *this; }
-Tween& Tween::OnUpdate(std::function<void()> callback) { if (_core) _core->onUpdate = std::move(callback); return *this; }
-Tween& Tween::OnKill(std::function<void()> callback) { if (_core) _core->onKill = std::move(callback); return *this; }
-Tween& Tween::Pause() { if (_core) _core->playing = false; return *this; }
-Tween& Tween::Play() { if (_core && !_core->killed) _core->playing = true; return *this; }
-void Tween::Kill(bool complete) { if (_core) KillCore(*_core, complete); }
-bool Tween::IsActive() const { return _core && !Expire(*_core); }
-bool Tween::IsPlaying() const { return IsActive() && _core->playing; }
-bool Tween::IsComplete() const { return _core && _core->complete; }
-float Tween::Duration() const { return _core ? _core->duration : 0; }
-float Tween::Elapsed() const { return _core ? static_cast<float>(_core->elapsed) : 0; }
+Tween& Tween::SetLink(const Object& object) {
+    if (_core) _core->link = TweenLife(&object);
+    return *this;
+}
+Tween& Tween::SetId(const void* id) {
+    if (_core) _core->id = id;
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> callback) {
+    if (_core) _core->onComplete = std::move(callback);
+    return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> callback) {
+    if (_core) _core->onUpdate = std::move(callback);
+    return *this;
+}
+Tween& Tween::OnKill(std::function<void()> callback) {
+    if (_core) _core->onKill = std::move(callback);
+    return *this;
+}
+Tween& Tween::Pause() {
+    if (_core) _core->playing = false;
+    return *this;
+}
+Tween& Tween::Play() {
+    if (_core && !_core->killed) _core->playing = true;
+    return *this;
+}
+void Tween::Kill(bool complete) {
+    if (_core) KillCore(*_core, complete);
+}
+bool Tween::IsActive() const {
+    return _core && !Expire(*_core);
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && _core->playing;
+}
+bool Tween::IsComplete() const {
+    return _core && _core->complete;
+}
+float Tween::Duration() const {
+    return _core ? _core->duration : 0;
+}
+float Tween::Elapsed() const {
+    return _core ? static_cast<float>(_core->elapsed) : 0;
+}
 
 namespace {
 void Place(TweenCore& seq, float at, Tween tween) {
@@ -434,11 +524,14 @@ Sequence& Sequence::AppendInterval(float seconds) {
     if (_core) _core->duration += std::max(0.0f, seconds);
     return *this;
 }
-Sequence& Sequence::AppendCallback(std::function<void()> callback) { return InsertCallback(_core ? _core->duration : 0, std::move(callback)); }
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+    return InsertCallback(_core ? _core->duration : 0, std::move(callback));
+}
 Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
     if (_core) {
-        auto position = std::upper_bound(_core->items.begin(), _core->items.end(), at,
-                                         [](float value, const detail::SequenceItem& item) { return value < item.start; });
+        auto position =
+            std::upper_bound(_core->items.begin(), _core->items.end(), at,
+                             [](float value, const detail::SequenceItem& item) { return value < item.start; });
         _core->items.insert(position, {at, nullptr, std::move(callback)});
         _core->duration = std::max(_core->duration, at);
     }
@@ -559,7 +652,8 @@ Tween DoLocalMoveY(SceneObject& o, float to, float duration) {
                        [&o](float v) { o.transform().SetLocalPositionY(v); }, to, duration, &o, &o);
 }
 Tween DoMove(SceneObject& o, Vec3 to, float duration) {
-    return Make<Vec3>([&o] { return o.WorldPosition(); }, [&o](Vec3 v) { o.SetWorldPosition(v); }, to, duration, &o, &o);
+    return Make<Vec3>([&o] { return o.WorldPosition(); }, [&o](Vec3 v) { o.SetWorldPosition(v); }, to, duration, &o,
+                      &o);
 }
 Tween DoMoveX(SceneObject& o, float to, float duration) {
     return Make<float>([&o] { return o.WorldPosition().x; },
@@ -578,10 +672,12 @@ Tween DoMoveY(SceneObject& o, float to, float duration) {
                        to, duration, &o, &o);
 }
 Tween DoScale(SceneObject& o, Vec3 to, float duration) {
-    return Make<Vec3>([&o] { return o.transform().localScale(); }, [&o](Vec3 v) { o.transform().SetLocalScale(v); },
-                      to, duration, &o, &o);
+    return Make<Vec3>([&o] { return o.transform().localScale(); }, [&o](Vec3 v) { o.transform().SetLocalScale(v); }, to,
+                      duration, &o, &o);
 }
-Tween DoScale(SceneObject& o, float to, float duration) { return DoScale(o, Vec3{to, to, to}, duration); }
+Tween DoScale(SceneObject& o, float to, float duration) {
+    return DoScale(o, Vec3{to, to, to}, duration);
+}
 Tween DoRotate(SceneObject& o, float degrees, float duration) {
     return Make<float>([&o] { return o.transform().localRotation(); },
                        [&o](float v) { o.transform().SetLocalRotation(v); }, degrees, duration, &o, &o);

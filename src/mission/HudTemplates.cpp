@@ -133,7 +133,9 @@ Color ParameterColor(Modifiers parameter) {
     }
 }
 
-Events HighlightEvent(Modifiers parameter) { return HighlightEventOf(parameter).value_or(Events::OnHighlightMoney); }
+Events HighlightEvent(Modifiers parameter) {
+    return HighlightEventOf(parameter).value_or(Events::OnHighlightMoney);
+}
 
 Template FlaskTemplate(Modifiers parameter) {
     return [parameter](SceneObject* parent) -> SceneObject& {

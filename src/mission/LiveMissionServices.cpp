@@ -51,7 +51,9 @@ std::uint64_t missionsBegun = 0;
 LiveMissionServices::LiveMissionServices()
     : _random(engine::Random::DerivedSeed(engine::Random::InitialSeed(), missionsBegun++)) {}
 
-Card* LiveMissionServices::GetCard(std::string_view cardId) { return CardModel::GetCard(cardId); }
+Card* LiveMissionServices::GetCard(std::string_view cardId) {
+    return CardModel::GetCard(cardId);
+}
 std::vector<Card*> LiveMissionServices::GetCardsByDeckId(std::string_view deckId) {
     return CardModel::GetCardsByDeckId(deckId);
 }
@@ -68,23 +70,39 @@ std::optional<std::string> LiveMissionServices::AdResqueCardId() {
     return IdOrNone(AdIds(&CardModel::adResqueCardIds), _random);
 }
 
-std::vector<Card*> LiveMissionServices::GeneralDeck() { return GameManager::GeneralDeck(); }
-std::int32_t LiveMissionServices::BoosterCount(BoosterType type) { return GameManager::BoosterCount(type); }
-void LiveMissionServices::ReduceBooster(BoosterType type) { GameManager::ReduceBooster(type); }
-void LiveMissionServices::AddBooster(BoosterType type, std::int32_t count) { GameManager::AddBooster(type, count); }
-void LiveMissionServices::ReduceChange(const Card& card) { GameManager::ReduceChange(card); }
+std::vector<Card*> LiveMissionServices::GeneralDeck() {
+    return GameManager::GeneralDeck();
+}
+std::int32_t LiveMissionServices::BoosterCount(BoosterType type) {
+    return GameManager::BoosterCount(type);
+}
+void LiveMissionServices::ReduceBooster(BoosterType type) {
+    GameManager::ReduceBooster(type);
+}
+void LiveMissionServices::AddBooster(BoosterType type, std::int32_t count) {
+    GameManager::AddBooster(type, count);
+}
+void LiveMissionServices::ReduceChange(const Card& card) {
+    GameManager::ReduceChange(card);
+}
 void LiveMissionServices::RemoveCardFromGeneralDeck(std::string_view cardId) {
     GameManager::RemoveCardFromGeneralDeck(cardId);
 }
-void LiveMissionServices::WinMission(const Mission& mission) { GameManager::WinMission(mission); }
-void LiveMissionServices::FailMission(std::string_view missionId) { GameManager::FailMission(missionId); }
+void LiveMissionServices::WinMission(const Mission& mission) {
+    GameManager::WinMission(mission);
+}
+void LiveMissionServices::FailMission(std::string_view missionId) {
+    GameManager::FailMission(missionId);
+}
 bool LiveMissionServices::IsAdRewardCardAvailable(std::string_view missionId) {
     return GameManager::IsAdRewardCardAvailable(missionId);
 }
 bool LiveMissionServices::IsAdResqueCardAvailable(std::string_view missionId) {
     return GameManager::IsAdResqueCardAvailable(missionId);
 }
-bool LiveMissionServices::IsFirstMission(std::string_view missionId) { return GameManager::IsFirstMission(missionId); }
+bool LiveMissionServices::IsFirstMission(std::string_view missionId) {
+    return GameManager::IsFirstMission(missionId);
+}
 
 bool LiveMissionServices::IsFinishedMission(std::string_view missionId) {
     return DataState::IsFinishedMission(missionId);
@@ -95,7 +113,9 @@ std::int32_t LiveMissionServices::MissionWinCount(std::string_view missionId) {
 std::int32_t LiveMissionServices::MissionFailCount(std::string_view missionId) {
     return DataState::MissionFailCount(missionId);
 }
-std::int32_t LiveMissionServices::AdvertisingRewardSwipesCount() { return DataState::AdvertisingRewardSwipesCount(); }
+std::int32_t LiveMissionServices::AdvertisingRewardSwipesCount() {
+    return DataState::AdvertisingRewardSwipesCount();
+}
 void LiveMissionServices::SetAdvertisingRewardSwipesCount(std::int32_t value) {
     DataState::SetAdvertisingRewardSwipesCount(value);
 }
@@ -111,16 +131,22 @@ std::int32_t LiveMissionServices::AdvertisingResqueMissionFailsCount() {
 void LiveMissionServices::SetAdvertisingResqueMissionFailsCount(std::int32_t value) {
     DataState::SetAdvertisingResqueMissionFailsCount(value);
 }
-bool LiveMissionServices::IsAdvertisingRewardTutorialShown() { return DataState::IsAdvertisingRewardTutorialShown(); }
+bool LiveMissionServices::IsAdvertisingRewardTutorialShown() {
+    return DataState::IsAdvertisingRewardTutorialShown();
+}
 void LiveMissionServices::SetIsAdvertisingRewardTutorialShown(bool value) {
     DataState::SetIsAdvertisingRewardTutorialShown(value);
 }
-bool LiveMissionServices::IsAdvertisingResqueTutorialShown() { return DataState::IsAdvertisingResqueTutorialShown(); }
+bool LiveMissionServices::IsAdvertisingResqueTutorialShown() {
+    return DataState::IsAdvertisingResqueTutorialShown();
+}
 void LiveMissionServices::SetIsAdvertisingResqueTutorialShown(bool value) {
     DataState::SetIsAdvertisingResqueTutorialShown(value);
 }
 
-void LiveMissionServices::BeginChanges() { DataState::BeginBatch(); }
+void LiveMissionServices::BeginChanges() {
+    DataState::BeginBatch();
+}
 
 std::optional<std::string> LiveMissionServices::EndChanges() {
     try {
@@ -131,15 +157,31 @@ std::optional<std::string> LiveMissionServices::EndChanges() {
     }
 }
 
-void LiveMissionServices::TriggerEvent(Events event) { EventManager::TriggerEvent(event); }
-void LiveMissionServices::FadeToScene(SceneType scene) { SceneChanger::FadeToScene(scene); }
-void LiveMissionServices::PlaySound(SoundType sound) { AudioState::PlaySound(sound); }
-double LiveMissionServices::Time() { return engine::Time::timeAsDouble(); }
-int LiveMissionServices::RandomRange(int min, int max) { return _random.Range(min, max); }
+void LiveMissionServices::TriggerEvent(Events event) {
+    EventManager::TriggerEvent(event);
+}
+void LiveMissionServices::FadeToScene(SceneType scene) {
+    SceneChanger::FadeToScene(scene);
+}
+void LiveMissionServices::PlaySound(SoundType sound) {
+    AudioState::PlaySound(sound);
+}
+double LiveMissionServices::Time() {
+    return engine::Time::timeAsDouble();
+}
+int LiveMissionServices::RandomRange(int min, int max) {
+    return _random.Range(min, max);
+}
 
-AnalyticsState* LiveMissionServices::Analytics() { return AnalyticsState::Instance(); }
+AnalyticsState* LiveMissionServices::Analytics() {
+    return AnalyticsState::Instance();
+}
 
-void LiveMissionServices::ShowRewarded() { AdvertisingState::ShowRewarded(); }
-bool LiveMissionServices::IsAdDisplaying() { return AdvertisingState::IsAdDisplaying(); }
+void LiveMissionServices::ShowRewarded() {
+    AdvertisingState::ShowRewarded();
+}
+bool LiveMissionServices::IsAdDisplaying() {
+    return AdvertisingState::IsAdDisplaying();
+}
 
 }  // namespace velmora

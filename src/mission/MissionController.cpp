@@ -20,11 +20,11 @@
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "mission/ExitWindow.h"
 #include "mission/HudBars.h"
 #include "mission/RewardWindow.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCard.h"
-#include "mission/ExitWindow.h"
 #include "mission/SwipeCardStage.h"
 #include "mission/WindowBehaviours.h"
 #include "progress/DataState.h"
@@ -65,9 +65,13 @@ void MissionController::Subscribe(bool on) {
     both(Events::OnParameterChanged, &MissionController::OnParameterChanged);
 }
 
-void MissionController::OnCreate() { Subscribe(true); }
+void MissionController::OnCreate() {
+    Subscribe(true);
+}
 
-void MissionController::OnDestroy() { Subscribe(false); }
+void MissionController::OnDestroy() {
+    Subscribe(false);
+}
 
 void MissionController::OnStart() {
     Mission* mission = GameManager::currentMission;
@@ -117,13 +121,15 @@ void MissionController::OnUpdate() {
     if (!canvas) return;
     engine::SceneObject& dialog = engine::Instantiate(exitWindowTemplate, &canvas->Owner());
     if (auto* exit = dialog.GetComponent<ExitWindow>()) {
-        bool firstTime = mission && GameManager::IsFirstMission(mission->name) &&
-                         !DataState::IsFinishedMission(mission->name);
+        bool firstTime =
+            mission && GameManager::IsFirstMission(mission->name) && !DataState::IsFinishedMission(mission->name);
         exit->SetType(firstTime ? ExitWindow::Types::Game : ExitWindow::Types::Mission);
     }
 }
 
-bool MissionController::IsWindowOpen() const { return Close::IsModalWindowPresent() || _rewardWindow.Get(); }
+bool MissionController::IsWindowOpen() const {
+    return Close::IsModalWindowPresent() || _rewardWindow.Get();
+}
 
 void MissionController::OpenShop() {
     auto* canvas = windowsCanvas.Get();
@@ -140,13 +146,25 @@ void MissionController::OpenShop() {
     }
 }
 
-void MissionController::OnCloseShop() { UpdateBoosterUI(); }
+void MissionController::OnCloseShop() {
+    UpdateBoosterUI();
+}
 
-void MissionController::OnLeftChoice() { _rules.OnLeftChoice(); }
-void MissionController::OnRightChoice() { _rules.OnRightChoice(); }
-void MissionController::OnAdViewed() { _rules.OnAdViewed(); }
-void MissionController::OnAdFailed() { _rules.OnAdFailed(); }
-void MissionController::OnAdHidden() { _rules.OnAdHidden(); }
+void MissionController::OnLeftChoice() {
+    _rules.OnLeftChoice();
+}
+void MissionController::OnRightChoice() {
+    _rules.OnRightChoice();
+}
+void MissionController::OnAdViewed() {
+    _rules.OnAdViewed();
+}
+void MissionController::OnAdFailed() {
+    _rules.OnAdFailed();
+}
+void MissionController::OnAdHidden() {
+    _rules.OnAdHidden();
+}
 
 void MissionController::SetNextCard(bool hasRemoteRedirect) {
     if (!_rules.TakeNextCard()) return;
@@ -278,7 +296,9 @@ void MissionController::AnimateFakeCard(engine::Image& card, float delay) {
     sound.SetTarget(&card);
 }
 
-void MissionController::OnFakeCardAppearing() { AudioState::PlaySound(SoundType::CardDistribute); }
+void MissionController::OnFakeCardAppearing() {
+    AudioState::PlaySound(SoundType::CardDistribute);
+}
 
 engine::SceneObject* MissionController::FlaskOf(Modifiers parameter) const {
     switch (parameter) {
@@ -302,7 +322,9 @@ void MissionController::UpdateFlaskUI() {
     }
 }
 
-void MissionController::OnParameterChanged() { UpdateFlaskUI(); }
+void MissionController::OnParameterChanged() {
+    UpdateFlaskUI();
+}
 
 void MissionController::UpdateMissionProgressBarUI() {
     if (auto* bar = missionProgressBar.Get()) bar->SetProgress(static_cast<float>(_rules.CurrentMissionScore()));
@@ -350,10 +372,18 @@ void MissionController::SetAnimatorActive(engine::SceneObject* flask, bool value
     if (auto* animator = flask->GetComponentInParent<engine::Animator>()) animator->SetBool(IsActive, value);
 }
 
-void MissionController::OnShowFlaskFear() { SetAnimatorActive(fearFlask.Get(), true); }
-void MissionController::OnShowFlaskMoney() { SetAnimatorActive(moneyFlask.Get(), true); }
-void MissionController::OnShowFlaskMight() { SetAnimatorActive(mightFlask.Get(), true); }
-void MissionController::OnShowFlaskMagic() { SetAnimatorActive(magicFlask.Get(), true); }
+void MissionController::OnShowFlaskFear() {
+    SetAnimatorActive(fearFlask.Get(), true);
+}
+void MissionController::OnShowFlaskMoney() {
+    SetAnimatorActive(moneyFlask.Get(), true);
+}
+void MissionController::OnShowFlaskMight() {
+    SetAnimatorActive(mightFlask.Get(), true);
+}
+void MissionController::OnShowFlaskMagic() {
+    SetAnimatorActive(magicFlask.Get(), true);
+}
 
 void MissionController::OnHideHelpers() {
     for (const auto& [parameter, property] : _rules.ParamProperties()) SetAnimatorActive(FlaskOf(parameter), false);

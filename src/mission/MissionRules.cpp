@@ -50,11 +50,14 @@ constexpr std::array<ParamCards, 4> kParamCards{{
 
 int SaturatingAdd(int a, int b) {
     long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A negative weight draws like 0.
-std::int64_t Weight(const Card* card) { return std::max<std::int64_t>(0, card->percentAppearing); }
+std::int64_t Weight(const Card* card) {
+    return std::max<std::int64_t>(0, card->percentAppearing);
+}
 
 }  // namespace
 
@@ -199,7 +202,8 @@ Card* MissionRules::GetCardFromGeneralDeck() {
 
     Card* chosen = nullptr;
     if (mass == 0) {
-        int pick = _services.RandomRange(0, static_cast<int>(std::min<std::size_t>(others, std::numeric_limits<int>::max())));
+        int pick =
+            _services.RandomRange(0, static_cast<int>(std::min<std::size_t>(others, std::numeric_limits<int>::max())));
         for (Card* card : _generalDeck) {
             if (card == excluded) continue;
             if (pick-- == 0) {
@@ -531,7 +535,8 @@ void MissionRules::WinMission() {
     const Mission& mission = *_currentMission;
     if (auto* analytics = _services.Analytics()) {
         analytics->LogMissionWin(mission.name, _currentCard ? _currentCard->name : std::string(),
-                                 static_cast<float>(SessionDuration()), _swipesCount, velmora::UsedBoosters(_usedBoosters));
+                                 static_cast<float>(SessionDuration()), _swipesCount,
+                                 velmora::UsedBoosters(_usedBoosters));
     }
     _services.PlaySound(SoundType::MissionWin);
     if (_services.IsFinishedMission(mission.name)) {
@@ -546,8 +551,8 @@ void MissionRules::WinMission() {
     if (bonus.size() == 2) {
         _screen.ShowRewardTwoCard(bonus.front()->character, bonus.back()->character, backToCastle);
     } else {
-        int general = static_cast<int>(
-            std::count_if(bonus.begin(), bonus.end(), [](const Card* card) { return card->cardType == CardTypes::general; }));
+        int general = static_cast<int>(std::count_if(
+            bonus.begin(), bonus.end(), [](const Card* card) { return card->cardType == CardTypes::general; }));
         _screen.ShowRewardDeck(general, backToCastle);
     }
 }
@@ -559,9 +564,9 @@ void MissionRules::FailMission() {
     const Mission& mission = *_currentMission;
     _services.FailMission(mission.name);
     if (auto* analytics = _services.Analytics()) {
-        analytics->LogMissionFail(mission.name, _currentCard ? _currentCard->name : std::string(),
-                                  static_cast<float>(SessionDuration()), _swipesCount, velmora::UsedBoosters(_usedBoosters),
-                                  RealmParameters(Parameters), AreParamsOutOfBounds());
+        analytics->LogMissionFail(
+            mission.name, _currentCard ? _currentCard->name : std::string(), static_cast<float>(SessionDuration()),
+            _swipesCount, velmora::UsedBoosters(_usedBoosters), RealmParameters(Parameters), AreParamsOutOfBounds());
     }
 }
 
@@ -583,9 +588,13 @@ void MissionRules::OnAdFailed() {
     if (!_ended) _screen.SetNextCard(false);
 }
 
-void MissionRules::OnAdHidden() { OnAdFailed(); }
+void MissionRules::OnAdHidden() {
+    OnAdFailed();
+}
 
-void MissionRules::DebugSetCurrentCard(Card* card) { _currentCard = card; }
+void MissionRules::DebugSetCurrentCard(Card* card) {
+    _currentCard = card;
+}
 
 void NullMissionScreen::SetNextCard(bool) {
     if (rules) rules->TakeNextCard();

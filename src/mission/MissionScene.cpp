@@ -8,11 +8,11 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Button.h"
-#include "engine/Localization.h"
-#include "engine/Navigation.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Localization.h"
+#include "engine/Navigation.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
@@ -23,10 +23,10 @@
 #include "mission/MissionNarrator.h"
 #include "mission/RewardTemplates.h"
 #include "mission/ShopTemplates.h"
-#include "mission/WindowTemplates.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCardStage.h"
 #include "mission/SwipeCardTemplate.h"
+#include "mission/WindowTemplates.h"
 
 namespace velmora {
 namespace {
@@ -127,8 +127,8 @@ void BuildMissionScene() {
     ui::PlaceTop(scoreBar, 0, 350);
 
     RectTransform& titles = Top("Titles", root, 476, 1000, 60);
-    Text& oldTitle = ui::Label(ui::Stretch("OldMissionTitle", &titles.Owner()).Owner(), "", 46,
-                               TextAnchor::MiddleCenter, ui::kGold);
+    Text& oldTitle =
+        ui::Label(ui::Stretch("OldMissionTitle", &titles.Owner()).Owner(), "", 46, TextAnchor::MiddleCenter, ui::kGold);
     Text& title =
         ui::Label(ui::Stretch("MissionTitle", &titles.Owner()).Owner(), "", 46, TextAnchor::MiddleCenter, ui::kGold);
     oldTitle.SetAlpha(0);

@@ -24,7 +24,6 @@ namespace {
 using engine::Key;
 using engine::RigidbodyType2D;
 
-
 void RaiseHighlight(const Choice& choice) {
     auto event = HighlightEventOf(choice.modifier);
     if (!event) return;

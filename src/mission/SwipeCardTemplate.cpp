@@ -17,7 +17,6 @@ namespace {
 
 using namespace engine;
 
-
 // Four springs centre the card and bring it back briskly with little
 // overshoot. A throw spring pulls from far off screen: a thrown card crosses
 // the screen's edge just as its answer is raised, 0.3 s after the release.

@@ -216,8 +216,8 @@ EspeakSynth::Result EspeakSynth::Synthesize(std::string_view text, std::string_v
     const std::string terminated(text);
     state.samples = &onSamples;
     state.stopped = false;
-    espeak_ERROR error = Espeak().Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                                      nullptr, nullptr);
+    espeak_ERROR error = Espeak().Synth(terminated.c_str(), terminated.size() + 1, 0, POS_CHARACTER, 0,
+                                        espeakCHARS_UTF8, nullptr, nullptr);
     state.samples = nullptr;
     if (state.stopped) return Result::Stopped;
     return error == EE_OK ? Result::Done : Result::NoEngine;

@@ -1,14 +1,14 @@
 #include "platform/Fonts.h"
 
-#include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include "engine/Files.h"
 
@@ -20,15 +20,16 @@ constexpr int kMeasureSize = 64;
 
 bool CoversLatinAndCyrillic(FcCharSet* chars) {
     if (!chars) return false;
-    for (FcChar32 c : {FcChar32('A'), FcChar32('z'), FcChar32(0x0410), FcChar32(0x044F), FcChar32(0x0401),
-                       FcChar32(0x0451)}) {
+    for (FcChar32 c :
+         {FcChar32('A'), FcChar32('z'), FcChar32(0x0410), FcChar32(0x044F), FcChar32(0x0401), FcChar32(0x0451)}) {
         if (!FcCharSetHasChar(chars, c)) return false;
     }
     return true;
 }
 
 void EnsureTtf() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) throw FontError(std::string("SDL_ttf failed to start: ") + TTF_GetError());
+    if (TTF_WasInit() == 0 && TTF_Init() != 0)
+        throw FontError(std::string("SDL_ttf failed to start: ") + TTF_GetError());
 }
 
 // The first outline TrueType or OpenType font in fontconfig's order for a
@@ -71,7 +72,7 @@ std::optional<std::filesystem::path> Search(FcConfig* config) {
 
 constexpr std::string_view kCacheHeader = "velmora font cache 1";
 constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
-                                        "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+                                        "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME"};
 
 // "<seconds>.<nanoseconds> <size>" of a file or folder; "none" when it is not there.
 std::string Stamp(const std::string& path) {
@@ -217,7 +218,9 @@ FontLibrary::FontLibrary() : FontLibrary(Required(FindInterfaceFont())) {}
 
 FontLibrary::FontLibrary(const RememberIn& cache) : FontLibrary(Required(FindInterfaceFont(cache.file))) {}
 
-FontLibrary::FontLibrary(const std::filesystem::path& file) { Open(file); }
+FontLibrary::FontLibrary(const std::filesystem::path& file) {
+    Open(file);
+}
 
 void FontLibrary::Open(const std::filesystem::path& file) {
     EnsureTtf();
@@ -251,7 +254,9 @@ float FontLibrary::MeasureWidth(std::string_view utf8, float fontSize) const {
     return static_cast<float>(w) * fontSize / kMeasureSize;
 }
 
-float FontLibrary::LineHeight(float fontSize) const { return _lineSkipPerEm * fontSize; }
+float FontLibrary::LineHeight(float fontSize) const {
+    return _lineSkipPerEm * fontSize;
+}
 
 SDL_Surface* FontLibrary::RenderLine(std::string_view utf8, int pixelSize) const {
     if (utf8.empty()) return nullptr;

@@ -5,9 +5,6 @@
 // interface (it is the TextShaper the window and screenshot programs install)
 // and renders lines to surfaces.
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include "engine/TextShaper.h"
 

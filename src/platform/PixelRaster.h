@@ -6,12 +6,12 @@
 // stretching as SDL_SoftStretchLinear, and straight-alpha blending as
 // SDL_BLENDMODE_BLEND (colour = src·a + dst·(1−a), alpha = a + dst·(1−a)).
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
+
+#include <SDL.h>
 
 #include "engine/Math.h"
 

@@ -1,9 +1,9 @@
 #include "platform/Presentation.h"
 
+#include <map>
+
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <map>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -101,11 +101,14 @@ Presentation::~Presentation() {
     _audio.reset();
 }
 
-engine::Backend& Presentation::backend() { return _scripted ? static_cast<engine::Backend&>(*_scripted) : *_backend; }
+engine::Backend& Presentation::backend() {
+    return _scripted ? static_cast<engine::Backend&>(*_scripted) : *_backend;
+}
 
 bool Presentation::Screenshot(const std::filesystem::path& file) {
     if (!_fonts) {
-        engine::Log::Error("Screenshots need a font: no installed font covers Latin and Cyrillic text; install fonts-dejavu-core");
+        engine::Log::Error(
+            "Screenshots need a font: no installed font covers Latin and Cyrillic text; install fonts-dejavu-core");
         return false;
     }
     int w = engine::Screen::windowWidth(), h = engine::Screen::windowHeight();

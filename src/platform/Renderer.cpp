@@ -1,9 +1,9 @@
 #include "platform/Renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <SDL_image.h>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -52,7 +52,10 @@ void Renderer::Draw() {
     engine::Camera* camera = engine::Camera::main();
     SDL_Color clear = ToSdl(camera ? camera->backgroundColor : Color::Black());
     if (_direct) {
-        _pixels = {static_cast<std::uint32_t*>(_target->pixels), _target->w, _target->h, _target->pitch / 4,
+        _pixels = {static_cast<std::uint32_t*>(_target->pixels),
+                   _target->w,
+                   _target->h,
+                   _target->pitch / 4,
                    {0, 0, _target->w, _target->h}};
     }
     SetClip(nullptr);
@@ -131,7 +134,8 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
     if (item.clip) {
         Vec2 a = toPixels({item.clip->x, item.clip->y}), b = toPixels({item.clip->xMax(), item.clip->yMax()});
         SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
-                   static_cast<int>(std::ceil(std::fabs(b.x - a.x))), static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+                   static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
+                   static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
         // Only window-filling canvases draw into the bands beside the screen.
         if (_banded && !item.fillsWindow && !SDL_IntersectRect(&r, &_column, &r)) return;
         SetClip(&r);
@@ -256,8 +260,8 @@ bool Renderer::DrawQuadSdl(const std::array<Vec2, 4>& px, const Source& source, 
         return true;
     }
     // Texture y grows downwards; ours grows up.
-    const SDL_FPoint uv[4] = {{uvMin.x, 1 - uvMin.y}, {uvMin.x, 1 - uvMax.y}, {uvMax.x, 1 - uvMax.y},
-                              {uvMax.x, 1 - uvMin.y}};
+    const SDL_FPoint uv[4] = {
+        {uvMin.x, 1 - uvMin.y}, {uvMin.x, 1 - uvMax.y}, {uvMax.x, 1 - uvMax.y}, {uvMax.x, 1 - uvMin.y}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {{px[i].x, px[i].y}, c, uv[i]};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -415,7 +419,7 @@ bool OffscreenTarget::SavePng(const std::filesystem::path& file) const {
 engine::Color OffscreenTarget::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= _surface->w || y >= _surface->h) return Color::Clear();
     auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(_surface->pixels) +
-                                                        y * _surface->pitch);
+                                                       y * _surface->pitch);
     std::uint8_t r, g, b, a;
     SDL_GetRGBA(row[x], _surface->format, &r, &g, &b, &a);
     return Color::FromRgba8(r, g, b, a);

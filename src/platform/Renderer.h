@@ -7,8 +7,6 @@
 // Given the surface a software renderer draws into, it draws straight into
 // its pixels (PixelRaster), much faster than SDL's software paths.
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "engine/Canvas.h"
 #include "engine/Gui.h"

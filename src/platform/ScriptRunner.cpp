@@ -35,9 +35,7 @@ const std::map<std::string, Key, std::less<>>& KeyNames() {
         {"up", Key::Up},         {"down", Key::Down},    {"a", Key::A},         {"d", Key::D},
         {"enter", Key::Enter},   {"return", Key::Enter}, {"space", Key::Space}, {"backspace", Key::Backspace},
         {"delete", Key::Delete}, {"home", Key::Home},    {"end", Key::End},     {"tab", Key::Tab},
-        {"f1", Key::F1},
-        {"f11", Key::F11},
-        {"s", Key::S}};
+        {"f1", Key::F1},         {"f11", Key::F11},      {"s", Key::S}};
     return names;
 }
 
@@ -59,8 +57,8 @@ const std::map<std::string, SDL_GameControllerButton, std::less<>>& PadButtons()
 }
 
 const std::map<std::string, SDL_GameControllerAxis, std::less<>>& PadAxes() {
-    static const std::map<std::string, SDL_GameControllerAxis, std::less<>> names{
-        {"leftx", SDL_CONTROLLER_AXIS_LEFTX}, {"lefty", SDL_CONTROLLER_AXIS_LEFTY}};
+    static const std::map<std::string, SDL_GameControllerAxis, std::less<>> names{{"leftx", SDL_CONTROLLER_AXIS_LEFTX},
+                                                                                  {"lefty", SDL_CONTROLLER_AXIS_LEFTY}};
     return names;
 }
 
@@ -184,10 +182,9 @@ bool TakesClicks(const engine::SceneObject& object) {
 }
 
 const std::vector<std::string>& BuiltInVerbs() {
-    static const std::vector<std::string> verbs{"wait",  "frames",       "drag",        "tap",        "press",
-                                                "move",  "release",      "click",       "key",        "type",
-                                                "scroll",      "pad",   "pad-axis",
-                                                "swipe", "expect-scene", "expect-text", "screenshot", "list",  "quit"};
+    static const std::vector<std::string> verbs{
+        "wait",   "frames", "drag",     "tap",   "press",        "move",        "release",    "click", "key", "type",
+        "scroll", "pad",    "pad-axis", "swipe", "expect-scene", "expect-text", "screenshot", "list",  "quit"};
     return verbs;
 }
 
@@ -425,7 +422,9 @@ void ScriptRunner::SetSwipeTargetCheck(SwipeTargetCheck check) {
     SwipeCheck() = std::move(check);
 }
 
-void ScriptRunner::SetWorldTapCheck(WorldTapCheck check) { WorldCheck() = std::move(check); }
+void ScriptRunner::SetWorldTapCheck(WorldTapCheck check) {
+    WorldCheck() = std::move(check);
+}
 
 ScriptRunner ScriptRunner::FromFile(const std::filesystem::path& file) {
     auto text = engine::ReadFile(file);

@@ -36,8 +36,9 @@
 // Points are window pixels from the top-left corner, as screenshots show
 // them. Numbers are checked when the script is read: points within ±100000,
 // times 0 to 86400 seconds, frames a whole number up to 10000000, scroll
-// notches within ±1000. Messages quote a long word by its first 200 characters. A failed expectation or a command that can't act prints
-// "FILE:LINE: reason" and ends the program with exit code 1; a script that does not parse is refused before the first frame.
+// notches within ±1000. Messages quote a long word by its first 200 characters. A failed expectation or a command that
+// can't act prints "FILE:LINE: reason" and ends the program with exit code 1; a script that does not parse is refused
+// before the first frame.
 
 #include <filesystem>
 #include <functional>

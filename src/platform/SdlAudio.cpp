@@ -1,10 +1,10 @@
 #include "platform/SdlAudio.h"
 
-#include <SDL.h>
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "engine/Log.h"
 #include "platform/SharedLibrary.h"
@@ -49,7 +49,9 @@ struct MixerFunctions {
 };
 
 namespace {
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -139,6 +141,8 @@ void SdlMixerAudioBackend::StopMusic() {
     if (_open) _mix->HaltMusic();
 }
 
-bool SdlMixerAudioBackend::IsMusicPlaying() const { return _open && _mix->PlayingMusic() != 0; }
+bool SdlMixerAudioBackend::IsMusicPlaying() const {
+    return _open && _mix->PlayingMusic() != 0;
+}
 
 }  // namespace velmora

@@ -2,10 +2,10 @@
 // The window program's sound: SDL_mixer with one-shots on free channels and
 // one music stream. Clips are decoded on first use and kept.
 
-#include <SDL_mixer.h>
-
 #include <map>
 #include <string>
+
+#include <SDL_mixer.h>
 
 #include "engine/Audio.h"
 

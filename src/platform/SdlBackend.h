@@ -11,9 +11,9 @@
 // (platform/Gamepad.h); without SDL's controller support the game says so
 // once and plays on without them.
 
-#include <SDL.h>
-
 #include <memory>
+
+#include <SDL.h>
 
 #include "engine/Backend.h"
 #include "platform/Fonts.h"

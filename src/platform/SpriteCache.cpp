@@ -1,8 +1,8 @@
 #include "platform/SpriteCache.h"
 
-#include <SDL_image.h>
-
 #include <cmath>
+
+#include <SDL_image.h>
 
 #include "engine/Log.h"
 #include "platform/SvgSize.h"

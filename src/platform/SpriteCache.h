@@ -5,12 +5,12 @@
 // not drawn for a while are freed (EndFrame). For a software target the
 // decoded pixels are kept too, drawn straight by PixelRaster.
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <SDL.h>
 
 #include "engine/Assets.h"
 #include "engine/Math.h"

@@ -21,7 +21,9 @@ using json = nlohmann::json;
 
 // ---- Writing -------------------------------------------------------------
 
-void AppendString(std::string& out, std::string_view text) { engine::AppendJsonString(out, text); }
+void AppendString(std::string& out, std::string_view text) {
+    engine::AppendJsonString(out, text);
+}
 
 void AppendInt(std::string& out, std::int32_t value) {
     char digits[16];

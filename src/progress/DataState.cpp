@@ -213,7 +213,9 @@ void DataState::Save() {
     engine::WriteFileAtomically(Path(), state.buffer);
 }
 
-void DataState::BeginBatch() { ++State().batchDepth; }
+void DataState::BeginBatch() {
+    ++State().batchDepth;
+}
 
 void DataState::EndBatch() {
     auto& state = State();
@@ -222,9 +224,13 @@ void DataState::EndBatch() {
     Save();
 }
 
-void DataState::SetSavingEnabled(bool enabled) { State().savingEnabled = enabled; }
+void DataState::SetSavingEnabled(bool enabled) {
+    State().savingEnabled = enabled;
+}
 
-std::uint64_t DataState::WriteCount() { return State().writes; }
+std::uint64_t DataState::WriteCount() {
+    return State().writes;
+}
 
 ProgressMap<std::string, DataMission>& DataState::Missions() {
     return Data().missions;
@@ -273,7 +279,9 @@ void DataState::SetLanguage(std::optional<engine::SystemLanguage> language) {
     Save();
 }
 
-std::int32_t DataState::BoosterCount(BoosterType type) { return velmora::BoosterCount(Data(), type); }
+std::int32_t DataState::BoosterCount(BoosterType type) {
+    return velmora::BoosterCount(Data(), type);
+}
 
 std::int32_t DataState::AddBooster(BoosterType type, std::int32_t count) {
     std::int32_t total = velmora::AddBooster(Data(), type, count);
@@ -281,7 +289,9 @@ std::int32_t DataState::AddBooster(BoosterType type, std::int32_t count) {
     return total;
 }
 
-void DataState::ReduceBooster(BoosterType type) { velmora::ReduceBooster(Data(), type); }
+void DataState::ReduceBooster(BoosterType type) {
+    velmora::ReduceBooster(Data(), type);
+}
 
 void DataState::ReduceBoosters() {
     ReduceBooster(BoosterType::Oracle);

@@ -27,8 +27,8 @@
 #include "content/Enums.h"
 #include "content/Records.h"
 #include "engine/Application.h"
-#include "progress/DataProgress.h"
 #include "engine/Files.h"
+#include "progress/DataProgress.h"
 
 namespace velmora {
 

@@ -31,7 +31,8 @@ void GameManager::OnDestroy() {
 void GameManager::ApplySettings(const nlohmann::ordered_json& s) {
     minimalPercentAppearing = GameConfig::Value(s, "GameManager", "minimalPercentAppearing", minimalPercentAppearing);
     firstMissionId = GameConfig::Value(s, "GameManager", "firstMissionId", firstMissionId);
-    swipesBetweenRewardedAds = GameConfig::Value(s, "GameManager", "swipesBetweenRewardedAds", swipesBetweenRewardedAds);
+    swipesBetweenRewardedAds =
+        GameConfig::Value(s, "GameManager", "swipesBetweenRewardedAds", swipesBetweenRewardedAds);
     missionFailsBetweenResqueAds =
         GameConfig::Value(s, "GameManager", "missionFailsBetweenResqueAds", missionFailsBetweenResqueAds);
     swipesBetweenRewardAndResqueAds =
@@ -43,7 +44,9 @@ GameRulesSettings GameManager::Settings() const {
             swipesBetweenRewardAndResqueAds};
 }
 
-GameManager* GameManager::instance() { return _instance.Get(); }
+GameManager* GameManager::instance() {
+    return _instance.Get();
+}
 
 GameManager& GameManager::Live() {
     GameManager* live = _instance.Get();
@@ -51,15 +54,23 @@ GameManager& GameManager::Live() {
     return *live;
 }
 
-std::int32_t GameManager::SwipesCountBetweenRewardedAds() { return Live().swipesBetweenRewardedAds; }
-std::int32_t GameManager::MissionFailsBetweenResqueAds() { return Live().missionFailsBetweenResqueAds; }
-std::vector<Card*> GameManager::GeneralDeck() { return DataState::Cards(); }
+std::int32_t GameManager::SwipesCountBetweenRewardedAds() {
+    return Live().swipesBetweenRewardedAds;
+}
+std::int32_t GameManager::MissionFailsBetweenResqueAds() {
+    return Live().missionFailsBetweenResqueAds;
+}
+std::vector<Card*> GameManager::GeneralDeck() {
+    return DataState::Cards();
+}
 
 bool GameManager::IsEnoughSwipesBetweenAdGroups() {
     return rules::IsEnoughSwipesBetweenAdGroups(DataState::Data(), Live().Settings());
 }
 
-std::int32_t GameManager::BoosterCount(BoosterType type) { return DataState::BoosterCount(type); }
+std::int32_t GameManager::BoosterCount(BoosterType type) {
+    return DataState::BoosterCount(type);
+}
 
 void GameManager::RaiseBoosterEvent(BoosterType type) {
     EventPayload payload{{ToString(type), std::to_string(DataState::BoosterCount(type))}};
@@ -97,7 +108,9 @@ std::optional<DataMission> GameManager::GetDataMission(std::string_view missionI
     return std::nullopt;
 }
 
-bool GameManager::IsFirstMission(std::string_view missionId) { return rules::IsFirstMission(Live().Settings(), missionId); }
+bool GameManager::IsFirstMission(std::string_view missionId) {
+    return rules::IsFirstMission(Live().Settings(), missionId);
+}
 
 void GameManager::ShowCharacter(Characters character) {
     for (velmora::Character* known : CardModel::GetCharacters()) {
@@ -131,7 +144,9 @@ void GameManager::ReduceChange(const Card& card) {
     if (rules::ReduceChange(DataState::Data(), Live().Settings(), card)) DataState::Save();
 }
 
-void GameManager::RemoveCardFromGeneralDeck(std::string_view cardId) { DataState::RemoveCard(cardId); }
+void GameManager::RemoveCardFromGeneralDeck(std::string_view cardId) {
+    DataState::RemoveCard(cardId);
+}
 
 std::optional<BoosterType> GameManager::GetReward(Characters character) {
     DataCharacter* counter = DataState::characters().TryGet(character);

@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/Enums.h"
 #include "content/Records.h"
-#include <nlohmann/json.hpp>
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "progress/DataProgress.h"

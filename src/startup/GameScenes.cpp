@@ -14,8 +14,8 @@
 #include "debug/CollectionScene.h"
 #include "debug/Gallery.h"
 #include "debug/MissionDebugTools.h"
-#include "debug/SwipeCardScene.h"
 #include "debug/MissionPartsScene.h"
+#include "debug/SwipeCardScene.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Files.h"
@@ -84,7 +84,9 @@ void BuildServices() {
 }
 
 // The bus of the loaded scene; every scene has its own.
-void BuildEventBus() { CreateObject("EventManager").AddComponent<EventManager>(); }
+void BuildEventBus() {
+    CreateObject("EventManager").AddComponent<EventManager>();
+}
 
 void BuildPreloaderScene() {
     BuildEventBus();
@@ -233,7 +235,9 @@ void RegisterGameScenes(Engine& engine) {
     }
 }
 
-std::string FirstSceneName() { return std::string(SceneNames::Prepreloader); }
+std::string FirstSceneName() {
+    return std::string(SceneNames::Prepreloader);
+}
 
 std::optional<std::string> SceneLaunchRefusal(std::string_view name) {
     if (name == SceneNames::MissionScene) {
@@ -251,8 +255,8 @@ std::vector<std::string> LaunchSceneNames() {
     for (auto name : SceneNames::All()) {
         if (!SceneLaunchRefusal(name)) names.emplace_back(name);
     }
-    for (const char* name : {kGallerySceneName, kSwipeCardSceneName, kMissionPartsSceneName, kCollectionSceneName,
-                             kMissionMapSceneName}) {
+    for (const char* name :
+         {kGallerySceneName, kSwipeCardSceneName, kMissionPartsSceneName, kCollectionSceneName, kMissionMapSceneName}) {
         names.emplace_back(name);
     }
     return names;

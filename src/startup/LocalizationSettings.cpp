@@ -15,8 +15,8 @@ SystemLanguage LanguageSetting(const nlohmann::ordered_json& value, std::string_
     if (value.is_string()) {
         if (auto language = engine::ParseSystemLanguage(value.get<std::string>())) return *language;
     }
-    throw ContentError("config/game.json: Localization: " + std::string(what) + " is no language name: " +
-                       value.dump());
+    throw ContentError("config/game.json: Localization: " + std::string(what) +
+                       " is no language name: " + value.dump());
 }
 
 std::shared_ptr<engine::TextAsset> Table(const std::string& folder, const nlohmann::ordered_json& set,

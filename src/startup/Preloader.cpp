@@ -14,9 +14,13 @@
 
 namespace velmora {
 
-void Prepreloader::OnStart() { engine::LoadScene("Preloader"); }
+void Prepreloader::OnStart() {
+    engine::LoadScene("Preloader");
+}
 
-void Preloader::OnStart() { Run(); }
+void Preloader::OnStart() {
+    Run();
+}
 
 void Preloader::Run() {
     if (_error) return;
@@ -80,8 +84,8 @@ std::string StartupErrorText(const std::string& message, const std::filesystem::
     // Not the content (the progress, the settings): the error says it all.
     if (report.Errors() == 0) return message;
     constexpr std::size_t shown = 3;
-    std::string text = "The content has " + std::to_string(report.Errors()) +
-                       (report.Errors() == 1 ? " error:" : " errors:");
+    std::string text =
+        "The content has " + std::to_string(report.Errors()) + (report.Errors() == 1 ? " error:" : " errors:");
     std::size_t listed = 0;
     for (const ContentProblem& problem : report.problems) {
         if (problem.level != ProblemLevel::error) continue;

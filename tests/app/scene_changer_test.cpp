@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "app/MusicState.h"
 #include "app/SceneChanger.h"
 #include "engine/Audio.h"
 #include "engine/CanvasGroup.h"
-#include "engine/Log.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 namespace velmora {
 namespace {

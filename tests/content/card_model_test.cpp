@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "content/CardModel.h"
 #include "content/ContentError.h"
@@ -177,7 +177,8 @@ TEST(GameConfig, SectionsAndErrors) {
         GameConfig::Value<int>("A", "s", 0);
         FAIL() << "no error";
     } catch (const ContentError& error) {
-        EXPECT_NE(std::string(error.what()).find("Invalid setting A.s in test.json"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Invalid setting A.s in test.json"), std::string::npos)
+            << error.what();
     }
     try {
         GameConfig::LoadText("{\"A\": ", "broken.json");
@@ -209,8 +210,8 @@ TEST(GameConfig, NumbersOutOfTheTypesRangeAreErrors) {
             GameConfig::Value<int>("A", key, 0);
             FAIL() << "no error";
         } catch (const ContentError& error) {
-            EXPECT_NE(std::string(error.what()).find(std::string("Invalid setting A.") + key +
-                                                     " in test.json: the number is out of range"),
+            EXPECT_NE(std::string(error.what())
+                          .find(std::string("Invalid setting A.") + key + " in test.json: the number is out of range"),
                       std::string::npos)
                 << error.what();
         }

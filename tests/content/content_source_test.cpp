@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
@@ -68,10 +68,10 @@ TEST(CardParsing, FieldsAndTexts) {
 TEST(CardParsing, EffectsComeInSettingsOrderThenCommands) {
     // Cells in header order: mission, redirect, remoteRedirect, money, fear, magic, might, removeSelf, addBooster
     // (left, right) pairs.
-    Card card = ParseCard(kCardHeader, CardLine("c1",
-                                                {"10", "", "t2", "", "", "t3", "+1", "-2", "", "", "", "", "", "5",
-                                                 "yes", "", "MagicStone", ""},
-                                                "\"show_reward_ad, finish_loosing\"", "show_loosing_ad"));
+    Card card = ParseCard(
+        kCardHeader,
+        CardLine("c1", {"10", "", "t2", "", "", "t3", "+1", "-2", "", "", "", "", "", "5", "yes", "", "MagicStone", ""},
+                 "\"show_reward_ad, finish_loosing\"", "show_loosing_ad"));
     EXPECT_EQ(EffectsOf(card.leftChoices), (Effects{{Modifiers::mission, "10"},
                                                     {Modifiers::redirect, "t2"},
                                                     {Modifiers::money, "1"},
@@ -92,16 +92,18 @@ TEST(CardParsing, RepeatedCommandKeepsItsPlace) {
 }
 
 TEST(CardParsing, WithoutEffectColumns) {
-    Card card = ParseCard("id,cardType,characterPortraitType,pack,characterName,missionTitle,description,"
-                          "leftChoicesDescription,rightChoicesDescription,leftParameters,rightParameters",
-                          "c1,win,ending,d,,,Bye,A,B,,finish_loosing");
+    Card card = ParseCard(
+        "id,cardType,characterPortraitType,pack,characterName,missionTitle,description,"
+        "leftChoicesDescription,rightChoicesDescription,leftParameters,rightParameters",
+        "c1,win,ending,d,,,Bye,A,B,,finish_loosing");
     EXPECT_TRUE(card.leftChoices.empty());
     EXPECT_EQ(EffectsOf(card.rightChoices), (Effects{{Modifiers::finishLoosing, ""}}));
 }
 
 TEST(CardParsing, Errors) {
-    const std::string noParameters = "id,cardType,characterPortraitType,pack,characterName,missionTitle,description,"
-                                     "leftChoicesDescription,rightChoicesDescription";
+    const std::string noParameters =
+        "id,cardType,characterPortraitType,pack,characterName,missionTitle,description,"
+        "leftChoicesDescription,rightChoicesDescription";
     const std::pair<std::string, std::string> cases[] = {
         {ErrorOf([&] { ParseCard(noParameters, "c1,general,goblin,d,,,T,A,B"); }),
          "The given key 'leftParameters' was not present in the dictionary."},
@@ -115,10 +117,12 @@ TEST(CardParsing, Errors) {
     for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
 
     std::string enumError = ErrorOf([&] { ParseCard("id,cardType,characterPortraitType", "c1,General,goblin"); });
-    EXPECT_EQ(enumError,
-              R"(Can't parse enum CardTypes value of key cardType in object {"id":"c1","cardType":"General","characterPortraitType":"goblin"})");
-    EXPECT_EQ(ErrorOf([&] { ParseCard("id,cardType,characterPortraitType,pack", "c1,general,goblin,d"); }),
-              R"(Can't find field description in object {"id":"c1","cardType":"general","characterPortraitType":"goblin","pack":"d"})");
+    EXPECT_EQ(
+        enumError,
+        R"(Can't parse enum CardTypes value of key cardType in object {"id":"c1","cardType":"General","characterPortraitType":"goblin"})");
+    EXPECT_EQ(
+        ErrorOf([&] { ParseCard("id,cardType,characterPortraitType,pack", "c1,general,goblin,d"); }),
+        R"(Can't find field description in object {"id":"c1","cardType":"general","characterPortraitType":"goblin","pack":"d"})");
 }
 
 TEST(MissionParsing, ColumnsAndCharacterKeys) {
@@ -163,8 +167,9 @@ TEST(KingdomAndCharacterParsing, ColumnsAndErrors) {
     EXPECT_EQ(character.characterType, Characters::goblin);
     EXPECT_EQ(character.name, "Grib");
     EXPECT_EQ(character.description, "Small");
-    EXPECT_EQ(ErrorOf([&] { ContentSource::GenerateCharactersByCsv(CSVReader::Read(header + "\nogre,0,O,S").at(0)); }),
-              R"(Can't parse enum Characters value of key id in object {"id":"ogre","minion":0,"Name":"O","ShortDescription":"S"})");
+    EXPECT_EQ(
+        ErrorOf([&] { ContentSource::GenerateCharactersByCsv(CSVReader::Read(header + "\nogre,0,O,S").at(0)); }),
+        R"(Can't parse enum Characters value of key id in object {"id":"ogre","minion":0,"Name":"O","ShortDescription":"S"})");
     EXPECT_THROW(ContentSource::GenerateCharactersByCsv(CSVReader::Read(header + "\ncat,maybe,C,S").at(0)),
                  FormatError);
 }
@@ -181,16 +186,16 @@ TEST(ContentSource, CardsComeInTableOrderAndABadRowFailsTheList) {
         }
         return text + "\n";
     };
-    ContentSource source =
-        ContentSource::FromTexts(table("a1 a2"), table("p1"), table("ad1 ad2"), "", "", "id,minion,Name,ShortDescription");
+    ContentSource source = ContentSource::FromTexts(table("a1 a2"), table("p1"), table("ad1 ad2"), "", "",
+                                                    "id,minion,Name,ShortDescription");
     std::vector<std::string> names;
     for (const auto& card : source.Cards()) names.push_back(card->name);
     EXPECT_EQ(names, (std::vector<std::string>{"a1", "a2", "p1", "ad1", "ad2"}));
     EXPECT_TRUE(source.Missions().empty());
     EXPECT_TRUE(source.Characters().empty());
 
-    source.cardsPlotCsv = ContentSource::FromTexts(table("p1") + CardLine("p2", {}, "oops", ""), "", "", "", "", "")
-                              .cardsContentCsv;
+    source.cardsPlotCsv =
+        ContentSource::FromTexts(table("p1") + CardLine("p2", {}, "oops", ""), "", "", "", "", "").cardsContentCsv;
     EXPECT_EQ(ErrorOf([&] { source.Cards(); }), "Unknown command: oops");
 }
 

@@ -1,15 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "content/CsvExtensions.h"
 
 namespace velmora {
 namespace {
 
-CsvRow Row(const std::string& header, const std::string& line) { return CSVReader::Read(header + "\n" + line).at(0); }
+CsvRow Row(const std::string& header, const std::string& line) {
+    return CSVReader::Read(header + "\n" + line).at(0);
+}
 
 TEST(CsvExtensions, GetStringAndGetInt) {
     struct Case {
@@ -18,8 +20,14 @@ TEST(CsvExtensions, GetStringAndGetInt) {
         std::optional<std::int32_t> integer;  // none: a format error
     };
     const Case cases[] = {
-        {"-3", "-3", -3},         {"+2", "2", 2},       {"007", "7", 7},       {"abc", "abc", std::nullopt},
-        {"2.5", "2.5", 2},        {"3.5", "3.5", 4},    {"-2.5", "-2.5", -2},  {"\"\"", "", std::nullopt},
+        {"-3", "-3", -3},
+        {"+2", "2", 2},
+        {"007", "7", 7},
+        {"abc", "abc", std::nullopt},
+        {"2.5", "2.5", 2},
+        {"3.5", "3.5", 4},
+        {"-2.5", "-2.5", -2},
+        {"\"\"", "", std::nullopt},
         {"1e20", "1e+20", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -39,8 +47,8 @@ TEST(CsvExtensions, GetBool) {
         std::string cell;
         std::optional<bool> flag;  // none: a format error
     };
-    const Case cases[] = {{"0", false},   {"2", true},          {"-1", true},   {"0.0", false},
-                          {"TRUE", true}, {" false ", false},   {"True", true}, {"yes", std::nullopt},
+    const Case cases[] = {{"0", false},           {"2", true},         {"-1", true},   {"0.0", false},
+                          {"TRUE", true},         {" false ", false},  {"True", true}, {"yes", std::nullopt},
                           {"\"\"", std::nullopt}, {"1x", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "content/CsvReader.h"
 #include "content/CsvRegexReference.h"
@@ -26,7 +26,9 @@ struct ReadCase {
     std::string text;
     std::string rows;  // the expected table, as the rows render in error messages
 };
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CsvReadCases : public ::testing::TestWithParam<ReadCase> {};
 
@@ -39,8 +41,7 @@ TEST_P(CsvReadCases, ReadsRows) {
 INSTANTIATE_TEST_SUITE_P(
     Csv, CsvReadCases,
     ::testing::Values(
-        ReadCase{"empty", "", "[]"},
-        ReadCase{"header_only", "a,b", "[]"},
+        ReadCase{"empty", "", "[]"}, ReadCase{"header_only", "a,b", "[]"},
         ReadCase{"trailing_break_adds_no_row", "a,b\n1,x\n", R"([{"a":1,"b":"x"}])"},
         ReadCase{"every_line_break", "a\r\n1\n\r2\n3\r4", R"([{"a":1},{"a":2},{"a":3},{"a":4}])"},
         ReadCase{"cr_cr_lf_is_two_breaks", "a\r\r\nx\r\ny", R"([{"a":"x"},{"a":"y"}])"},
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"floats", "a,b,c\n1.5,-.25,1e3x", R"([{"a":1.5,"b":-0.25,"c":"1e3x"}])"},
         ReadCase{"no_nan_or_infinity", "a,b,c\nnan,inf,-Infinity", R"([{"a":"nan","b":"inf","c":"-Infinity"}])"},
         ReadCase{"header_cells_not_unquoted", "\"a\", b\n1,2", R"([{"\"a\"":1," b":2}])"},
-        ReadCase{"repeated_column_keeps_place_and_later_value", "a,b,a\n1,2,3\n4,5", R"([{"a":3,"b":2},{"a":4,"b":5}])"},
+        ReadCase{"repeated_column_keeps_place_and_later_value", "a,b,a\n1,2,3\n4,5",
+                 R"([{"a":3,"b":2},{"a":4,"b":5}])"},
         ReadCase{"odd_quotes_glue_cells", "a,b,c\nx,y\"z,w", R"([{"a":"x,y\"z","b":"w"}])"},
         ReadCase{"cyrillic_text", "a\n\"Проснись, повелитель!\"", R"([{"a":"Проснись, повелитель!"}])"}),
     testing_support::CaseName{});
@@ -94,7 +96,9 @@ struct SplitterCase {
     const char* name;
     CsvLineSplitter split;
 };
-void PrintTo(const SplitterCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SplitterCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CsvSplit : public ::testing::TestWithParam<SplitterCase> {};
 
@@ -121,7 +125,8 @@ TEST_P(CsvSplit, WholeTablesAgreeWithTheRegexReader) {
     for (int i = 0; i < 2000; ++i) {
         std::string text(std::uniform_int_distribution<int>(0, i % 4 == 0 ? 200 : 80)(random), ' ');
         for (char& c : text) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
-        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)), TableJson(CSVReader::Read(text, SplitLineByRegex)))
+        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)),
+                  TableJson(CSVReader::Read(text, SplitLineByRegex)))
             << text;
     }
 }
@@ -147,7 +152,8 @@ TEST_P(CsvSplit, LongLinesAgreeWithTheRegexReader) {
                 text += c;
             }
         }
-        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)), TableJson(CSVReader::Read(text, SplitLineByRegex)))
+        ASSERT_EQ(TableJson(CSVReader::Read(text, GetParam().split)),
+                  TableJson(CSVReader::Read(text, SplitLineByRegex)))
             << text;
     }
 }

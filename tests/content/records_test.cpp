@@ -1,7 +1,8 @@
+#include "content/Records.h"
+
 #include <gtest/gtest.h>
 
 #include "content/Enums.h"
-#include "content/Records.h"
 
 namespace velmora {
 namespace {

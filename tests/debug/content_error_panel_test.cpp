@@ -1,10 +1,10 @@
 // The content error overlay: the first problems as the check prints them, how
 // many more there are, and the dismiss button.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "debug/ContentErrorPanel.h"
 #include "engine/Application.h"

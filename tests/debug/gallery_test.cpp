@@ -1,11 +1,12 @@
 // The development gallery: its spring card, driven by the pointer in
 // simulated time, and what the software renderer draws of it.
 
-#include <gtest/gtest.h>
+#include "debug/Gallery.h"
 
 #include <cmath>
 
-#include "debug/Gallery.h"
+#include <gtest/gtest.h>
+
 #include "debug/GalleryCard.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"

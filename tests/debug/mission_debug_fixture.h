@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include "mission/mission_services_fixture.h"
-
 #include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "app/SceneChanger.h"
@@ -38,6 +36,7 @@
 #include "mission/MissionController.h"
 #include "mission/MissionScene.h"
 #include "mission/SwipeCard.h"
+#include "mission/mission_services_fixture.h"
 #include "platform/ScriptRunner.h"
 #include "platform/standins/AdsSdk.h"
 #include "platform/standins/AppMetricsSdk.h"
@@ -127,8 +126,8 @@ protected:
         GameConfig::LoadText("{}");
         AdsSdk::SetCurrent(ads);
         AppMetricsSdk::SetCurrent(appMetrics);
-        KeepMissionServices(engine, ContentSource::FromTexts(DebugCardTable(), "", "", kDebugMissions,
-                                                                     kDebugKingdoms, kDebugCharacters));
+        KeepMissionServices(engine, ContentSource::FromTexts(DebugCardTable(), "", "", kDebugMissions, kDebugKingdoms,
+                                                             kDebugCharacters));
         KeepAcrossScenes(engine, "Analytics").AddComponent<AnalyticsState>();
         DataState::Load();
         // As the game registers it.

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/Animator.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
+#include <gtest/gtest.h>
+
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <filesystem>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -120,13 +120,20 @@ TEST(Language, LocaleToLanguage) {
         SystemLanguage language;
     };
     const Case cases[] = {
-        {"ru_RU.UTF-8", SystemLanguage::Russian},  {"uk_UA.UTF-8", SystemLanguage::Ukrainian},
-        {"be_BY", SystemLanguage::Belarusian},     {"en_US.UTF-8", SystemLanguage::English},
-        {"de_DE.UTF-8", SystemLanguage::German},   {"pt_BR", SystemLanguage::Portuguese},
-        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_TW", SystemLanguage::ChineseTraditional},
-        {"sr_RS@latin", SystemLanguage::SerboCroatian}, {"nb_NO", SystemLanguage::Norwegian},
-        {"C", SystemLanguage::Unknown},            {"POSIX", SystemLanguage::Unknown},
-        {"C.UTF-8", SystemLanguage::Unknown},      {"xx_YY", SystemLanguage::Unknown},
+        {"ru_RU.UTF-8", SystemLanguage::Russian},
+        {"uk_UA.UTF-8", SystemLanguage::Ukrainian},
+        {"be_BY", SystemLanguage::Belarusian},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"de_DE.UTF-8", SystemLanguage::German},
+        {"pt_BR", SystemLanguage::Portuguese},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh_TW", SystemLanguage::ChineseTraditional},
+        {"sr_RS@latin", SystemLanguage::SerboCroatian},
+        {"nb_NO", SystemLanguage::Norwegian},
+        {"C", SystemLanguage::Unknown},
+        {"POSIX", SystemLanguage::Unknown},
+        {"C.UTF-8", SystemLanguage::Unknown},
+        {"xx_YY", SystemLanguage::Unknown},
         {"", SystemLanguage::Unknown},
     };
     for (auto& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;

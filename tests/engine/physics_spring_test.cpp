@@ -1,8 +1,8 @@
 // Rigid bodies and springs over Box2D, in simulated time (1/60 s frames).
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/Physics2D.h"

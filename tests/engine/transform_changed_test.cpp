@@ -1,10 +1,10 @@
 // The transform's "changed since last looked" flag: which writes set it, and
 // how it reaches the descendants.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
@@ -37,22 +37,59 @@ TEST(TransformChanged, WritesThatChangeSomethingSetTheFlagDownTheTree) {
     };
     const Case cases[] = {
         {"nothing written", [](Tree&) {}, {false, false, false}},
-        {"the same position", [](Tree& t) { t.object.transform().SetLocalPosition({5, 0, 0}); }, {false, false, false}},
-        {"a new position", [](Tree& t) { t.object.transform().SetLocalPosition({6, 0, 0}); }, {false, true, true}},
+        {"the same position",
+         [](Tree& t) {
+             t.object.transform().SetLocalPosition({5, 0, 0});
+         },
+         {false, false, false}},
+        {"a new position",
+         [](Tree& t) {
+             t.object.transform().SetLocalPosition({6, 0, 0});
+         },
+         {false, true, true}},
         {"a new y", [](Tree& t) { t.object.transform().SetLocalPositionY(1); }, {false, true, true}},
         {"the same rotation", [](Tree& t) { t.object.transform().SetLocalRotation(30); }, {false, false, false}},
         {"a new rotation", [](Tree& t) { t.object.transform().SetLocalRotation(31); }, {false, true, true}},
-        {"the same scale", [](Tree& t) { t.object.transform().SetLocalScale({1, 1, 1}); }, {false, false, false}},
-        {"a new scale", [](Tree& t) { t.object.transform().SetLocalScale({2, 2, 1}); }, {false, true, true}},
-        {"the same world position", [](Tree& t) { t.object.SetWorldPosition({15, 0, 0}); }, {false, false, false}},
-        {"a new world position", [](Tree& t) { t.object.SetWorldPosition({0, 0, 0}); }, {false, true, true}},
-        {"the parent moves", [](Tree& t) { t.parent.transform().SetLocalPosition({0, 7, 0}); }, {true, true, true}},
-        {"the child moves", [](Tree& t) { t.child.transform().SetLocalPosition({1, 1, 0}); }, {false, false, true}},
-        {"another root moves", [](Tree& t) { t.other.transform().SetLocalPosition({1, 1, 0}); }, {false, false, false}},
+        {"the same scale",
+         [](Tree& t) {
+             t.object.transform().SetLocalScale({1, 1, 1});
+         },
+         {false, false, false}},
+        {"a new scale",
+         [](Tree& t) {
+             t.object.transform().SetLocalScale({2, 2, 1});
+         },
+         {false, true, true}},
+        {"the same world position",
+         [](Tree& t) {
+             t.object.SetWorldPosition({15, 0, 0});
+         },
+         {false, false, false}},
+        {"a new world position",
+         [](Tree& t) {
+             t.object.SetWorldPosition({0, 0, 0});
+         },
+         {false, true, true}},
+        {"the parent moves",
+         [](Tree& t) {
+             t.parent.transform().SetLocalPosition({0, 7, 0});
+         },
+         {true, true, true}},
+        {"the child moves",
+         [](Tree& t) {
+             t.child.transform().SetLocalPosition({1, 1, 0});
+         },
+         {false, false, true}},
+        {"another root moves",
+         [](Tree& t) {
+             t.other.transform().SetLocalPosition({1, 1, 0});
+         },
+         {false, false, false}},
         {"reparented", [](Tree& t) { t.object.SetParent(&t.other); }, {false, true, true}},
         {"made a root", [](Tree& t) { t.object.SetParent(nullptr); }, {false, true, true}},
         {"given the parent it has", [](Tree& t) { t.object.SetParent(&t.parent); }, {false, false, false}},
-        {"set by hand: this object only", [](Tree& t) { t.object.transform().SetHasChanged(true); },
+        {"set by hand: this object only",
+         [](Tree& t) { t.object.transform().SetHasChanged(true); },
          {false, true, false}},
         // The parent's flag is still set from its first move when the ones below
         // are cleared; its next move must reach them all the same.
@@ -100,19 +137,46 @@ TEST(TransformChanged, LayoutValuesOfARectTransformCountAsChanges) {
         Expected flags;
     };
     const Case cases[] = {
-        {"a layout pass with nothing new", [](RectTransform&, RectTransform& r) { r.ApplyToTransform(); },
+        {"a layout pass with nothing new",
+         [](RectTransform&, RectTransform& r) { r.ApplyToTransform(); },
          {false, false, false}},
-        {"the same size", [](RectTransform&, RectTransform& r) { r.SetSizeDelta({100, 50}); }, {false, false, false}},
-        {"a new size", [](RectTransform&, RectTransform& r) { r.SetSizeDelta({100, 60}); }, {false, true, true}},
-        {"new anchors", [](RectTransform&, RectTransform& r) { r.SetAnchors({0, 0}, {1, 1}); }, {false, true, true}},
-        {"a new pivot", [](RectTransform&, RectTransform& r) { r.SetPivot({0, 0}); }, {false, true, true}},
-        {"the same anchored position", [](RectTransform&, RectTransform& r) { r.SetAnchoredPosition({20, 0}); },
+        {"the same size",
+         [](RectTransform&, RectTransform& r) {
+             r.SetSizeDelta({100, 50});
+         },
          {false, false, false}},
-        {"a new anchored position", [](RectTransform&, RectTransform& r) { r.SetAnchoredPositionX(21); },
+        {"a new size",
+         [](RectTransform&, RectTransform& r) {
+             r.SetSizeDelta({100, 60});
+         },
          {false, true, true}},
-        {"a new scale", [](RectTransform&, RectTransform& r) { r.SetLocalScale({0.5f, 0.5f, 1}); },
+        {"new anchors",
+         [](RectTransform&, RectTransform& r) {
+             r.SetAnchors({0, 0}, {1, 1});
+         },
          {false, true, true}},
-        {"the parent is resized", [](RectTransform& p, RectTransform&) { p.SetSizeDelta({500, 500}); },
+        {"a new pivot",
+         [](RectTransform&, RectTransform& r) {
+             r.SetPivot({0, 0});
+         },
+         {false, true, true}},
+        {"the same anchored position",
+         [](RectTransform&, RectTransform& r) {
+             r.SetAnchoredPosition({20, 0});
+         },
+         {false, false, false}},
+        {"a new anchored position",
+         [](RectTransform&, RectTransform& r) { r.SetAnchoredPositionX(21); },
+         {false, true, true}},
+        {"a new scale",
+         [](RectTransform&, RectTransform& r) {
+             r.SetLocalScale({0.5f, 0.5f, 1});
+         },
+         {false, true, true}},
+        {"the parent is resized",
+         [](RectTransform& p, RectTransform&) {
+             p.SetSizeDelta({500, 500});
+         },
          {true, true, true}},
     };
     Engine engine;

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
+#include "engine/Tween.h"
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
 #include "engine/Time.h"
-#include "engine/Tween.h"
 
 using namespace engine;
 
@@ -213,20 +214,36 @@ TEST_F(TweenTest, ASequenceLinkedToAnObjectDestroyedMidwayNeverCallsBack) {
         Calls calls;
         Sequence s = Tweens::NewSequence();
         switch (c.link) {
-            case LinkBy::SetLink: s.SetLink(card); break;
-            case LinkBy::SetTarget: s.SetTarget(&card); break;
-            case LinkBy::ChildTween: s.Append(DoLocalMoveX(card, 100, 0.5f)); break;
-            case LinkBy::ChildFade: s.Append(DoFade(group, 0, 0.5f)); break;
-            case LinkBy::ComponentLink: s.SetLink(group); break;
+            case LinkBy::SetLink:
+                s.SetLink(card);
+                break;
+            case LinkBy::SetTarget:
+                s.SetTarget(&card);
+                break;
+            case LinkBy::ChildTween:
+                s.Append(DoLocalMoveX(card, 100, 0.5f));
+                break;
+            case LinkBy::ChildFade:
+                s.Append(DoFade(group, 0, 0.5f));
+                break;
+            case LinkBy::ComponentLink:
+                s.SetLink(group);
+                break;
         }
         s.AppendInterval(0.5f).AppendCallback([&calls, &card] { calls.callback += card.Name() == "Card"; });
         s.OnComplete([&calls] { ++calls.completed; }).OnKill([&calls] { ++calls.killed; });
         Frames(20);
         ASSERT_TRUE(s.IsActive()) << c.name;
         switch (c.kill) {
-            case Kill::Destroy: Destroy(&card); break;
-            case Kill::DestroyNow: DestroyNow(&card); break;
-            case Kill::DestroyComponent: DestroyNow(&group); break;
+            case Kill::Destroy:
+                Destroy(&card);
+                break;
+            case Kill::DestroyNow:
+                DestroyNow(&card);
+                break;
+            case Kill::DestroyComponent:
+                DestroyNow(&group);
+                break;
         }
         EXPECT_FALSE(s.IsActive()) << c.name << ": killed from the destroy call on";
         Frames(90);
@@ -352,8 +369,12 @@ TEST_F(TweenTest, DestroyingTheLinkInsideItsOwnCallbackIsSafe) {
         };
         Tween tween;
         switch (hook) {
-            case Hook::OnUpdate: tween = DoLocalMoveX(card, 10, 1).OnUpdate(destroy).OnComplete(touch); break;
-            case Hook::OnComplete: tween = DoLocalMoveX(card, 10, 0.2f).OnComplete(destroy); break;
+            case Hook::OnUpdate:
+                tween = DoLocalMoveX(card, 10, 1).OnUpdate(destroy).OnComplete(touch);
+                break;
+            case Hook::OnComplete:
+                tween = DoLocalMoveX(card, 10, 0.2f).OnComplete(destroy);
+                break;
             case Hook::SequenceCallback: {
                 Sequence s = Tweens::NewSequence();
                 s.SetLink(card);

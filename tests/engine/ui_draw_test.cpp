@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/CanvasGroup.h"
 #include "engine/ScrollRect.h"
@@ -89,7 +89,8 @@ TEST_F(DrawTest, ScrollViewportsClipTheirContent) {
 
 TEST_F(DrawTest, NativeSizeAndPreserveAspectUseTheSpritesOwnSize) {
     testing_support::TempDir dir;
-    auto svg = dir.Write("crown.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" viewBox="0 0 12 6"></svg>)");
+    auto svg = dir.Write(
+        "crown.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" viewBox="0 0 12 6"></svg>)");
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x20\0\0\0\x40", 24);
     auto pngFile = dir.Write("icon.png", png);
 

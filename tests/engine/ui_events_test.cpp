@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
@@ -158,7 +158,7 @@ TEST_F(EventsTest, ARotatedCardIsHitWhereItIsDrawn) {
     rect.SetPivot({0.5f, 0.5f});
     rect.SetAnchoredPosition({600, -850});
     rect.SetLocalRotation(90);  // now tall: x 550..650, y 650..1050 on screen
-    Tap({780, 850});             // on the bar as it was, off the card as it is
+    Tap({780, 850});            // on the bar as it was, off the card as it is
     Tap({600, 1000});
     EXPECT_EQ(clicks, (std::vector<std::string>{"Card"}));
 
@@ -196,8 +196,13 @@ public:
 
 TEST_F(EventsTest, WorldCanvasesMeetThePointerThroughTheProjection) {
     // A camera centred on the origin, one world unit per pixel.
-    Canvas::SetWorldProjection([](Vec2 s) -> std::optional<Vec2> { return Vec2{s.x - 540, 960 - s.y}; },
-                               [](Vec2 w) -> std::optional<Vec2> { return Vec2{w.x + 540, 960 - w.y}; });
+    Canvas::SetWorldProjection(
+        [](Vec2 s) -> std::optional<Vec2> {
+            return Vec2{s.x - 540, 960 - s.y};
+        },
+        [](Vec2 w) -> std::optional<Vec2> {
+            return Vec2{w.x + 540, 960 - w.y};
+        });
     auto& world = CreateUIObject("MainCanvas", nullptr);
     world.Owner().AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
     world.Owner().AddComponent<GraphicRaycaster>();
@@ -270,14 +275,23 @@ TEST_F(EventsTest, HoverFollowsWhatChangesUnderAStillPointer) {
     Move({160, 160});
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"Back", [] {}},
-        {"Front", [&] { front.GetComponent<RectTransform>()->SetAnchoredPosition({100, -100}); }},
+        {"Front",
+         [&] {
+             front.GetComponent<RectTransform>()->SetAnchoredPosition({100, -100});
+         }},
         {"Back", [&] { front.GetComponent<Image>()->SetRaycastTarget(false); }},
         {"Front", [&] { front.GetComponent<Image>()->SetRaycastTarget(true); }},
         {"Back", [&] { front.Owner().AddComponent<CanvasGroup>().SetBlocksRaycasts(false); }},
         {"Over", [&] { over.Owner().SetActive(true); }},
         {"Back", [&] { other.SetSortingOrder(-1); }},
-        {"Over", [&] { back.GetComponent<RectTransform>()->SetAnchoredPosition({600, -600}); }},
-        {"Back", [&] { back.GetComponent<RectTransform>()->SetAnchoredPosition({100, -100}); }},
+        {"Over",
+         [&] {
+             back.GetComponent<RectTransform>()->SetAnchoredPosition({600, -600});
+         }},
+        {"Back",
+         [&] {
+             back.GetComponent<RectTransform>()->SetAnchoredPosition({100, -100});
+         }},
         {"Back", [] {}},
     };
     for (const auto& [expected, change] : steps) {

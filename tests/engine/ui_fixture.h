@@ -2,9 +2,9 @@
 // A screen-space canvas at one canvas unit per pixel on a 1080 × 1920 screen,
 // and a way to feed one frame of pointer input.
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "engine/Application.h"
 #include "engine/Canvas.h"
@@ -42,9 +42,15 @@ protected:
         if (input) input();
         engine.Frame();
     }
-    void Down(engine::Vec2 p) { Frame([&] { engine::Input::FeedPointerDown(p); }); }
-    void Move(engine::Vec2 p) { Frame([&] { engine::Input::FeedPointerMove(p); }); }
-    void Up(engine::Vec2 p) { Frame([&] { engine::Input::FeedPointerUp(p); }); }
+    void Down(engine::Vec2 p) {
+        Frame([&] { engine::Input::FeedPointerDown(p); });
+    }
+    void Move(engine::Vec2 p) {
+        Frame([&] { engine::Input::FeedPointerMove(p); });
+    }
+    void Up(engine::Vec2 p) {
+        Frame([&] { engine::Input::FeedPointerUp(p); });
+    }
     void Tap(engine::Vec2 p) {
         Down(p);
         Up(p);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Button.h"
 #include "engine/InputField.h"
@@ -34,8 +34,12 @@ protected:
         field->onValueChanged.RemoveAll();
         UiTest::TearDown();
     }
-    void Type(const std::string& s) { Frame([&] { Input::FeedText(s); }); }
-    void Key(engine::Key k) { Frame([&] { Input::FeedKeyDown(k); }); }
+    void Type(const std::string& s) {
+        Frame([&] { Input::FeedText(s); });
+    }
+    void Key(engine::Key k) {
+        Frame([&] { Input::FeedKeyDown(k); });
+    }
 
     InputField* field = nullptr;
     Text* text = nullptr;

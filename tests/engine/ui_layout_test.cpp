@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/LayoutGroup.h"
 #include "engine/RatioFitter.h"
@@ -35,14 +35,37 @@ struct AnchorCase {
 
 TEST_F(LayoutTest, AnchorsPivotSizeAndOffsetsPlaceTheRectangle) {
     const AnchorCase cases[] = {
-        {"centred point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50},
-         {100, 50}, {10, 20}, {-40, -5}, {60, 45}},
-        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 60},
-         {50, 60}, {-195, 95}, {5, -65}, {55, -5}},
-        {"horizontal stretch", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 30},
-         {380, 30}, {0, 0}, {10, -15}, {-10, 15}},
-        {"full stretch, bottom-left pivot", {0, 0}, {1, 1}, {0, 0}, {10, 20}, {-40, -60},
-         {360, 140}, {-190, -80}, {10, 20}, {-30, -40}},
+        {"centred point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {100, 50},
+         {100, 50},
+         {10, 20},
+         {-40, -5},
+         {60, 45}},
+        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 60}, {50, 60}, {-195, 95}, {5, -65}, {55, -5}},
+        {"horizontal stretch",
+         {0, 0.5f},
+         {1, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, 30},
+         {380, 30},
+         {0, 0},
+         {10, -15},
+         {-10, 15}},
+        {"full stretch, bottom-left pivot",
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {10, 20},
+         {-40, -60},
+         {360, 140},
+         {-190, -80},
+         {10, 20},
+         {-30, -40}},
     };
     RectTransform& parent = Parent();
     for (const auto& c : cases) {
@@ -88,7 +111,7 @@ TEST_F(LayoutTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
     RectTransform& parent = Parent();
     auto& card = CreateUIObject("Card", &parent.Owner());
     card.SetAnchors({0, 0}, {0, 0});
-    card.SetAnchoredPosition({50, 50});  // local (-150, -50)
+    card.SetAnchoredPosition({50, 50});     // local (-150, -50)
     card.transform().SetLocalPositionX(0);  // as physics or a tween would
     EXPECT_FLOAT_EQ(card.anchoredPosition().x, 200);
     Canvas::ForceUpdateCanvases();
@@ -129,15 +152,17 @@ TEST_F(LayoutTest, ScaleModesMatchWidthOrHeight) {
         float scale;
     };
     const Case cases[] = {
-        {1080, 2160, true, 2560, {1280, 2560}, 0.84375f},  // a mission's windows canvas
+        {1080, 2160, true, 2560, {1280, 2560}, 0.84375f},    // a mission's windows canvas
         {1080, 1920, true, 2160, {1215, 2160}, 0.8888889f},  // the castle's
-        {1080, 1920, false, 1440, {1440, 2560}, 0.75f},     // lists laid out 1440 wide
+        {1080, 1920, false, 1440, {1440, 2560}, 0.75f},      // lists laid out 1440 wide
         {360, 640, false, 1080, {1080, 1920}, 1.0f / 3},
     };
     for (const auto& c : cases) {
         Screen::SetSize(c.w, c.h);
-        if (c.matchHeight) canvas->MatchHeight(c.reference);
-        else canvas->MatchWidth(c.reference);
+        if (c.matchHeight)
+            canvas->MatchHeight(c.reference);
+        else
+            canvas->MatchWidth(c.reference);
         Canvas::ForceUpdateCanvases();
         ExpectNear(canvas->size(), c.size, "canvas size");
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
@@ -375,28 +400,49 @@ TEST_F(LayoutTest, SkippingUnchangedTreesMissesNoChange) {
     stretched.SetAnchors({0, 0}, {1, 1});
     stretched.SetSizeDelta({-10, -10});
 
-    std::vector<RectTransform*> all{&list, items[0], items[1], items[2], items[3], &nested, &chip, &fitted,
-                                    &stretched, &otherGroup};
+    std::vector<RectTransform*> all{&list,   items[0], items[1], items[2],   items[3],
+                                    &nested, &chip,    &fitted,  &stretched, &otherGroup};
     const std::pair<const char*, std::function<void()>> edits[] = {
         {"nothing", [] {}},
-        {"a size", [&] { items[0]->SetSizeDelta({100, 55}); }},
-        {"a scale", [&] { items[3]->SetLocalScale({1, 2, 1}); }},
-        {"a direct move", [&] { items[2]->transform().SetLocalPosition({7, 9, 0}); }},
+        {"a size",
+         [&] {
+             items[0]->SetSizeDelta({100, 55});
+         }},
+        {"a scale",
+         [&] {
+             items[3]->SetLocalScale({1, 2, 1});
+         }},
+        {"a direct move",
+         [&] {
+             items[2]->transform().SetLocalPosition({7, 9, 0});
+         }},
         {"a child hidden", [&] { items[1]->Owner().SetActive(false); }},
         {"a child shown", [&] { items[1]->Owner().SetActive(true); }},
         {"the order", [&] { items[3]->Owner().SetAsFirstSibling(); }},
         {"a group's spacing", [&] { group.SetSpacing(12); }},
-        {"a group's padding", [&] { group.SetPadding({5, 5, 8, 2}); }},
+        {"a group's padding",
+         [&] {
+             group.SetPadding({5, 5, 8, 2});
+         }},
         {"a group switched off", [&] { group.SetEnabled(false); }},
         {"a group switched on", [&] { group.SetEnabled(true); }},
-        {"a nested size", [&] { chip.SetSizeDelta({40, 10}); }},
+        {"a nested size",
+         [&] {
+             chip.SetSizeDelta({40, 10});
+         }},
         {"a fitter's ratio", [&] { fitter.aspectRatio = 2; }},
         {"a fitter's mode", [&] { fitter.aspectMode = AspectMode::FitInParent; }},
-        {"a new child", [&] { CreateUIObject("Late", &list.Owner()).SetSizeDelta({100, 15}); }},
+        {"a new child",
+         [&] {
+             CreateUIObject("Late", &list.Owner()).SetSizeDelta({100, 15});
+         }},
         {"a child destroyed", [&] { Destroy(&items[0]->Owner()); }},
         {"a child moved away", [&] { chip.Owner().SetParent(&items[2]->Owner()); }},
         {"the screen", [&] { Screen::SetSize(720, 1280); }},
-        {"the canvas size", [&] { canvas->SetSize({900, 1600}); }},
+        {"the canvas size",
+         [&] {
+             canvas->SetSize({900, 1600});
+         }},
     };
     engine.Frame();
     for (const auto& [what, edit] : edits) {

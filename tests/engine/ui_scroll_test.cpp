@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/LayoutGroup.h"
 #include "engine/ScrollRect.h"
@@ -122,12 +122,11 @@ TEST_F(ScrollTest, TheWheelScrollsTheViewUnderThePointer) {
     };
     const Vec2 inside{300, 600}, outside{800, 600};
     const Case cases[] = {
-        {-1, inside, 150},     // down: the content moves up
-        {-2, inside, 450},
-        {0.5f, inside, 375},   // a touchpad's half notch
-        {-1, outside, 375},    // not over the view: nothing
-        {10, inside, 0},       // stops at the top
-        {-100, inside, 4000},  // and at the bottom
+        {-1, inside, 150},                          // down: the content moves up
+        {-2, inside, 450},    {0.5f, inside, 375},  // a touchpad's half notch
+        {-1, outside, 375},                         // not over the view: nothing
+        {10, inside, 0},                            // stops at the top
+        {-100, inside, 4000},                       // and at the bottom
     };
     for (const auto& c : cases) {
         Frame([&] {

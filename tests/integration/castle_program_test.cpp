@@ -1,12 +1,11 @@
 // The game loop played by the real program, headless: the castle, its map, a
 // mission left through the exit dialog, the collection and a minion's reward.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "integration/program.h"
@@ -61,13 +60,13 @@ TEST_F(CastleProgramTest, AMinionsRewardIsClaimedFromTheCollection) {
     data.Write("data/state.json",
                R"({"language":"English","missions":{"k1m0p":{"isCompleted":true,"winCount":1,"failCount":0}},)"
                R"("characters":{"goblin":{"nextBonusCount":12}}})");
-    auto run = Run(
-        "wait 2\nexpect-scene CastleScene\n"
-        "click Building:Treas\nwait 1\n"  // the treasury is the goblin's: the collection opens at him
-        "click Claim:goblin\nwait 0.5\n"
-        "expect-text RewardCaption \"Your reward\"\n"
-        "click ClaimButton\nwait 0.5\n"
-        "quit\n");
+    auto run =
+        Run("wait 2\nexpect-scene CastleScene\n"
+            "click Building:Treas\nwait 1\n"  // the treasury is the goblin's: the collection opens at him
+            "click Claim:goblin\nwait 0.5\n"
+            "expect-text RewardCaption \"Your reward\"\n"
+            "click ClaimButton\nwait 0.5\n"
+            "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto state = State();
     EXPECT_EQ(state["characters"]["goblin"]["nextBonusCount"], 2);

@@ -71,8 +71,7 @@ TEST_F(HostileInputProgramTest, BadFlagsAreUsageErrors) {
 
 // --scene names the scenes it can start, in the help and when it is given a wrong one.
 TEST_F(HostileInputProgramTest, SceneFlagListsTheScenes) {
-    const std::string scenes =
-        "Prepreloader, Preloader, gallery, SwipeCardStage, MissionParts, Collection, MissionMap";
+    const std::string scenes = "Prepreloader, Preloader, gallery, SwipeCardStage, MissionParts, Collection, MissionMap";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--dev", "--scene", "nope"}, "velmora: no scene 'nope'; scenes: " + scenes + "\n"},
         {{"--dev", "--scene", "MissionScene"},

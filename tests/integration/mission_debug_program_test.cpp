@@ -84,10 +84,10 @@ swipe right
 expect-card k1m1p_02
 expect-param fear 7
 )");
-    auto run = RunVelmora({"--headless", "--dev", "--mission", "k1m1p", "--seed", "1", "--data-dir",
-                           (data / "data").string(), "--assets", VELMORA_SOURCE_DIR "/assets", "--window", "1080x1920",
-                           "--script", scriptFile.string()},
-                          {"LANG=en_US.UTF-8"});
+    auto run =
+        RunVelmora({"--headless", "--dev", "--mission", "k1m1p", "--seed", "1", "--data-dir", (data / "data").string(),
+                    "--assets", VELMORA_SOURCE_DIR "/assets", "--window", "1080x1920", "--script", scriptFile.string()},
+                   {"LANG=en_US.UTF-8"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 }
 

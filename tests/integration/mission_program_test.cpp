@@ -1,12 +1,11 @@
 // The first mission played by the real program from a first launch, headless,
 // through the pointer and the keyboard as a player would.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "integration/program.h"
@@ -43,16 +42,16 @@ protected:
 
 // At 540 × 960 the card rests at (270, 574): 1 pixel is 8/3 world units.
 TEST_F(MissionProgramTest, ADragBelowTheThrowDistanceSpringsBackAndAThrowAnswers) {
-    auto run = Run(
-        "wait 2\n"
-        "expect-text MissionTitle \"The First Day of Darkness\"\n"
-        "drag 270 574 320 574 0.3\n"  // 133 units: back to the middle
-        "wait 1.5\n"
-        "drag 270 574 360 580 0.3\n"  // 240 units to the right: the left answer
-        "wait 1.5\n"
-        "drag 270 574 170 570 0.3\n"  // to the left: the right answer
-        "wait 1.5\n"
-        "quit\n");
+    auto run =
+        Run("wait 2\n"
+            "expect-text MissionTitle \"The First Day of Darkness\"\n"
+            "drag 270 574 320 574 0.3\n"  // 133 units: back to the middle
+            "wait 1.5\n"
+            "drag 270 574 360 580 0.3\n"  // 240 units to the right: the left answer
+            "wait 1.5\n"
+            "drag 270 574 170 570 0.3\n"  // to the left: the right answer
+            "wait 1.5\n"
+            "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto swipes = Events("card_swipe");
     ASSERT_EQ(swipes.size(), 2u) << run.output;
@@ -67,27 +66,27 @@ TEST_F(MissionProgramTest, ADragBelowTheThrowDistanceSpringsBackAndAThrowAnswers
 }
 
 TEST_F(MissionProgramTest, EscapeAsksBeforeLeavingAndTheShopSellsStones) {
-    auto run = Run(
-        "wait 2.5\n"
-        "key escape\n"
-        "wait 0.5\n"
-        "expect-text ExitCaption \"Leave the realm?\"\n"  // the first mission before its first win: the game
-        "key escape\n"  // the back key closes it again
-        "wait 1\n"
-        "expect-scene MissionScene\n"
-        "click ShopButton\n"
-        "wait 1\n"
-        "click Buy:velmora.magic_stone\n"
-        "wait 0.5\n"
-        "click StoreConfirm\n"
-        "wait 1\n"
-        "click ClaimButton\n"
-        "wait 0.5\n"
-        "key escape\n"  // closes the shop
-        "wait 1\n"
-        "key right\nframes 15\nkey enter\nwait 1.4\n"
-        "expect-scene MissionScene\n"
-        "quit\n");
+    auto run =
+        Run("wait 2.5\n"
+            "key escape\n"
+            "wait 0.5\n"
+            "expect-text ExitCaption \"Leave the realm?\"\n"  // the first mission before its first win: the game
+            "key escape\n"                                    // the back key closes it again
+            "wait 1\n"
+            "expect-scene MissionScene\n"
+            "click ShopButton\n"
+            "wait 1\n"
+            "click Buy:velmora.magic_stone\n"
+            "wait 0.5\n"
+            "click StoreConfirm\n"
+            "wait 1\n"
+            "click ClaimButton\n"
+            "wait 0.5\n"
+            "key escape\n"  // closes the shop
+            "wait 1\n"
+            "key right\nframes 15\nkey enter\nwait 1.4\n"
+            "expect-scene MissionScene\n"
+            "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto state = State();
     EXPECT_EQ(state["boosters"]["MagicStone"], 3);
@@ -96,34 +95,34 @@ TEST_F(MissionProgramTest, EscapeAsksBeforeLeavingAndTheShopSellsStones) {
 }
 
 TEST_F(MissionProgramTest, TheExitDialogPlaysWithTheKeyboardAndTheCardKeepsItsKeys) {
-    auto run = Run(
-        "wait 2.5\n"
-        "key escape\n"
-        "wait 0.5\n"
-        "key tab\n"    // the focus comes in on Stay
-        "key left\n"   // Leave
-        "key right\n"  // Stay again
-        "key enter\n"
-        "wait 1\n"
-        "expect-scene MissionScene\n"
-        "key right\nframes 15\nkey enter\nwait 1.4\n"
-        "expect-scene MissionScene\n"
-        "quit\n");
+    auto run =
+        Run("wait 2.5\n"
+            "key escape\n"
+            "wait 0.5\n"
+            "key tab\n"    // the focus comes in on Stay
+            "key left\n"   // Leave
+            "key right\n"  // Stay again
+            "key enter\n"
+            "wait 1\n"
+            "expect-scene MissionScene\n"
+            "key right\nframes 15\nkey enter\nwait 1.4\n"
+            "expect-scene MissionScene\n"
+            "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Events("card_swipe").size(), 1u) << "the arrows went back to the card";
 }
 
 TEST_F(MissionProgramTest, TheKeyboardReachesTheShopAndGivesTheCardItsKeysBack) {
-    auto run = Run(
-        "wait 2.5\n"
-        "key tab\nframes 2\n"  // the focus frame on the Boosters button
-        "key enter\nwait 1\n"
-        "click Buy:velmora.fear_stone\nwait 0.5\nclick StoreConfirm\nwait 1\n"
-        "key enter\nwait 0.5\n"  // claims the reward
-        "key escape\nwait 1\n"   // closes the shop
-        "key tab\nframes 2\n"
-        "key right\nframes 15\nkey enter\nwait 1.4\n"  // a card key takes the keys back to the card
-        "quit\n");
+    auto run =
+        Run("wait 2.5\n"
+            "key tab\nframes 2\n"  // the focus frame on the Boosters button
+            "key enter\nwait 1\n"
+            "click Buy:velmora.fear_stone\nwait 0.5\nclick StoreConfirm\nwait 1\n"
+            "key enter\nwait 0.5\n"  // claims the reward
+            "key escape\nwait 1\n"   // closes the shop
+            "key tab\nframes 2\n"
+            "key right\nframes 15\nkey enter\nwait 1.4\n"  // a card key takes the keys back to the card
+            "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(State()["boosters"]["FearStone"], 3);
     EXPECT_EQ(Events("card_swipe").size(), 1u);

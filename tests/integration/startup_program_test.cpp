@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "integration/program.h"
@@ -94,8 +93,9 @@ TEST_F(StartupProgramTest, RussianFirstLaunchStartsTheTutorialMission) {
 }
 
 TEST_F(StartupProgramTest, GermanDeviceGetsTheDefaultEnglish) {
-    auto run = Run("wait 2.5\nexpect-scene MissionScene\nexpect-text MissionTitle \"The First Day of Darkness\"\nquit\n",
-                   {"LANG=de_DE.UTF-8"});
+    auto run =
+        Run("wait 2.5\nexpect-scene MissionScene\nexpect-text MissionTitle \"The First Day of Darkness\"\nquit\n",
+            {"LANG=de_DE.UTF-8"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(State()["language"], "English");
 }
@@ -156,9 +156,9 @@ TEST_F(StartupProgramTest, ABrokenTableKeepsThePreloaderWithItsErrorAndFails) {
     EXPECT_NE(shown.output.find(message), std::string::npos) << shown.output;
     EXPECT_TRUE(fs::exists(data / "error.png"));
 
-    auto run = RunVelmora({"--headless", "--frames", "30", "--data-dir", (data / "data2").string(), "--assets",
-                           broken.path().string()},
-                          {"LANG=en_US.UTF-8"});
+    auto run = RunVelmora(
+        {"--headless", "--frames", "30", "--data-dir", (data / "data2").string(), "--assets", broken.path().string()},
+        {"LANG=en_US.UTF-8"});
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
 }

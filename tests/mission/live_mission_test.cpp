@@ -1,9 +1,9 @@
 // The mission rules over the game's own services: the rules service, the
 // progress file, the bus.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "mission/LiveMissionServices.h"
 #include "mission/mission_rules_fixture.h"

@@ -46,8 +46,8 @@ public:
     double now = 0;
     std::vector<std::string> calls;  // what the rules asked for, in order
 
-    Card& Add(const std::string& id, CardTypes type, const std::string& deck, ChoiceMap left = {},
-              ChoiceMap right = {}, int weight = 100, Characters character = Characters::goblin) {
+    Card& Add(const std::string& id, CardTypes type, const std::string& deck, ChoiceMap left = {}, ChoiceMap right = {},
+              int weight = 100, Characters character = Characters::goblin) {
         auto card = std::make_unique<Card>();
         card->name = id;
         card->cardType = type;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <set>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -135,8 +135,8 @@ TEST_F(MissionRulesTest, RemoteRedirectQueuesGeneralDrawsThenTheTargetAtTheBack)
         std::deque<int> rolls;
         std::size_t draws;
     };
-    for (Case test : {Case{2, 4, false, {0}, 2}, Case{2, 4, false, {3}, 3}, Case{3, 3, false, {}, 3},
-                      Case{2, 4, true, {}, 0}}) {
+    for (Case test :
+         {Case{2, 4, false, {0}, 2}, Case{2, 4, false, {3}, 3}, Case{3, 3, false, {}, 3}, Case{2, 4, true, {}, 0}}) {
         FakeMissionServices fresh;
         services.catalog.clear();
         services = std::move(fresh);
@@ -168,11 +168,13 @@ struct StoneCase {
     std::map<Modifiers, int> parameters;  // before the swipe (the side changes nothing)
     std::map<BoosterType, int> stock;
     std::vector<std::string> spent;
-    std::string next;                  // the card shown after the swipe
-    std::vector<std::string> queue;    // what follows it
+    std::string next;                // the card shown after the swipe
+    std::vector<std::string> queue;  // what follows it
     std::map<Modifiers, int> after;
 };
-void PrintTo(const StoneCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StoneCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MissionRulesStones : public MissionRulesTest, public ::testing::WithParamInterface<StoneCase> {};
 
@@ -194,9 +196,19 @@ TEST_P(MissionRulesStones, OutOfBoundsParametersBringTheRightCard) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissionRulesStones,
     ::testing::Values(
-        StoneCase{"MoneyStoneSaves", {{M::money, -1}}, {{BoosterType::MoneyStone, 1}}, {"ReduceBooster MoneyStone"},
-                  "t9", {}, {{M::money, 5}}},
-        StoneCase{"NoStonesLowerLimitOfTheFirst", {{M::money, 0}, {M::fear, 10}}, {}, {}, "t1", {},
+        StoneCase{"MoneyStoneSaves",
+                  {{M::money, -1}},
+                  {{BoosterType::MoneyStone, 1}},
+                  {"ReduceBooster MoneyStone"},
+                  "t9",
+                  {},
+                  {{M::money, 5}}},
+        StoneCase{"NoStonesLowerLimitOfTheFirst",
+                  {{M::money, 0}, {M::fear, 10}},
+                  {},
+                  {},
+                  "t1",
+                  {},
                   {{M::money, 0}, {M::fear, 10}}},
         StoneCase{"UpperLimit", {{M::magic, 12}}, {}, {}, "t8", {}, {{M::magic, 12}}},
         StoneCase{"PhilosophersStoneResetsAll",
@@ -313,8 +325,7 @@ TEST_F(MissionRulesTest, RescueDeclinedFailedOrNotStartedEndsWithTheLimitCard) {
 TEST_F(MissionRulesTest, RewardCardIsOfferedBetweenGeneralCardsAndItsBoosterComesWithTheVideo) {
     services.Add("g1", CardTypes::general, "m1");
     services.Add("g2", CardTypes::general, "m1");
-    services.Find("ad_reward_tutorial")->leftChoices =
-        Side({{M::addBooster, "MagicStone"}, {M::showRewardAd, ""}});
+    services.Find("ad_reward_tutorial")->leftChoices = Side({{M::addBooster, "MagicStone"}, {M::showRewardAd, ""}});
     services.rewardAvailable = true;
     services.rewardSwipes = 7;
     Begin();
@@ -360,7 +371,8 @@ TEST_F(MissionRulesTest, RewardCardNeedsGeneralCardsAroundIt) {
         services.Add("g", CardTypes::general, "m1");
         Begin();
         rules->DebugSetCurrentCard(services.Find("current"));
-        for (std::size_t i = 0; i < test.queue.size(); ++i) rules->AddCardToStack(services.Find("q" + std::to_string(i)));
+        for (std::size_t i = 0; i < test.queue.size(); ++i)
+            rules->AddCardToStack(services.Find("q" + std::to_string(i)));
         rules->OnLeftChoice();
         EXPECT_EQ(Current() == "ad_reward_tutorial", test.offered) << Current();
     }
@@ -372,10 +384,9 @@ TEST_F(MissionRulesTest, BoostersGrantedByAChoice) {
         std::deque<int> rolls;
         std::vector<std::string> granted;
     };
-    for (const Case& test : {Case{"FearStone", {}, {"AddBooster FearStone 1"}},
-                             Case{"RandomBasicStone", {0}, {"AddBooster MightStone 1"}},
-                             Case{"RandomBasicStone", {3}, {"AddBooster FearStone 1"}},
-                             Case{"Firestone", {}, {}}}) {
+    for (const Case& test :
+         {Case{"FearStone", {}, {"AddBooster FearStone 1"}}, Case{"RandomBasicStone", {0}, {"AddBooster MightStone 1"}},
+          Case{"RandomBasicStone", {3}, {"AddBooster FearStone 1"}}, Case{"Firestone", {}, {}}}) {
         FakeMissionServices fresh;
         services = std::move(fresh);
         services.AddSpecialCards();
@@ -429,7 +440,8 @@ TEST_F(MissionRulesTest, EndingCards) {
         bool finishedBefore;
         std::vector<std::string> calls;  // WinMission, FailMission and Fade calls
     };
-    for (const Case& test : {Case{CardTypes::win, true, {"Fade castle"}}, Case{CardTypes::failure, false, {"FailMission m1"}}}) {
+    for (const Case& test :
+         {Case{CardTypes::win, true, {"Fade castle"}}, Case{CardTypes::failure, false, {"FailMission m1"}}}) {
         FakeMissionServices fresh;
         services = std::move(fresh);
         services.AddSpecialCards();

@@ -3,12 +3,12 @@
 // tutorial hand, the advertisement preload and what the narrator reads aloud.
 // Simulated frames of 1/60 s.
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/AudioState.h"
 #include "app/EventManager.h"
@@ -29,13 +29,13 @@
 #include "mission/MissionController.h"
 #include "mission/MissionScene.h"
 #include "mission/SwipeCard.h"
+#include "mission/mission_services_fixture.h"
 #include "platform/LaunchOptions.h"
 #include "platform/standins/AdsSdk.h"
 #include "platform/standins/RecordingSpeech.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
-#include "mission/mission_services_fixture.h"
 #include "support/TempDir.h"
 
 namespace velmora::testing {
@@ -43,12 +43,35 @@ namespace {
 
 using Cells = std::map<std::string, std::string>;
 
-const char* kCardColumns[] = {"id", "cardType", "characterPortraitType", "pack", "characterName", "missionTitle",
-                              "description", "leftChoicesDescription", "rightChoicesDescription", "leftMission",
-                              "rightMission", "leftRedirect", "rightRedirect", "leftRemoteRedirect",
-                              "rightRemoteRedirect", "leftMoney", "rightMoney", "leftFear", "rightFear", "leftMagic",
-                              "rightMagic", "leftMight", "rightMight", "leftRemoveSelf", "rightRemoveSelf",
-                              "leftAddBooster", "rightAddBooster", "leftParameters", "rightParameters"};
+const char* kCardColumns[] = {"id",
+                              "cardType",
+                              "characterPortraitType",
+                              "pack",
+                              "characterName",
+                              "missionTitle",
+                              "description",
+                              "leftChoicesDescription",
+                              "rightChoicesDescription",
+                              "leftMission",
+                              "rightMission",
+                              "leftRedirect",
+                              "rightRedirect",
+                              "leftRemoteRedirect",
+                              "rightRemoteRedirect",
+                              "leftMoney",
+                              "rightMoney",
+                              "leftFear",
+                              "rightFear",
+                              "leftMagic",
+                              "rightMagic",
+                              "leftMight",
+                              "rightMight",
+                              "leftRemoveSelf",
+                              "rightRemoveSelf",
+                              "leftAddBooster",
+                              "rightAddBooster",
+                              "leftParameters",
+                              "rightParameters"};
 
 std::string Row(Cells cells) {
     std::string line;
@@ -186,8 +209,8 @@ TEST_F(MissionScreenTest, TheFirstCardComesAfterASecondWithItsSpeechAndTitle) {
     EXPECT_EQ(TextNamed("MissionTitle").text(), "Dawn");
     EXPECT_EQ(TextNamed("CardDescription").text(), "Speech of m1_a");
     EXPECT_NEAR(TextNamed("CardDescription").color().a, 1, 1e-3) << "faded in";
-    EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute",
-                                                          "CardRotate"}))
+    EXPECT_EQ(audio.OneShots(),
+              (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute", "CardRotate"}))
         << "three card backs dealt, then the card";
 }
 
@@ -197,7 +220,8 @@ TEST_F(MissionScreenTest, EachKindOfCardHasItsSound) {
         std::string next;
         std::vector<std::string> sounds;
     };
-    for (const Case& test : {Case{0, "t1", {"MissionFail", "CardRotate"}}, Case{1, "t9", {"BoosterUse", "CardRotate"}}}) {
+    for (const Case& test :
+         {Case{0, "t1", {"MissionFail", "CardRotate"}}, Case{1, "t9", {"BoosterUse", "CardRotate"}}}) {
         DataState::Init();
         if (test.moneyStones) DataState::AddBooster(BoosterType::MoneyStone, test.moneyStones);
         Begin("m1");
@@ -215,8 +239,8 @@ TEST_F(MissionScreenTest, EachKindOfCardHasItsSound) {
     Answer(false);  // to the trigger card at the back: m1_b comes after the card backs
     Frames(70);
     ASSERT_EQ(CardOnScreen(), "m1_b");
-    EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute",
-                                                          "CardRotate"}))
+    EXPECT_EQ(audio.OneShots(),
+              (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute", "CardRotate"}))
         << "a plain card only turns";
 }
 
@@ -336,9 +360,9 @@ protected:
 TEST_F(MissionNarratorTest, ReadsEachCardAsItComesAndEachLeanOnceAndCutsAtTheNextCard) {
     PlayFirstCard();
     ASSERT_EQ(CardOnScreen(), "m1_b");
-    EXPECT_EQ(speech.Log(), (std::vector<Said>{Speak("Goblin. Speech of m1_a"), Speak("Yes"), Speak("No"),
-                                               Said{.text = {}, .language = {}, .stop = true},
-                                               Speak("Goblin. Speech of m1_b")}))
+    EXPECT_EQ(speech.Log(),
+              (std::vector<Said>{Speak("Goblin. Speech of m1_a"), Speak("Yes"), Speak("No"),
+                                 Said{.text = {}, .language = {}, .stop = true}, Speak("Goblin. Speech of m1_b")}))
         << "the card followed by its two answers, each read once however long it is held; cut before the next card";
 }
 

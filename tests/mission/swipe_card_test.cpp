@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Fonts.h"
-#include "support/TestNames.h"
-
 #include "app/EventManager.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -30,6 +27,8 @@
 #include "platform/Fonts.h"
 #include "platform/Presentation.h"
 #include "platform/Renderer.h"
+#include "support/Fonts.h"
+#include "support/TestNames.h"
 
 using namespace engine;
 using namespace velmora;
@@ -301,7 +300,9 @@ struct ReleaseCase {
     int throwSpring;  // −1: springs back
     Events choice;
 };
-void PrintTo(const ReleaseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReleaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SwipeCardRelease : public SwipeCardTest, public ::testing::WithParamInterface<ReleaseCase> {};
 

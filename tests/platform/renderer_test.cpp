@@ -2,14 +2,15 @@
 // silhouettes, vector art in size buckets, freeing unused textures, debug
 // buttons, and fonts found through fontconfig.
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "platform/Renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -23,7 +24,6 @@
 #include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "platform/Fonts.h"
-#include "platform/Renderer.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -98,7 +98,8 @@ TEST(Renderer, WorldSpritesGoThroughTheCameraAndInterfaceQuadsOnTop) {
     sr.color = {1, 1, 1, 0.5f};
     sr.flipX = true;
     target.Draw();
-    EXPECT_TRUE(Near(target.PixelAt(40, 50), {0.5f, 0, 0, 1})) << "flipped: the red half is on the left, half see-through";
+    EXPECT_TRUE(Near(target.PixelAt(40, 50), {0.5f, 0, 0, 1}))
+        << "flipped: the red half is on the left, half see-through";
     EXPECT_TRUE(Near(target.PixelAt(60, 50), {0, 0, 0, 1}));
 
     auto& silhouette = quad.Owner().GetComponent<Image>()->Owner();
@@ -169,8 +170,8 @@ void WriteGradient(const std::filesystem::path& file) {
     for (int y = 0; y < 64; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < 64; ++x) {
-            row[x] = SDL_MapRGBA(s->format, static_cast<std::uint8_t>(40 + 3 * x), static_cast<std::uint8_t>(40 + 3 * y),
-                                 200, static_cast<std::uint8_t>(255 - 2 * y));
+            row[x] = SDL_MapRGBA(s->format, static_cast<std::uint8_t>(40 + 3 * x),
+                                 static_cast<std::uint8_t>(40 + 3 * y), 200, static_cast<std::uint8_t>(255 - 2 * y));
         }
     }
     IMG_SavePNG(s, file.c_str());
@@ -181,7 +182,7 @@ std::vector<std::uint32_t> Pixels(const OffscreenTarget& target) {
     std::vector<std::uint32_t> out;
     for (int y = 0; y < target.height(); ++y) {
         auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(target.surface()->pixels) +
-                                                            y * target.surface()->pitch);
+                                                           y * target.surface()->pitch);
         out.insert(out.end(), row, row + target.width());
     }
     return out;
@@ -219,8 +220,8 @@ TEST(Renderer, DirectDrawingOfTheSoftwareTargetLooksLikeSdlsOwn) {
         sr.size = size;
         return sr;
     };
-    sprite("rotated", {60, 70}, {70, 90}, 17);   // rotated and shrunk a little
-    sprite("corner", {4, 6}, {50, 40}, -30);     // hangs over the top-left edges
+    sprite("rotated", {60, 70}, {70, 90}, 17);  // rotated and shrunk a little
+    sprite("corner", {4, 6}, {50, 40}, -30);    // hangs over the top-left edges
     sprite("mirrored", {150, 40}, {58, 58}, 200).flipX = true;
 
     auto& canvasObject = CreateObject("canvas");
@@ -236,8 +237,8 @@ TEST(Renderer, DirectDrawingOfTheSoftwareTargetLooksLikeSdlsOwn) {
         img.SetSprite(gradient);
         img.SetColor(color);
     };
-    image("stretched", {105, 20}, {90, 50}, {1, 0.6f, 1, 0.7f});   // stretched, tinted, see-through
-    image("edge", {170, -12}, {45, 30}, {1, 1, 1, 1});             // hangs over the bottom-right edges
+    image("stretched", {105, 20}, {90, 50}, {1, 0.6f, 1, 0.7f});  // stretched, tinted, see-through
+    image("edge", {170, -12}, {45, 30}, {1, 1, 1, 1});            // hangs over the bottom-right edges
     Canvas::ForceUpdateCanvases();
 
     OffscreenTarget target(W, H, nullptr);
@@ -400,9 +401,9 @@ TEST(Fonts, FontconfigFindsAFaceForLatinAndCyrillic) {
 
 TEST(Fonts, NoSuitableFontIsAClearError) {
     testing_support::TempDir dir{"velmora-fonts"};
-    auto config = dir.Write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + dir.path().string() +
-                                              "/none</dir><cachedir>" + dir.path().string() +
-                                              "/cache</cachedir></fontconfig>");
+    auto config =
+        dir.Write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + dir.path().string() +
+                                    "/none</dir><cachedir>" + dir.path().string() + "/cache</cachedir></fontconfig>");
     const char* old = std::getenv("FONTCONFIG_FILE");
     std::string saved = old ? old : "";
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
@@ -411,8 +412,9 @@ TEST(Fonts, NoSuitableFontIsAClearError) {
         velmora::FontLibrary fonts;
         ADD_FAILURE() << "opened a font";
     } catch (const velmora::FontError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "No installed font covers Latin and Cyrillic text (fontconfig found none); install fonts-dejavu-core");
+        EXPECT_EQ(
+            std::string(error.what()),
+            "No installed font covers Latin and Cyrillic text (fontconfig found none); install fonts-dejavu-core");
     }
     if (old) {
         setenv("FONTCONFIG_FILE", saved.c_str(), 1);
@@ -443,9 +445,9 @@ TEST(Renderer, AWideWindowShowsTheScreenInTheMiddleAndFillingCanvasesBesideIt) {
     target.Draw();
     EXPECT_EQ(Screen::width(), 56);
     EXPECT_EQ(Screen::offsetX(), 132);
-    for (auto [x, color] : {std::pair{5, Color{0, 1, 0, 1}}, std::pair{131, Color{0, 1, 0, 1}},
-                            std::pair{132, Color{0, 0, 1, 1}}, std::pair{187, Color{0, 0, 1, 1}},
-                            std::pair{188, Color{0, 1, 0, 1}}, std::pair{315, Color{0, 1, 0, 1}}}) {
+    for (auto [x, color] :
+         {std::pair{5, Color{0, 1, 0, 1}}, std::pair{131, Color{0, 1, 0, 1}}, std::pair{132, Color{0, 0, 1, 1}},
+          std::pair{187, Color{0, 0, 1, 1}}, std::pair{188, Color{0, 1, 0, 1}}, std::pair{315, Color{0, 1, 0, 1}}}) {
         EXPECT_TRUE(Near(target.PixelAt(x, 50), color)) << "x " << x;
     }
     Screen::SetSize(540, 960);

@@ -1,16 +1,16 @@
 // Automation scripts: parsing errors name the line; commands drive input,
 // check the scene and end the run.
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
-#include <sstream>
-
 #include "engine/Button.h"
 #include "engine/Camera.h"
-#include "engine/Collider2D.h"
 #include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/Gui.h"
@@ -90,10 +90,11 @@ TEST(ScriptRunner, ParseErrorsNameTheFileAndLine) {
     // The bounds themselves are fine.
     EXPECT_NO_THROW(
         ScriptRunner("frames 10000000\nwait 86400\ntap -100000 100000\nscroll -1000\nmove 1 1 86400\n", "edge"));
-    ScriptRunner ok("# all of them\nwait 0.5\nframes 2\ndrag 1 2 3 4 0.5\ntap 5 6\nclick \"Start Button\"\nkey Escape\n"
-                    "type Привет мир\nswipe left\nexpect-scene Castle\nexpect-text Title Hello there\n"
-                    "screenshot out.png\npress 1 1\nmove 2 2 0.1\nrelease\nquit\n",
-                    "ok.txt");
+    ScriptRunner ok(
+        "# all of them\nwait 0.5\nframes 2\ndrag 1 2 3 4 0.5\ntap 5 6\nclick \"Start Button\"\nkey Escape\n"
+        "type Привет мир\nswipe left\nexpect-scene Castle\nexpect-text Title Hello there\n"
+        "screenshot out.png\npress 1 1\nmove 2 2 0.1\nrelease\nquit\n",
+        "ok.txt");
     ASSERT_EQ(ok.commands().size(), 15u);
     EXPECT_EQ(ok.commands()[4].args[0], "Start Button");
     EXPECT_EQ(ok.commands()[5].args[0], "escape");
@@ -109,10 +110,14 @@ struct PointerLog : Component {
     std::vector<std::string> events;
     void OnUpdate() override {
         Vec2 p = Input::pointerPosition();
-        std::string at = "(" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) + ")";
-        if (Input::pointerDown()) events.push_back("down" + at);
-        else if (Input::pointerUp()) events.push_back("up" + at);
-        else if (Input::pointerHeld()) events.push_back("held" + at);
+        std::string at =
+            "(" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) + ")";
+        if (Input::pointerDown())
+            events.push_back("down" + at);
+        else if (Input::pointerUp())
+            events.push_back("up" + at);
+        else if (Input::pointerHeld())
+            events.push_back("held" + at);
         if (Input::GetKeyDown(Key::Escape)) events.push_back("escape");
         if (Input::GetKeyDown(Key::Enter)) events.push_back("enter");
         if (Input::GetKeyDown(Key::Left)) events.push_back("left");
@@ -157,7 +162,8 @@ struct ScriptedRun {
 
 TEST(ScriptRunner, WaitsExpectsAndQuits) {
     ScriptedRun run;
-    ScriptRunner runner("frames 3\nexpect-scene Demo\nexpect-text Title Hello there\nwait 0.5\nquit\nframes 100\n", "t");
+    ScriptRunner runner("frames 3\nexpect-scene Demo\nexpect-text Title Hello there\nwait 0.5\nquit\nframes 100\n",
+                        "t");
     EXPECT_EQ(run.Play(runner), 0);
     EXPECT_FALSE(runner.failure());
     // 3 frames, 30 frames of waiting, and the frame in which quit was asked.
@@ -166,7 +172,8 @@ TEST(ScriptRunner, WaitsExpectsAndQuits) {
 
 TEST(ScriptRunner, AFailedExpectationEndsTheRunWithTheLine) {
     for (auto [script, reason] : {
-             std::pair{"frames 1\nexpect-text Title Goodbye\nquit\n", "t:2: expect-text Title: expected \"Goodbye\", got \"Hello there\""},
+             std::pair{"frames 1\nexpect-text Title Goodbye\nquit\n",
+                       "t:2: expect-text Title: expected \"Goodbye\", got \"Hello there\""},
              std::pair{"expect-scene Castle\n", "t:1: expected scene 'Castle', but 'Demo' is loaded"},
              std::pair{"frames 1\n\nclick Missing\n", "t:3: click: no active object named 'Missing'"},
              std::pair{"screenshot a.png\n", "t:1: screenshot: no renderer to draw with"},
@@ -191,10 +198,9 @@ TEST(ScriptRunner, GesturesFeedThePointerFrameByFrame) {
     ScriptRunner runner(
         "drag 0 0 30 60 0.05\ntap 7 8\nkey escape\ntype Ж\nkey shift+tab\nkey Tab\nscroll -2\nscroll 3 40 50\n", "t");
     EXPECT_EQ(run.Play(runner), 0) << "a headless script quits when it runs out";
-    EXPECT_EQ(run.log->events,
-              (std::vector<std::string>{"down(0,0)", "held(10,20)", "held(20,40)", "held(30,60)", "up(30,60)",
-                                        "down(7,8)", "up(7,8)", "escape", "text Ж", "shift+tab", "tab",
-                                        "scroll -2(7,8)", "scroll 3(40,50)"}));
+    EXPECT_EQ(run.log->events, (std::vector<std::string>{"down(0,0)", "held(10,20)", "held(20,40)", "held(30,60)",
+                                                         "up(30,60)", "down(7,8)", "up(7,8)", "escape", "text Ж",
+                                                         "shift+tab", "tab", "scroll -2(7,8)", "scroll 3(40,50)"}));
 }
 
 TEST(ScriptRunner, PadCommandsGoThroughTheGamepad) {
@@ -359,18 +365,19 @@ TEST(ScriptRunner, AWaitingCommandRetriesUntilItPassesOrItsTimeIsUp) {
 
 TEST(ScriptRunner, HigherLayersAddCommands) {
     int answer = 41;
-    ScriptRunner::RegisterCommand(
-        "expect-answer",
-        {1, 1, "a number",
-         [](const std::vector<std::string>& args) -> std::optional<std::string> {
-             if (args[0].find_first_not_of("0123456789") == std::string::npos) return std::nullopt;
-             return "'" + args[0] + "' is not a number";
-         },
-         [&](Engine&, const std::vector<std::string>& args) -> std::optional<std::string> {
-             if (answer < 0) throw std::logic_error("No answer is live");
-             if (std::to_string(answer) != args[0]) return "expected " + args[0] + ", got " + std::to_string(answer);
-             return std::nullopt;
-         }});
+    ScriptRunner::RegisterCommand("expect-answer",
+                                  {1, 1, "a number",
+                                   [](const std::vector<std::string>& args) -> std::optional<std::string> {
+                                       if (args[0].find_first_not_of("0123456789") == std::string::npos)
+                                           return std::nullopt;
+                                       return "'" + args[0] + "' is not a number";
+                                   },
+                                   [&](Engine&, const std::vector<std::string>& args) -> std::optional<std::string> {
+                                       if (answer < 0) throw std::logic_error("No answer is live");
+                                       if (std::to_string(answer) != args[0])
+                                           return "expected " + args[0] + ", got " + std::to_string(answer);
+                                       return std::nullopt;
+                                   }});
     struct Done {
         ~Done() { ScriptRunner::UnregisterCommand("expect-answer"); }
     } done;

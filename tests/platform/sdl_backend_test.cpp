@@ -1,17 +1,16 @@
 // The window backend on SDL's dummy video driver (no display needed) and the
 // SDL_mixer sound backend on the dummy audio driver.
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -32,7 +31,9 @@ struct PauseLog : Component {
     void OnPause(bool paused) override { calls.push_back(paused); }
 };
 
-void Push(SDL_Event e) { SDL_PushEvent(&e); }
+void Push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
 
 SDL_Event WindowEvent(Uint8 which) {
     SDL_Event e{};
@@ -208,7 +209,8 @@ void WriteTone(const std::filesystem::path& file) {
     u16(16);
     out << "data";
     u32(samples * 2);
-    for (int i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1254))));
+    for (int i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1254))));
 }
 }  // namespace
 

@@ -88,14 +88,8 @@ TEST(ProgressFormat, EntriesNamingNoValueAreSkippedWithAWarning) {
 
 TEST(ProgressFormat, WhatIsNotARecordIsRefused) {
     const std::vector<std::string> texts = {
-        "",
-        "garbage",
-        "\x01\xff\xfe",
-        R"({"sound":true,"timeZone":)",
-        "null",
-        "[]",
-        "42",
-        R"({"sound":true} {"sound":false})",
+        "",     "garbage", "\x01\xff\xfe", R"({"sound":true,"timeZone":)",
+        "null", "[]",      "42",           R"({"sound":true} {"sound":false})",
     };
     for (const auto& text : texts) {
         EXPECT_THROW(ParseProgressJson(text), ProgressFormatError) << text;

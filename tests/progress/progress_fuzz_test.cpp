@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/Log.h"
 #include "progress/DataProgress.h"
@@ -16,11 +16,21 @@ std::string Mutate(std::string text, std::mt19937& random) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
         std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
         switch (std::uniform_int_distribution<int>(0, 4)(random)) {
-            case 0: text[at] = static_cast<char>(random()); break;
-            case 1: text.erase(at, std::uniform_int_distribution<std::size_t>(1, 8)(random)); break;
-            case 2: text.insert(at, text.substr(at, std::uniform_int_distribution<std::size_t>(1, 16)(random))); break;
-            case 3: text.resize(at); break;
-            default: text.insert(at, 1, "{}[]\":,0-e.\\u"[random() % 14]); break;
+            case 0:
+                text[at] = static_cast<char>(random());
+                break;
+            case 1:
+                text.erase(at, std::uniform_int_distribution<std::size_t>(1, 8)(random));
+                break;
+            case 2:
+                text.insert(at, text.substr(at, std::uniform_int_distribution<std::size_t>(1, 16)(random)));
+                break;
+            case 3:
+                text.resize(at);
+                break;
+            default:
+                text.insert(at, 1, "{}[]\":,0-e.\\u"[random() % 14]);
+                break;
         }
     }
     return text;

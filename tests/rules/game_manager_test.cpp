@@ -107,8 +107,8 @@ TEST_F(RulesTest, RewardCardGateTestsItsConditionsInOrder) {
         bool expected;
     };
     const Case cases[] = {
-        {"m1", true, 5, 5, true},      {"k1m0p", true, 99, 99, false}, {"m1", false, 5, 5, false},
-        {"m1", true, 4, 5, false},     {"m1", true, 5, 4, false},
+        {"m1", true, 5, 5, true},  {"k1m0p", true, 99, 99, false}, {"m1", false, 5, 5, false},
+        {"m1", true, 4, 5, false}, {"m1", true, 5, 4, false},
     };
     for (const Case& c : cases) {
         ads->ready = c.ready;
@@ -129,7 +129,7 @@ TEST_F(RulesTest, RescueCardGateTestsItsConditionsInOrder) {
         bool expected;
     };
     const Case cases[] = {
-        {"m1", true, 4, 5, 5, true},   {"m1", true, 3, 5, 5, false},  {"m1", true, 0, 1, 5, false},
+        {"m1", true, 4, 5, 5, true},     {"m1", true, 3, 5, 5, false},  {"m1", true, 0, 1, 5, false},
         {"k1m0p", true, 4, 5, 5, false}, {"m1", false, 4, 5, 5, false}, {"m1", true, 4, 5, 4, false},
     };
     for (const Case& c : cases) {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SpeechState.h"
 #include "app/AudioState.h"
 #include "app/MusicState.h"
 #include "app/SceneChanger.h"
+#include "app/SpeechState.h"
 #include "content/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"

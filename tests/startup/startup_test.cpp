@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "app/SceneChanger.h"
 #include "content/CardModel.h"
@@ -140,8 +140,7 @@ TEST_F(StartupTest, AStepThatFailsKeepsThePreloaderOnScreenWithItsMessage) {
     const std::string& message = *engine::Application::FatalError();
     EXPECT_NE(message.find("Content/Tables/missions.csv:"), std::string::npos) << message;
     EXPECT_NE(message.find(":BonusDeckID: "), std::string::npos) << message;
-    EXPECT_NE(message.find("velmora-content check --assets " + assets.path().string()), std::string::npos)
-        << message;
+    EXPECT_NE(message.find("velmora-content check --assets " + assets.path().string()), std::string::npos) << message;
     auto* error = launch.engine->FindObject("Error");
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->ActiveInHierarchy());
@@ -182,8 +181,8 @@ TEST(GameScenesTest, LaunchSceneNamesAreTheRegisteredScenes) {
     for (const auto& name : engine.SceneNames()) {
         if (SceneLaunchRefusal(name)) refused.push_back(name);
     }
-    EXPECT_EQ(refused, (std::vector<std::string>{std::string(SceneNames::CastleScene),
-                                                 std::string(SceneNames::MissionScene)}));
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{std::string(SceneNames::CastleScene), std::string(SceneNames::MissionScene)}));
     offered.insert(offered.end(), refused.begin(), refused.end());
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, engine.SceneNames());

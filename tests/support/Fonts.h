@@ -9,11 +9,11 @@
 #include "engine/TextShaper.h"
 #include "platform/Fonts.h"
 
-#define VELMORA_FONTS_OR_SKIP(fonts)                                 \
-    std::shared_ptr<velmora::FontLibrary> fonts;                     \
-    try {                                                            \
-        fonts = std::make_shared<velmora::FontLibrary>();            \
-    } catch (const velmora::FontError& error) {                      \
-        GTEST_SKIP() << error.what();                                \
-    }                                                                \
+#define VELMORA_FONTS_OR_SKIP(fonts)                      \
+    std::shared_ptr<velmora::FontLibrary> fonts;          \
+    try {                                                 \
+        fonts = std::make_shared<velmora::FontLibrary>(); \
+    } catch (const velmora::FontError& error) {           \
+        GTEST_SKIP() << error.what();                     \
+    }                                                     \
     engine::TextShaper::SetCurrent(fonts)

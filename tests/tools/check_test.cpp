@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "support/TempDir.h"
 #include "content/check/CheckContext.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using velmora::CheckAssets;
@@ -112,7 +112,7 @@ TEST(ContentCheck, MissingFolderIsOneError) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              missing.string() + ": no such assets folder — expected the folder that holds "
-                                                 "Content/, Localization/ and config/",
+                                                "Content/, Localization/ and config/",
                              "0 cards, 0 missions, 0 kingdoms, 0 characters, 0 languages: 1 error, 0 warnings"}));
 }
 

@@ -2,14 +2,14 @@
 // example mission passes the content check when added to the shipped tables,
 // and the columns the list calls required are the ones the parser needs.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "content/ContentColumns.h"
 #include "content/ContentSource.h"
@@ -23,7 +23,9 @@ namespace {
 
 const fs::path Source = VELMORA_SOURCE_DIR;
 
-std::string Doc() { return testing_support::ReadText(Source / "docs/content.md"); }
+std::string Doc() {
+    return testing_support::ReadText(Source / "docs/content.md");
+}
 
 struct CsvBlock {
     std::string path;  // under the assets folder
@@ -41,7 +43,9 @@ std::vector<CsvBlock> Blocks(const std::string& doc) {
     return blocks;
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 }  // namespace
 
@@ -110,8 +114,8 @@ TEST(ContentDocs, RequiredColumnsAreTheOnesTheParserNeeds) {
                                     read("missions"),      read("kingdoms"),   read("characters")};
             std::string& text = texts[table.index];
             const std::string header = FirstLine(text);
-            const std::string renamed = std::regex_replace(
-                header, std::regex("(^|,)" + std::string(column.name) + "(,|$)"), "$1zz_unknown$2");
+            const std::string renamed =
+                std::regex_replace(header, std::regex("(^|,)" + std::string(column.name) + "(,|$)"), "$1zz_unknown$2");
             ASSERT_NE(renamed, header) << column.name;
             text.replace(0, header.size(), renamed);
             ContentSource source = ContentSource::FromTexts(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]);

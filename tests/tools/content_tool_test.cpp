@@ -1,14 +1,13 @@
 // velmora-content csv and dump, run as content authors run them.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "content/CsvReader.h"
 #include "support/TempDir.h"
@@ -27,7 +26,9 @@ struct ToolResult {
     std::string err;
 };
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+std::string Quote(const std::string& text) {
+    return "'" + text + "'";
+}
 
 ToolResult RunTool(const std::string& arguments) {
     testing_support::TempDir temp("velmora-tool");
@@ -205,9 +206,8 @@ TEST(ContentTool, ShippedContentLoads) {
     const fs::path assets = Source / "assets";
     for (const std::string language : {"", "Russian", "English"}) {
         SCOPED_TRACE(language);
-        std::string options = language.empty()
-                                  ? ""
-                                  : "--translate " + Quote((assets / "Content/Localization" / language).string());
+        std::string options =
+            language.empty() ? "" : "--translate " + Quote((assets / "Content/Localization" / language).string());
         ToolResult run = RunTool("--assets " + Quote(assets.string()) + " dump " + options);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         auto catalog = nlohmann::ordered_json::parse(run.out);

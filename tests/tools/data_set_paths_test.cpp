@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentError.h"
+#include "content/check/Check.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "startup/LocalizationSettings.h"
 #include "support/TempDir.h"
-#include "content/check/Check.h"
 
 namespace fs = std::filesystem;
 

@@ -1,12 +1,12 @@
 // scripts/format --check, which CI runs first: it fails on a C++ file that is
 // not formatted, naming it, and passes once scripts/format has formatted it.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "support/TempDir.h"

@@ -84,9 +84,8 @@ RunRecord PlayRun(SimServices& services, const SimCatalog& catalog, Mission& mis
     // The policy's coin is its own, so that the rules draw as in the game.
     engine::RandomGenerator coin(engine::Random::DerivedSeed(seed, 0x5eed));
     std::unique_ptr<Policy> policy =
-        MakePolicy(options.policy, &options.replay, [&catalog](std::string_view id) -> const Card* {
-            return catalog.GetCard(id);
-        });
+        MakePolicy(options.policy, &options.replay,
+                   [&catalog](std::string_view id) -> const Card* { return catalog.GetCard(id); });
 
     auto isLimitCard = [&](const Card* card) {
         for (const auto& [parameter, property] : rules.ParamProperties()) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <ostream>
 
-#include "content/check/CheckContext.h"
 #include "content/ContentColumns.h"
 #include "content/CsvExtensions.h"
 #include "content/GameConfig.h"
+#include "content/check/CheckContext.h"
 #include "engine/Assets.h"
 
 namespace velmora {
@@ -152,7 +152,9 @@ TableFile ReadTableFile(const std::filesystem::path& assets, const std::string& 
 
 bool CheckHeader(const TableFile& file, const ContentTableKind& kind, ProblemSink& sink, bool translation) {
     // A translation holds the key and the translated columns; a base table all of them.
-    auto known = [&](const ContentColumn& column) { return !translation || column.translated || column.name == kind.key; };
+    auto known = [&](const ContentColumn& column) {
+        return !translation || column.translated || column.name == kind.key;
+    };
     std::string translated;
     for (const ContentColumn& column : kind.columns) {
         if (known(column)) translated += (translated.empty() ? "" : ", ") + std::string(column.name);

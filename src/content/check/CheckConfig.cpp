@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "content/check/CheckContext.h"
 #include "content/CollectionRewards.h"
 #include "content/GameConfig.h"
 #include "content/SceneNames.h"
+#include "content/check/CheckContext.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 

@@ -15,10 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/check/Check.h"
 #include "content/ContentColumns.h"
 #include "content/CsvReader.h"
 #include "content/Records.h"
+#include "content/check/Check.h"
 
 namespace velmora {
 

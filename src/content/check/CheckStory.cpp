@@ -48,8 +48,8 @@ const std::set<std::string_view> MissionTypes{"politics", "battle", "money", "re
 
 // Speakers the collection never shows: they stand for rules, not people.
 const std::set<Characters> TechnicalCharacters{
-    Characters::ending,    Characters::pstone,     Characters::fear_low,     Characters::fear_high,
-    Characters::magic_low, Characters::magic_high, Characters::money_low,    Characters::money_high,
+    Characters::ending,       Characters::pstone,       Characters::fear_low,  Characters::fear_high,
+    Characters::magic_low,    Characters::magic_high,   Characters::money_low, Characters::money_high,
     Characters::strength_low, Characters::strength_high};
 // Speakers of the advertisement cards: they may have a collection row, or speak without one.
 const std::set<Characters> OptionalCharacters{Characters::death_random, Characters::devs};
@@ -464,8 +464,8 @@ private:
         std::set<Characters> reported;
         for (const auto& card : _content.cards) {
             const Characters speaker = card.record.character;
-            if (listed.contains(speaker) || TechnicalCharacters.contains(speaker) || OptionalCharacters.contains(speaker) ||
-                speaker == Characters::generic ||
+            if (listed.contains(speaker) || TechnicalCharacters.contains(speaker) ||
+                OptionalCharacters.contains(speaker) || speaker == Characters::generic ||
                 _content.IsUnreadable("character", ToString(speaker))) {
                 continue;
             }

@@ -5,10 +5,10 @@
 #include <map>
 #include <optional>
 
-#include "content/check/CheckContext.h"
 #include "content/ContentColumns.h"
 #include "content/ContentSource.h"
 #include "content/CsvExtensions.h"
+#include "content/check/CheckContext.h"
 
 namespace velmora {
 namespace {
@@ -40,7 +40,9 @@ bool IsNumericEffect(Modifiers modifier) {
     }
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 template <NamedEnum T>
 std::string EnumChoices() {

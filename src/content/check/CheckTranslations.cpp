@@ -1,13 +1,13 @@
 // Every language's data set against the base tables, the notification tables,
 // the interface terms, and the length of the texts a phone card has room for.
 
-#include <stdexcept>
 #include <map>
 #include <set>
+#include <stdexcept>
 
-#include "content/check/CheckContext.h"
 #include "content/ContentSource.h"
 #include "content/CsvExtensions.h"
+#include "content/check/CheckContext.h"
 
 namespace velmora {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -199,7 +199,8 @@ TEST(SdkNotificationStandIn, AnUnreadableFileIsLeftAsItIs) {
             names.push_back(entry.path().filename().string());
         }
         EXPECT_THAT(names, ElementsAre("notifications.json"));
-        EXPECT_TRUE(std::string(kind) == "folder" ? std::filesystem::is_directory(file) : std::filesystem::is_fifo(file));
+        EXPECT_TRUE(std::string(kind) == "folder" ? std::filesystem::is_directory(file)
+                                                  : std::filesystem::is_fifo(file));
     }
 }
 
