@@ -45,43 +45,13 @@
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
 #include "services/AnalyticsState.h"
+#include "support/CardTableText.h"
 #include "support/TempDir.h"
 
 namespace velmora::testing {
 
 inline std::string DebugCardTable() {
-    const std::vector<std::string> columns{"id",
-                                           "cardType",
-                                           "characterPortraitType",
-                                           "pack",
-                                           "characterName",
-                                           "missionTitle",
-                                           "description",
-                                           "leftChoicesDescription",
-                                           "rightChoicesDescription",
-                                           "leftMission",
-                                           "rightMission",
-                                           "leftRedirect",
-                                           "rightRedirect",
-                                           "leftRemoteRedirect",
-                                           "rightRemoteRedirect",
-                                           "leftMoney",
-                                           "rightMoney",
-                                           "leftFear",
-                                           "rightFear",
-                                           "leftMagic",
-                                           "rightMagic",
-                                           "leftMight",
-                                           "rightMight",
-                                           "leftRemoveSelf",
-                                           "rightRemoveSelf",
-                                           "leftAddBooster",
-                                           "rightAddBooster",
-                                           "leftParameters",
-                                           "rightParameters"};
-    std::string csv;
-    for (const auto& column : columns) csv += (csv.empty() ? "" : ",") + column;
-    csv += "\n";
+    std::string csv = CardTableHeader();
     auto card = [&](const std::string& id, const std::string& type, const std::string& pack,
                     std::map<std::string, std::string> effects = {}) {
         effects["id"] = id;
@@ -92,9 +62,7 @@ inline std::string DebugCardTable() {
         effects["description"] = "Speech of " + id;
         effects["leftChoicesDescription"] = "Yes";
         effects["rightChoicesDescription"] = "No";
-        std::string line;
-        for (std::size_t i = 0; i < columns.size(); ++i) line += (i ? "," : "") + effects[columns[i]];
-        return line + "\n";
+        return CardTableLine(effects);
     };
     csv += card("m1_a", "mission", "m1", {{"leftFear", "1"}, {"leftRedirect", "m1_f"}, {"rightRedirect", "m1_w"}});
     csv += card("m1_b", "mission", "m1");

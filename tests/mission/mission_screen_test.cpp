@@ -36,58 +36,18 @@
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
+#include "support/CardTableText.h"
 #include "support/TempDir.h"
 
 namespace velmora::testing {
 namespace {
 
-using Cells = std::map<std::string, std::string>;
-
-const char* kCardColumns[] = {"id",
-                              "cardType",
-                              "characterPortraitType",
-                              "pack",
-                              "characterName",
-                              "missionTitle",
-                              "description",
-                              "leftChoicesDescription",
-                              "rightChoicesDescription",
-                              "leftMission",
-                              "rightMission",
-                              "leftRedirect",
-                              "rightRedirect",
-                              "leftRemoteRedirect",
-                              "rightRemoteRedirect",
-                              "leftMoney",
-                              "rightMoney",
-                              "leftFear",
-                              "rightFear",
-                              "leftMagic",
-                              "rightMagic",
-                              "leftMight",
-                              "rightMight",
-                              "leftRemoveSelf",
-                              "rightRemoveSelf",
-                              "leftAddBooster",
-                              "rightAddBooster",
-                              "leftParameters",
-                              "rightParameters"};
-
-std::string Row(Cells cells) {
-    std::string line;
-    for (const char* column : kCardColumns) {
-        if (!line.empty() || column != kCardColumns[0]) line += ",";
-        line += cells[column];
-    }
-    return line + "\n";
-}
+using Cells = CardCells;
 
 // m1: "Dawn", "Dawn" again, then an empty title; its first card's left answer
 // takes money to 0 and its right answer sends a trigger card to the back.
 std::string CardTable() {
-    std::string csv;
-    for (const char* column : kCardColumns) csv += (csv.empty() ? "" : ",") + std::string(column);
-    csv += "\n";
+    std::string csv = CardTableHeader();
     auto card = [](std::string id, std::string type, std::string pack, std::string title, Cells effects = {}) {
         effects["id"] = id;
         effects["cardType"] = type;
@@ -98,7 +58,7 @@ std::string CardTable() {
         effects["description"] = "Speech of " + id;
         effects["leftChoicesDescription"] = "Yes";
         effects["rightChoicesDescription"] = "No";
-        return Row(effects);
+        return CardTableLine(effects);
     };
     csv += card("m1_a", "mission", "m1", "Dawn", {{"leftMoney", "-5"}, {"rightRemoteRedirect", "m1_t"}});
     csv += card("m1_b", "mission", "m1", "Dawn");

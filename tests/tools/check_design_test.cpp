@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "content/check/Check.h"
+#include "support/CardTableText.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -27,54 +28,19 @@ constexpr const char* General = "Content/Tables/cards_content.csv";
 constexpr const char* Missions = "Content/Tables/missions.csv";
 constexpr const char* Characters = "Content/Tables/characters.csv";
 
-const std::vector<std::string> CardColumns{"id",
-                                           "cardType",
-                                           "characterPortraitType",
-                                           "pack",
-                                           "characterName",
-                                           "missionTitle",
-                                           "description",
-                                           "leftChoicesDescription",
-                                           "rightChoicesDescription",
-                                           "leftMission",
-                                           "rightMission",
-                                           "leftRedirect",
-                                           "rightRedirect",
-                                           "leftRemoteRedirect",
-                                           "rightRemoteRedirect",
-                                           "leftMoney",
-                                           "rightMoney",
-                                           "leftFear",
-                                           "rightFear",
-                                           "leftMagic",
-                                           "rightMagic",
-                                           "leftMight",
-                                           "rightMight",
-                                           "leftRemoveSelf",
-                                           "rightRemoveSelf",
-                                           "leftAddBooster",
-                                           "rightAddBooster",
-                                           "leftParameters",
-                                           "rightParameters"};
-
 // A card table line: the effects given, a short text for the rest.
 std::string Card(const std::string& id, const std::string& type, const std::string& character, const std::string& deck,
-                 const std::map<std::string, std::string>& effects) {
-    const std::map<std::string, std::string> fixed{{"id", id},
-                                                   {"cardType", type},
-                                                   {"characterPortraitType", character},
-                                                   {"pack", deck},
-                                                   {"characterName", "Кто-то"},
-                                                   {"description", "Текст."},
-                                                   {"leftChoicesDescription", "Да"},
-                                                   {"rightChoicesDescription", "Нет"}};
-    std::string line;
-    for (std::size_t i = 0; i < CardColumns.size(); ++i) {
-        const std::string& column = CardColumns[i];
-        if (i > 0) line += ",";
-        if (auto it = fixed.find(column); it != fixed.end()) line += it->second;
-        if (auto it = effects.find(column); it != effects.end()) line += it->second;
-    }
+                 velmora::testing::CardCells cells) {
+    cells.insert({{"id", id},
+                  {"cardType", type},
+                  {"characterPortraitType", character},
+                  {"pack", deck},
+                  {"characterName", "Кто-то"},
+                  {"description", "Текст."},
+                  {"leftChoicesDescription", "Да"},
+                  {"rightChoicesDescription", "Нет"}});
+    std::string line = velmora::testing::CardTableLine(cells);
+    line.pop_back();  // PutRow ends the line
     return line;
 }
 
