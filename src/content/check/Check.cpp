@@ -217,6 +217,10 @@ std::vector<const Located<Card>*> CheckedContent::Deck(std::string_view deckId) 
     return deck;
 }
 
+std::string Quote(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
 std::string PlaceOf(const TableFile* file, int line) {
     if (!file) return "?";
     return file->table + ":" + std::to_string(line);

@@ -17,10 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Quote(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 class Config {
 public:
     Config(CheckedContent& content, ProblemSink& sink) : _content(content), _sink(sink) {}

@@ -136,6 +136,8 @@ inline constexpr std::string_view TermsFile = "Localization/terms.csv";
 
 // "file:line" of a row, for messages that point at another place.
 std::string PlaceOf(const TableFile* file, int line);
+// A value as the messages quote it: 'text'.
+std::string Quote(std::string_view text);
 // Length in characters (UTF-8 code points).
 std::size_t CharacterCount(std::string_view text);
 // The offset of the first byte that breaks UTF-8 (a stray or missing

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "content/CollectionRewards.h"
 #include "content/check/CheckContext.h"
@@ -33,10 +34,6 @@ constexpr std::array<Modifiers, 4> RealmParameters{Modifiers::money, Modifiers::
                                                    Modifiers::might};
 
 constexpr std::array<ChoiceSide, 2> Sides{ChoiceSide::left, ChoiceSide::right};
-
-std::string Quote(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
 
 std::string Name(ChoiceSide side) {
     return std::string(ToString(side));
@@ -106,26 +103,21 @@ public:
     }
 
 private:
-    // A card of the mission's own deck with that id and type (a redirect
-    // elsewhere is reported with the story).
-    const Located<Card>* OwnCard(const Mission& mission, std::string_view id, CardTypes type) const {
-        for (const auto& card : _content.cards) {
-            if (card.record.deckId == mission.name && card.record.name == id && card.record.cardType == type) {
-                return &card;
-            }
-        }
-        return nullptr;
-    }
-
     // The column of the side's first redirect that lands on a card of that
-    // type in the mission's own deck; none when neither does.
-    std::optional<std::string> LeadsTo(const Mission& mission, const Card& card, ChoiceSide side,
-                                       CardTypes type) const {
+    // type in the mission's own deck; none when neither does (a redirect
+    // elsewhere is reported with the story).
+    static std::optional<std::string> LeadsTo(const std::vector<const Located<Card>*>& deck, const Card& card,
+                                              ChoiceSide side, CardTypes type) {
         const ChoiceMap& effects = Effects(card, side);
         for (auto [modifier, column] :
              {std::pair{Modifiers::redirect, "Redirect"}, std::pair{Modifiers::remoteRedirect, "RemoteRedirect"}}) {
             const Choice* choice = effects.TryGet(modifier);
-            if (choice && OwnCard(mission, choice->parameter, type)) return Name(side) + column;
+            if (!choice) continue;
+            for (const auto* target : deck) {
+                if (target->record.name == choice->parameter && target->record.cardType == type) {
+                    return Name(side) + column;
+                }
+            }
         }
         return std::nullopt;
     }
@@ -141,17 +133,16 @@ private:
         for (const auto& entry : _content.missions) {
             const Mission& mission = entry.record;
             if (!seen.insert(mission.name).second) continue;
-            for (const auto& card : _content.cards) {
-                const CardTypes type = card.record.cardType;
-                if (card.record.deckId != mission.name || type == CardTypes::win || type == CardTypes::failure) {
-                    continue;
-                }
+            const auto deck = _content.Deck(mission.name);
+            for (const auto* card : deck) {
+                const CardTypes type = card->record.cardType;
+                if (type == CardTypes::win || type == CardTypes::failure) continue;
                 for (ChoiceSide side : Sides) {
-                    if (auto column = LeadsTo(mission, card.record, side, CardTypes::win)) {
+                    if (auto column = LeadsTo(deck, card->record, side, CardTypes::win)) {
                         wins.Add(side);
-                        CheckWinCost(card, side, *column);
+                        CheckWinCost(*card, side, *column);
                     }
-                    if (LeadsTo(mission, card.record, side, CardTypes::failure)) failures.Add(side);
+                    if (LeadsTo(deck, card->record, side, CardTypes::failure)) failures.Add(side);
                 }
             }
         }
@@ -174,12 +165,12 @@ private:
         const std::string side = Name(major);
         const std::string other = Name(Other(major));
         if (most == total) {
-            _sink.Warning(_content.MissionsTable().table, 0, "missionName",
+            _sink.Warning(_content.MissionsTable().table, 0, column::missionName,
                           "all " + std::to_string(total) + " winning answers are " + side +
                               " answers; a player who always answers " + side +
                               " wins every mission — put about half on the " + other);
         } else if (most * OneSidedWinShare.denominator > total * OneSidedWinShare.numerator) {
-            _sink.Warning(_content.MissionsTable().table, 0, "missionName",
+            _sink.Warning(_content.MissionsTable().table, 0, column::missionName,
                           std::to_string(most) + " of " + std::to_string(total) + " winning answers are " + side +
                               " answers, more than two thirds; a player who leans " + side +
                               " wins most missions — put about half on the " + other);
@@ -193,7 +184,7 @@ private:
         if (failures.Of(major) != total) return;
         const std::string side = Name(major);
         const std::string other = Name(Other(major));
-        _sink.Warning(_content.MissionsTable().table, 0, "missionName",
+        _sink.Warning(_content.MissionsTable().table, 0, column::missionName,
                       "all " + std::to_string(total) + " answers that lead to a failure card are " + side +
                           " answers; a player who always answers " + other + " never meets one — put some on the " +
                           other);
@@ -214,7 +205,7 @@ private:
             const std::string place = "general card " + Quote(card.record.name) + ": ";
             if (leftAhead && rightAhead) {
                 if (booster(ChoiceSide::left) || booster(ChoiceSide::right)) continue;
-                _sink.Warning(card.file->table, card.line, "leftMoney",
+                _sink.Warning(card.file->table, card.line, column::leftMoney,
                               place + "both answers change the parameters alike (" + Describe(left) +
                                   "); each answer should gain something the other does not");
                 continue;
@@ -248,7 +239,7 @@ private:
             if (!entry.record.isMinion) continue;
             const int cards = counted[entry.record.characterType];
             if (cards >= CardsCountForReward) continue;
-            _sink.Warning(entry.file->table, entry.line, "minion",
+            _sink.Warning(entry.file->table, entry.line, column::minion,
                           "minion " + Quote(entry.record.id) + " has " + std::to_string(cards) + " general card" +
                               (cards == 1 ? "" : "s") + " in the bonus decks that count (every mission's but " +
                               Quote(FirstCardPack) + "); its collection reward needs " +

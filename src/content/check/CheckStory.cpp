@@ -67,10 +67,6 @@ bool CanRemoveItself(const Card& card) {
     return card.leftChoices.TryGet(Modifiers::removeSelf) || card.rightChoices.TryGet(Modifiers::removeSelf);
 }
 
-std::string Quote(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 struct Redirect {
     const Located<Card>* card;
     std::string column;

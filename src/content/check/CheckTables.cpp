@@ -40,10 +40,6 @@ bool IsNumericEffect(Modifiers modifier) {
     }
 }
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 template <NamedEnum T>
 std::string EnumChoices() {
     std::string out;
@@ -64,7 +60,7 @@ bool CheckEnumCell(const TableFile& file, int line, const CsvRow& row, std::stri
     const std::string text = ToText(*cell);
     if (CsvExtensions::ParseEnumCell<T>(text)) return true;
     sink.Error(file.table, line, column,
-               Quoted(text) + " is no " + std::string(what) + " — expected one of " + EnumChoices<T>());
+               Quote(text) + " is no " + std::string(what) + " — expected one of " + EnumChoices<T>());
     return false;
 }
 
@@ -76,7 +72,7 @@ bool CheckNumberCell(const TableFile& file, int line, const CsvRow& row, std::st
         CsvExtensions::GetInt(row, column);
         return true;
     } catch (const std::exception&) {
-        sink.Error(file.table, line, column, Quoted(ToText(*cell)) + " is not a number — expected a whole number");
+        sink.Error(file.table, line, column, Quote(ToText(*cell)) + " is not a number — expected a whole number");
         return false;
     }
 }
@@ -88,7 +84,7 @@ bool CheckFlagCell(const TableFile& file, int line, const CsvRow& row, std::stri
         CsvExtensions::GetBool(row, column);
         return true;
     } catch (const std::exception&) {
-        sink.Error(file.table, line, column, Quoted(ToText(*cell)) + " is not a flag — expected true or false");
+        sink.Error(file.table, line, column, Quote(ToText(*cell)) + " is not a flag — expected true or false");
         return false;
     }
 }
@@ -102,12 +98,12 @@ void CheckEffectCell(const TableFile& file, int line, std::string_view column, c
     if (IsNumericEffect(modifier)) {
         if (!cell.IsInteger()) {
             sink.Error(file.table, line, column,
-                       "effect value " + Quoted(text) + " is not a whole number — expected a signed one, such as -2");
+                       "effect value " + Quote(text) + " is not a whole number — expected a signed one, such as -2");
         }
     } else if (modifier == Modifiers::addBooster) {
         if (!ParseEnum<BoosterType>(text)) {
             sink.Error(file.table, line, column,
-                       Quoted(text) + " is no booster — expected one of " + EnumChoices<BoosterType>());
+                       Quote(text) + " is no booster — expected one of " + EnumChoices<BoosterType>());
         }
     }
 }

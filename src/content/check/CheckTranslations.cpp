@@ -20,10 +20,6 @@ constexpr std::array<std::string_view, 8> RequiredTerms{"button_start",   "butto
                                                         "tooltip_battle", "tooltip_capture",  "tooltip_reality",
                                                         "common_mission", "collection_noname"};
 
-std::string Quote(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 // One kind of translated table: which record it overlays and how.
 struct TableKind {
     std::size_t dataSetField;  // index into DataSetFiles::files
