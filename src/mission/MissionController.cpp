@@ -168,7 +168,11 @@ void MissionController::OnAdHidden() {
 
 void MissionController::SetNextCard(bool hasRemoteRedirect) {
     if (!_rules.TakeNextCard()) return;
-    if (auto* text = cardDescription.Get()) engine::DoFade(*text, 0, 0.3f).SetEase(engine::Ease::InSine);
+    if (auto* text = cardDescription.Get()) {
+        // A quick answer may come while the last speech is still fading in.
+        engine::Tweens::Kill(text);
+        engine::DoFade(*text, 0, 0.3f).SetEase(engine::Ease::InSine);
+    }
     _isShowNextCardCalled = false;
     if (hasRemoteRedirect) {
         StartRoutine(ShowNextCardDelayed());
@@ -222,7 +226,7 @@ void MissionController::ShowNextCard() {
     _isShowNextCardCalled = true;
 
     if (auto* text = cardDescription.Get()) {
-        engine::Tweens::Kill(text);
+        // The fade-out started with the answer runs on under the wait.
         engine::Sequence speech = engine::Tweens::NewSequence();
         speech.AppendInterval(0.3f)
             .AppendCallback([text, description = card->description] { text->SetText(description); })

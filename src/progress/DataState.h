@@ -6,7 +6,10 @@
 //
 // Changes that do not save themselves (ReduceBooster, FailMission,
 // EnsureMissionExists, counters changed in place through Missions() or
-// characters()) reach the file with the next save of any kind.
+// characters()) reach the file with the next save of any kind. The rules
+// service saves right after a lost mission (GameManager::FailMission), so the
+// loss, the Oracle it takes and the rescue counter survive a kill; a stone
+// spent during a mission still waits for the next save.
 //
 // A save replaces the file atomically; a failed save throws SaveError and the
 // record keeps the change. A file that is no record at all is kept aside as

@@ -59,6 +59,7 @@ public:
 
     static void StartMission(Mission& mission);
     static void WinMission(const Mission& mission);
+    // Counts the loss (and takes an Oracle) and saves at once, then fades to the castle.
     static void FailMission(std::string_view missionId);
 
     static void ReduceChange(const Card& card);

@@ -174,6 +174,27 @@ TEST_F(MissionScreenTest, TheFirstCardComesAfterASecondWithItsSpeechAndTitle) {
         << "three card backs dealt, then the card";
 }
 
+TEST_F(MissionScreenTest, TheSpeechFadesOutAndTheNextOneFadesIn) {
+    Begin("m1");
+    Frames(120);
+    Answer(true);  // money to 0: the limit card comes at once
+    engine::Text& speech = TextNamed("CardDescription");
+    struct Step {
+        int frames;  // since the answer
+        const char* text;
+        float minAlpha, maxAlpha;
+    };
+    int done = 0;
+    for (Step step : {Step{9, "Speech of m1_a", 0.2f, 0.9f}, Step{18, "Speech of t1", 0, 0.05f},
+                      Step{30, "Speech of t1", 0.1f, 0.9f}, Step{45, "Speech of t1", 0.999f, 1}}) {
+        Frames(step.frames - done);
+        done = step.frames;
+        EXPECT_EQ(speech.text(), step.text) << step.frames;
+        EXPECT_GE(speech.color().a, step.minAlpha) << step.frames;
+        EXPECT_LE(speech.color().a, step.maxAlpha) << step.frames;
+    }
+}
+
 TEST_F(MissionScreenTest, EachKindOfCardHasItsSound) {
     struct Case {
         int moneyStones;

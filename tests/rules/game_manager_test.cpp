@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "rules/rules_fixture.h"
 
@@ -54,6 +55,10 @@ TEST_F(RulesTest, FailingTakesOneOracleAndCountsTheFailure) {
         EXPECT_FALSE(DataState::IsFinishedMission("m1"));
         EXPECT_EQ(SceneChanger::PendingSceneName(), "CastleScene");
         EXPECT_EQ(SceneChanger::currentScene, SceneType::castle);
+        // Saved at once: a kill right after the loss keeps it and the Oracle it took.
+        auto saved = nlohmann::json::parse(FileText());
+        EXPECT_EQ(saved["advertisingResqueMissionFailsCount"], 1) << c.oracles;
+        EXPECT_EQ(saved["boosters"].value("Oracle", 0), c.left) << c.oracles;
     }
 }
 
