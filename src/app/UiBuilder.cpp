@@ -48,6 +48,15 @@ Image& BackgroundPicture(const std::string& canvasName, int sortingOrder) {
     return image;
 }
 
+Padding CaptionInset(PlaqueArt art, Vec2 size) {
+    // Shares of the art's own 500 × 150 and 440 × 84 pictures: the gold plaque's
+    // diamonds end 64 from its sides, its inner rim runs 18 from the top and 28
+    // from the bottom (the drop shadow); the toggle's rim is rounded 30 from its
+    // ends. A caption keeps 8 more of the art's units clear of them.
+    if (art == PlaqueArt::Gold) return {size.x * 72 / 500, size.x * 72 / 500, size.y * 18 / 150, size.y * 28 / 150};
+    return {size.x * 38 / 440, size.x * 38 / 440, size.y * 14 / 84, size.y * 18 / 84};
+}
+
 Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment, Color color) {
     return engine::ui::Label(on, std::move(text), size, alignment, color);
 }

@@ -41,6 +41,13 @@ void PlaceBottom(engine::SceneObject& object, float y);
 // the reference picture scaled up, never squeezed; no raycasts.
 engine::Image& BackgroundPicture(const std::string& canvasName, int sortingOrder = -1);
 
+// The plaque buttons' art: the gold plaque with a diamond at each end
+// (UI/Windows/claim_button) and the dark toggle (UI/Windows/toggle_button).
+enum class PlaqueArt { Gold, Toggle };
+// The inset from a plaque's edges, at its size, of the part of its face a
+// caption may take: inside the rim and clear of the diamonds.
+engine::Padding CaptionInset(PlaqueArt art, engine::Vec2 size);
+
 using engine::ui::Box;
 using engine::ui::Panel;
 using engine::ui::Stretch;

@@ -92,15 +92,16 @@ Button& BottomButton(const std::string& name, SceneObject* parent, float x, cons
     RectTransform& rect = CreateUIObject(name, parent);
     rect.SetAnchors({0.5f, 0}, {0.5f, 0});
     rect.SetPivot({0.5f, 0});
-    rect.SetSizeDelta({310, 120});
+    const Vec2 size{310, 120};
+    rect.SetSizeDelta(size);
     rect.SetAnchoredPosition({x, 40});
     Image& face = rect.Owner().AddComponent<Image>();
     face.SetSprite(Assets::Load<Sprite>("UI/Windows/claim_button"));
     Button& button = rect.Owner().AddComponent<Button>();
     button.SetTargetGraphic(&face);
     // Inside the diamonds at the plaque's ends.
-    ui::Label(ui::Stretch("Caption", &rect.Owner(), {44, 44, 4, 16}).Owner(), Localization::Translate(term), 36,
-              TextAnchor::MiddleCenter, ui::kButtonInk);
+    ui::Label(ui::Stretch("Caption", &rect.Owner(), ui::CaptionInset(ui::PlaqueArt::Gold, size)).Owner(),
+              Localization::Translate(term), 36, TextAnchor::MiddleCenter, ui::kButtonInk);
     return button;
 }
 

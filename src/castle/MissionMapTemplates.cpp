@@ -48,8 +48,9 @@ Button& PlaqueButton(RectTransform& rect, std::string_view art, Text*& caption, 
     Image& face = Picture(rect.Owner(), art, true);
     Button& button = rect.Owner().AddComponent<Button>();
     button.SetTargetGraphic(&face);
-    caption =
-        &Label(Stretch("Caption", &rect.Owner(), {18, 18, 6, 14}).Owner(), "", fontSize, TextAnchor::MiddleCenter, ink);
+    const PlaqueArt kind = art == "UI/Windows/toggle_button" ? PlaqueArt::Toggle : PlaqueArt::Gold;
+    caption = &Label(Stretch("Caption", &rect.Owner(), CaptionInset(kind, rect.sizeDelta())).Owner(), "", fontSize,
+                     TextAnchor::MiddleCenter, ink);
     return button;
 }
 
@@ -66,11 +67,13 @@ MissionPanel& MissionPanelBody(RectTransform& root, std::string_view plate, bool
     if (dim) iconImage.SetColor(Color::FromRgba8(190, 184, 200));
     HelperBalloon& typeHint = AddTooltipBalloon(icon.Owner(), "", {{600, 170}, BalloonSide::Below, 34});
 
-    // The caption runs over the whole panel; both texts shrink a little for long content.
+    // The caption runs over the whole panel; both texts shrink only a little for long content.
     Text& caption = Label(Box("Caption", &panelObject, 240, 24, 770, 70).Owner(), "", 46, TextAnchor::MiddleLeft,
                           dim ? kMutedBone : kGold);
+    caption.SetBestFit(37);
     Text& description = Label(Box("Description", &panelObject, 240, 98, 526, 146).Owner(), "", 30,
                               TextAnchor::UpperLeft, dim ? kDimBone : kBone);
+    description.SetBestFit(26);
 
     auto& panel = panelObject.AddComponent<MissionPanel>();
     for (int i = 0; i < kPersonSlots; ++i) {

@@ -47,22 +47,6 @@ void ShowWinsNeeded(const Ref<Text>& text, int access) {
         label->SetText(FormatPattern(Localization::Translate("missions_wins_needed"), {std::to_string(needed)}));
 }
 
-// Long content steps the text down from its drawn size until it fits its box
-// without breaking a word (a broken word makes more lines than there are words).
-void FitText(Text& text, float smallest) {
-    const float height = RectTransform::Of(text.Owner()).rect().height;
-    std::size_t words = 0;
-    bool inWord = false;
-    for (char c : text.text()) {
-        const bool space = c == ' ' || c == '\n';
-        if (!space && !inWord) ++words;
-        inWord = !space;
-    }
-    while (text.fontSize() > smallest && (text.preferredHeight() > height || text.Lines().size() > words)) {
-        text.SetFontSize(std::max(smallest, text.fontSize() - 2));
-    }
-}
-
 std::string TooltipTerm(const std::string& type) {
     if (type == "politics") return "tooltip_politics";
     if (type == "battle") return "tooltip_battle";
@@ -270,14 +254,8 @@ void MissionPanel::SetMission(Mission& newMission) {
     mission = &newMission;
     Owner().SetName("Mission:" + newMission.name);
     if (Button* button = startButton.Get()) button->Owner().SetName("Start:" + newMission.name);
-    if (Text* text = caption.Get()) {
-        text->SetText(newMission.missionName);
-        FitText(*text, text->fontSize() * 0.8f);
-    }
-    if (Text* text = description.Get()) {
-        text->SetText(newMission.description);
-        FitText(*text, text->fontSize() * 0.85f);
-    }
+    if (Text* text = caption.Get()) text->SetText(newMission.missionName);
+    if (Text* text = description.Get()) text->SetText(newMission.description);
 
     Image* icon = missionIcon.Get();
     Button* button = startButton.Get();
@@ -294,7 +272,6 @@ void MissionPanel::SetMission(Mission& newMission) {
             }
         }
     }
-    if (Text* text = startMissionButtonText.Get()) FitText(*text, text->fontSize() * 0.75f);
     if (icon) icon->SetNativeSize();
 
     // An empty Characters cell reads as one blank key: that is nobody, not the default face.

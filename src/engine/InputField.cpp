@@ -40,7 +40,9 @@ void InputField::SetText(std::string text) {
 void InputField::SetTextComponent(Text* text) {
     _textComponent = text;
     if (text) {
+        // Typed text keeps its size and scrolls instead.
         text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+        text->SetBestFit(0);
         text->SetClipToRect(true);
         auto* caret = text->Owner().GetComponent<InputCaret>();
         if (!caret) caret = &text->Owner().AddComponent<InputCaret>();

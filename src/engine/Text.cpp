@@ -19,21 +19,81 @@ void Text::SetFontSize(float size) {
     Invalidate();
 }
 
+void Text::SetBestFit(float minSize) {
+    minSize = std::max(0.0f, minSize);
+    if (minSize == _minFontSize) return;
+    _minFontSize = minSize;
+    Invalidate();
+}
+
 void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
     if (mode == _wrap) return;
     _wrap = mode;
     Invalidate();
 }
 
+namespace {
+
+// Whether lines laid out at a size lie inside a box, no word broken between letters.
+bool LinesFit(const TextShaper& shaper, std::string_view text, const std::vector<TextLine>& lines, float size,
+              float lineHeight, Vec2 box) {
+    if (text.empty()) return true;
+    constexpr float slack = 0.01f;  // measured widths are sums of floats
+    if (static_cast<float>(lines.size()) * lineHeight > box.y + slack) return false;
+    for (const TextLine& line : lines) {
+        if (line.width > box.x + slack) return false;
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(" \n", at);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > at && shaper.MeasureWidth(text.substr(at, end - at), size) > box.x + slack) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Text::EnsureLayout() const {
-    float width = _wrap == HorizontalWrapMode::Wrap ? rectTransform().rect().width : 0;
-    if (!_dirty && width == _layoutWidth && _layoutShaper == TextShaper::Generation()) return;
-    _lines = WrapText(TextShaper::Current(), _text, _fontSize,
-                      _wrap == HorizontalWrapMode::Wrap ? std::max(width, 0.001f) : 0);
+    const Rect r = rectTransform().rect();
+    const bool wraps = _wrap == HorizontalWrapMode::Wrap;
+    const bool fitting = bestFit();
+    const float width = wraps || fitting ? r.width : 0;
+    const float height = fitting ? r.height : 0;
+    if (!_dirty && width == _layoutWidth && height == _layoutHeight && _layoutShaper == TextShaper::Generation())
+        return;
+    const TextShaper& shaper = TextShaper::Current();
+    const float wrapWidth = wraps ? std::max(r.width, 0.001f) : 0;
+    float size = _fontSize;
+    while (true) {
+        _lines = WrapText(shaper, _text, size, wrapWidth);
+        if (!fitting) break;
+        _fits = LinesFit(shaper, _text, _lines, size, shaper.LineHeight(size) * _lineSpacing, {r.width, r.height});
+        // A box not laid out yet has no size to fit to.
+        if (_fits || size <= _minFontSize || r.width <= 0 || r.height <= 0) break;
+        size = std::max(_minFontSize, std::ceil(size) - 1);
+    }
+    _layoutSize = size;
     _layoutWidth = width;
+    _layoutHeight = height;
     _layoutShaper = TextShaper::Generation();
     _dirty = false;
     ++_layoutVersion;
+}
+
+float Text::fittedFontSize() const {
+    EnsureLayout();
+    return _layoutSize;
+}
+
+bool Text::Fits() const {
+    // Without best fit the layout does not follow the height; measure it now.
+    EnsureLayout();
+    if (bestFit()) return _fits;
+    Rect r = rectTransform().rect();
+    const TextShaper& shaper = TextShaper::Current();
+    return LinesFit(shaper, _text, _lines, _layoutSize, LineHeight(), {r.width, r.height});
 }
 
 const std::vector<TextLine>& Text::Lines() const {
@@ -42,7 +102,7 @@ const std::vector<TextLine>& Text::Lines() const {
 }
 
 float Text::LineHeight() const {
-    return TextShaper::Current().LineHeight(_fontSize) * _lineSpacing;
+    return TextShaper::Current().LineHeight(fittedFontSize()) * _lineSpacing;
 }
 
 float Text::preferredWidth() const {
@@ -74,7 +134,7 @@ float Text::CaretX(std::size_t codePointIndex) const {
     float x = LineOrigin(0).x;
     if (lines.empty()) return x;
     std::string_view first = lines[0].text;
-    return x + TextShaper::Current().MeasureWidth(first.substr(0, Utf8Offset(first, codePointIndex)), _fontSize);
+    return x + TextShaper::Current().MeasureWidth(first.substr(0, Utf8Offset(first, codePointIndex)), _layoutSize);
 }
 
 void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) const {
@@ -86,8 +146,9 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
     float scale = std::abs(o.WorldScale().y);
     Affine2D m = Affine2D::Of(o);
     std::optional<Rect> clip = context.clip;
-    if (_clipToRect) {
-        Rect r = rectTransform().rect();
+    // A text best fit could not shrink enough still keeps to its box.
+    const Rect r = rectTransform().rect();
+    if (_clipToRect || (bestFit() && !_fits && r.width > 0 && r.height > 0)) {
         Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
                      m.Apply({r.xMax(), r.y})};
         float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -114,7 +175,7 @@ void Text::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) c
                         m.Apply({box.xMax(), box.y})};
         item.color = c;
         item.text = lines[i].text;
-        item.fontSize = _fontSize * scale;
+        item.fontSize = _layoutSize * scale;
         item.clip = clip;
         item.sortingOrder = context.sortingOrder;
         item.source = &o;

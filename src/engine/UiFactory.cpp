@@ -1,5 +1,7 @@
 #include "engine/UiFactory.h"
 
+#include <cmath>
+
 namespace engine::ui {
 
 RectTransform& Box(const std::string& name, SceneObject* parent, float x, float y, float width, float height) {
@@ -23,6 +25,7 @@ Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment,
     Text& t = on.AddComponent<Text>();
     t.SetText(std::move(text));
     t.SetFontSize(size);
+    t.SetBestFit(std::round(size * kLabelMinFontShare));
     t.SetAlignment(alignment);
     t.SetColor(color);
     t.SetRaycastTarget(false);

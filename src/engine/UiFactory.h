@@ -16,7 +16,10 @@ namespace engine::ui {
 RectTransform& Box(const std::string& name, SceneObject* parent, float x, float y, float width, float height);
 // A rectangle filling its parent, less the inset.
 RectTransform& Stretch(const std::string& name, SceneObject* parent, Padding inset = {});
-// A text that does not take the pointer.
+// Labels keep to their boxes: best fit down to this share of their size, unless
+// the caller sets its own minimum (Text::SetBestFit).
+inline constexpr float kLabelMinFontShare = 0.75f;
+// A text that does not take the pointer, best fit to its box.
 Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment = TextAnchor::UpperLeft,
             Color color = Color::White());
 Image& Panel(SceneObject& on, Color color);

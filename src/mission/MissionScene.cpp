@@ -147,7 +147,8 @@ void BuildMissionScene() {
     shopFace.SetSprite(Assets::Load<Sprite>("UI/Windows/claim_button"));
     Button& shopButton = shopRect.Owner().AddComponent<Button>();
     shopButton.SetTargetGraphic(&shopFace);
-    ui::Label(ui::Stretch("ShopCaption", &shopRect.Owner(), {24, 24, 4, 14}).Owner(),
+    ui::Label(ui::Stretch("ShopCaption", &shopRect.Owner(), ui::CaptionInset(ui::PlaqueArt::Gold, shopRect.sizeDelta()))
+                  .Owner(),
               Localization::Translate("mission_shop"), 40, TextAnchor::MiddleCenter, ui::kButtonInk);
 
     // Said just above the booster panel when progress could not be saved.

@@ -72,6 +72,9 @@ SceneObject& BuildSwipeCard(SceneObject* parent) {
     Picture(plate, "UI/Card/name_plate");
     Text& name = ui::Label(ui::Stretch("CharacterName", &plate, {72, 72, 12, 12}).Owner(), "", 44,
                            TextAnchor::MiddleCenter, ui::kBone);
+    // The plate holds one line: a long name gets smaller rather than taller.
+    name.SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    name.SetBestFit(30);
 
     auto& swipe = card.AddComponent<SwipeCard>();
     swipe.choiceLeftText = Ref<Text>(&left);

@@ -36,7 +36,9 @@ Button& PlaqueButton(RectTransform& rect, std::string_view art, const std::strin
     Image& face = Picture(rect.Owner(), art, true);
     Button& button = rect.Owner().AddComponent<Button>();
     button.SetTargetGraphic(&face);
-    Label(Stretch("Caption", &rect.Owner(), {24, 24, 6, 18}).Owner(), caption, 50, TextAnchor::MiddleCenter, ink);
+    const Padding inset =
+        art == "UI/Windows/claim_button" ? CaptionInset(PlaqueArt::Gold, rect.sizeDelta()) : Padding{24, 24, 6, 18};
+    Label(Stretch("Caption", &rect.Owner(), inset).Owner(), caption, 50, TextAnchor::MiddleCenter, ink);
     return button;
 }
 
@@ -115,7 +117,8 @@ Template ExitWindowTemplate() {
         Image& settingsFace = Picture(settingsRect.Owner(), "UI/Windows/toggle_button", true);
         Button& settings = settingsRect.Owner().AddComponent<Button>();
         settings.SetTargetGraphic(&settingsFace);
-        Label(Stretch("Caption", &settingsRect.Owner(), {24, 24, 4, 8}).Owner(),
+        Label(Stretch("Caption", &settingsRect.Owner(), CaptionInset(PlaqueArt::Toggle, settingsRect.sizeDelta()))
+                  .Owner(),
               Localization::Translate("button_settings"), 38, TextAnchor::MiddleCenter, kBone);
 
         Button& leave = PlaqueButton(Centred("LeaveButton", &panel.Owner(), size, 80, 500, 380, 136),

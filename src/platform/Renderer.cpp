@@ -166,6 +166,9 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
     Vec2 uy = dl > 0 ? down / dl : Vec2{0, 1};
     float k = pixelSize / std::lround(pixelSize);
     float w = static_cast<float>(text->w) * k, h = static_cast<float>(text->h) * k;
+    // Hinting at a whole pixel size can make a line a little wider than it
+    // measured; it keeps to the box it was laid out in.
+    if (rl > 0 && w > rl) w = rl;
     // Centre the glyph box on the line box vertically (line spacing adds room).
     Vec2 start = tl + uy * ((dl - h) / 2);
     std::array<Vec2, 4> quad{start + uy * h, start, start + ux * w, start + ux * w + uy * h};

@@ -190,4 +190,64 @@ TEST_F(TextTest, AlignedLinesBecomeDrawItemsWithTheirText) {
     EXPECT_FLOAT_EQ(items[1].corners[0].y, 948);
 }
 
+TEST_F(TextTest, BestFitStepsDownUntilTheTextKeepsToItsBox) {
+    struct Case {
+        const char* text;
+        Vec2 box;
+        float size, minimum;
+        float fitted;
+        std::vector<std::string> lines;
+        bool fits;
+    };
+    // Fallback shaper: 0.5 em a code point, 0.3 em a space, lines 1.2 em apart.
+    const std::vector<Case> cases = {
+        {"Goldspur", {100, 30}, 30, 20, 25, {"Goldspur"}, true},
+        // A box with room for two lines takes them before the text shrinks.
+        {"Show completed", {100, 60}, 20, 10, 20, {"Show", "completed"}, true},
+        // Too short for two lines: one line, smaller.
+        {"Show completed", {100, 30}, 20, 10, 14, {"Show completed"}, true},
+        // A word is never broken between letters while a smaller size can hold it.
+        {"Overlord", {60, 100}, 20, 10, 15, {"Overlord"}, true},
+        // Still too wide at the minimum: drawn at the minimum, and reported.
+        {"Overlord", {30, 100}, 20, 10, 10, {"Overlo", "rd"}, false},
+        // Without best fit the size stays, and the overflow is reported all the same.
+        {"Overlord", {60, 100}, 20, 0, 20, {"Overlo", "rd"}, false},
+        {"", {10, 10}, 20, 10, 20, {""}, true},
+    };
+    for (const auto& c : cases) {
+        Text& t = Label(c.text, c.box.x, c.size);
+        t.rectTransform().SetSizeDelta(c.box);
+        t.SetBestFit(c.minimum);
+        EXPECT_FLOAT_EQ(t.fittedFontSize(), c.fitted) << c.text << " in " << c.box.x << "x" << c.box.y;
+        EXPECT_EQ(LineTexts(t), c.lines) << c.text << " in " << c.box.x << "x" << c.box.y;
+        EXPECT_EQ(t.Fits(), c.fits) << c.text << " in " << c.box.x << "x" << c.box.y;
+        EXPECT_FLOAT_EQ(t.LineHeight(), c.fitted * 1.2f);
+        t.Owner().SetActive(false);
+    }
+}
+
+TEST_F(TextTest, AFittedTextIsDrawnAtItsSizeAndClippedWhenItCannotFit) {
+    Text& t = Label("Goldspur", 100, 30);
+    t.rectTransform().SetSizeDelta({100, 30});
+    t.SetBestFit(20);
+    auto items = Draw();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].fontSize, 25);
+    EXPECT_FALSE(items[0].clip) << "a fitting text needs no clip";
+
+    // A taller box: back to the full size.
+    t.rectTransform().SetSizeDelta({200, 40});
+    items = Draw();
+    EXPECT_FLOAT_EQ(items[0].fontSize, 30);
+
+    t.rectTransform().SetSizeDelta({30, 12});
+    items = Draw();
+    ASSERT_FALSE(items.empty());
+    EXPECT_FLOAT_EQ(items[0].fontSize, 20);
+    ASSERT_TRUE(items[0].clip);
+    // The box, centred on the canvas, is the clip.
+    EXPECT_FLOAT_EQ(items[0].clip->width, 30);
+    EXPECT_FLOAT_EQ(items[0].clip->height, 12);
+}
+
 }  // namespace
