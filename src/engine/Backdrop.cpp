@@ -16,15 +16,16 @@ void Backdrop::Place() {
     auto* picture = GetComponent<Image>();
     const Canvas* canvas = Canvas::RootCanvasOf(Owner());
     if (!picture || !canvas || !(aspectRatio > 0)) return;
-    const Placed now{Screen::windowWidth(), Screen::windowHeight(), Screen::width(),   Screen::height(),
+    const Placed now{Screen::windowWidth(), Screen::windowHeight(), Screen::width(),       Screen::height(),
                      Screen::offsetX(),     Screen::offsetY(),      canvas->scaleFactor(), aspectRatio};
     if (now != _placed && now.scale > 0) {
         _placed = now;
         // The column in the canvas's units, and its middle against the window's.
         const float s = now.scale;
         const Vec2 column{static_cast<float>(now.width) / s, static_cast<float>(now.height) / s};
-        const Vec2 middle{(static_cast<float>(now.offsetX) + static_cast<float>(now.width - now.windowWidth) / 2) / s,
-                          (static_cast<float>(now.windowHeight - now.height) / 2 - static_cast<float>(now.offsetY)) / s};
+        const Vec2 middle{
+            (static_cast<float>(now.offsetX) + static_cast<float>(now.width - now.windowWidth) / 2) / s,
+            (static_cast<float>(now.windowHeight - now.height) / 2 - static_cast<float>(now.offsetY)) / s};
         const Vec2 size = column.y * aspectRatio >= column.x ? Vec2{column.y * aspectRatio, column.y}
                                                              : Vec2{column.x, column.x / aspectRatio};
         RectTransform& rect = RectTransform::Of(Owner());
