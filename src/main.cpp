@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
             options.windowHeight = size->height;
         }
     }
+    // Narrower, the interface's text would be too small to read.
+    engine::Screen::SetMinWidth(velmora::kMinScreenWidth);
     engine::Screen::SetWindowSize(options.windowWidth, options.windowHeight);
 
     std::unique_ptr<engine::Clock> clock;

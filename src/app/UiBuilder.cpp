@@ -1,7 +1,7 @@
 #include "app/UiBuilder.h"
 
+#include "engine/Backdrop.h"
 #include "engine/Engine.h"
-#include "engine/RatioFitter.h"
 
 namespace velmora::ui {
 
@@ -40,9 +40,8 @@ Image& BackgroundPicture(const std::string& canvasName, int sortingOrder) {
     Canvas& canvas = ScreenCanvas(canvasName, sortingOrder);
     canvas.SetFillWindow(true);
     RectTransform& rt = CreateUIObject("Background", &canvas.Owner());
-    auto& fitter = rt.Owner().AddComponent<RatioFitter>();
-    fitter.aspectMode = AspectMode::EnvelopeParent;
-    fitter.aspectRatio = kReferenceSize.x / kReferenceSize.y;
+    // Covers the column, and a wide window beside it with mirrored copies at the same scale.
+    rt.Owner().AddComponent<Backdrop>().aspectRatio = kReferenceSize.x / kReferenceSize.y;
     Image& image = rt.Owner().AddComponent<Image>();
     image.SetRaycastTarget(false);
     return image;

@@ -38,7 +38,8 @@ void PlaceTop(engine::SceneObject& object, float x, float y);
 void PlaceBottom(engine::SceneObject& object, float y);
 // A screen canvas behind everything that fills the whole window (beside the
 // portrait column too), holding a picture that covers it whatever its shape:
-// the reference picture scaled up, never squeezed; no raycasts.
+// the reference picture covers the column, mirrored copies of it at the same
+// scale the bands beside it (engine::Backdrop); never squeezed; no raycasts.
 engine::Image& BackgroundPicture(const std::string& canvasName, int sortingOrder = -1);
 
 // The plaque buttons' art: the gold plaque with a diamond at each end

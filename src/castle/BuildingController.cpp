@@ -1,9 +1,12 @@
 #include "castle/BuildingController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/AudioState.h"
 #include "castle/BuildingClick.h"
+#include "castle/CastleCamera.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 
@@ -51,8 +54,54 @@ void BuildingController::SetClickHandler(std::function<void(BuildingType)> handl
     }
 }
 
+namespace {
+// The sprite's rectangle in the world, from its drawn size; none without one.
+std::optional<engine::Rect> WorldRect(const engine::SpriteRenderer* sprite) {
+    if (!sprite || sprite->size.x == 0 || sprite->size.y == 0) return std::nullopt;
+    auto corners = sprite->WorldCorners(sprite->size);
+    engine::Vec2 low = corners[0], high = corners[0];
+    for (const engine::Vec2& p : corners) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    return engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
+}
+
+engine::Rect Union(const engine::Rect& a, const engine::Rect& b) {
+    const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.xMax(), b.xMax()) - x, std::max(a.yMax(), b.yMax()) - y};
+}
+}  // namespace
+
+void BuildingController::BringIntoView() {
+    CameraMovement* movement = camera.Get();
+    auto* view = movement ? movement->GetComponent<engine::Camera>() : nullptr;
+    if (!view || _revealing.empty()) return;
+    const engine::Rect seen = view->WorldBounds();
+    engine::Rect wanted = _revealing.front();
+    for (const engine::Rect& other : _revealing) {
+        engine::Rect both = Union(wanted, other);
+        if (both.width <= seen.width && both.height <= seen.height) wanted = both;
+    }
+    if (Inside(wanted, seen)) return;
+    // Only as far as it takes: an axis already in view stays.
+    engine::Vec2 target = seen.center();
+    if (wanted.x < seen.x || wanted.xMax() > seen.xMax()) target.x = wanted.center().x;
+    if (wanted.y < seen.y || wanted.yMax() > seen.yMax()) target.y = wanted.center().y;
+    movement->GlideTo(target, std::min(glideSeconds, delayBeforeAnimation));
+}
+
 engine::Routine BuildingController::Reveal(BuildingSpriteSet set) {
+    if (auto rect = WorldRect(set.finished.Get())) {
+        _revealing.push_back(*rect);
+        BringIntoView();
+    }
     co_await engine::Wait{delayBeforeAnimation};
+    _revealing.clear();
     if (auto* finished = set.finished.Get()) finished->Owner().SetActive(true);
     AudioState::PlaySound(AudioState::SoundType::Construction);
     engine::Log::Info("[Castle] " + ToString(set.type) + " is finished");

@@ -3,8 +3,10 @@
 // site. A building shown under construction earlier in this run of the app and
 // finished now is revealed: after delayBeforeAnimation seconds the
 // construction sound plays, the site fades out and the building fades in, in
-// steps of 0.1 alpha held 0.02 s each. After a restart, finished buildings are
-// simply shown finished.
+// steps of 0.1 alpha held 0.02 s each. A building outside the camera's view is
+// brought into it first: the camera glides to it during the delay (buildings
+// revealed together: to all of them when they fit in the view, else to the
+// first). After a restart, finished buildings are simply shown finished.
 
 #include <functional>
 #include <vector>
@@ -19,6 +21,7 @@
 namespace velmora {
 
 class BuildingClick;
+class CameraMovement;
 
 struct BuildingSpriteSet {
     BuildingType type = BuildingType::Barracks;
@@ -37,6 +40,10 @@ public:
 
     std::vector<BuildingSpriteSet> list;
     float delayBeforeAnimation = 1;
+    // The castle's camera, which brings a building about to be revealed into view (none: it stays).
+    engine::Ref<CameraMovement> camera;
+    // The longest glide to a building; never longer than the delay.
+    float glideSeconds = 0.7f;
 
     // The first record of that type, or null.
     BuildingSpriteSet* GetBuildingSpriteSet(BuildingType type);
@@ -53,6 +60,10 @@ public:
 
 private:
     engine::Routine Reveal(BuildingSpriteSet set);
+    // Glides the camera to show the buildings being revealed, when they are not in view.
+    void BringIntoView();
+
+    std::vector<engine::Rect> _revealing;  // the buildings being revealed, in world units
 
     engine::Color _visible{1, 1, 1, 1};
     engine::Color _transparent{1, 1, 1, 0};

@@ -40,12 +40,36 @@ void CameraMovement::Push(engine::Vec2 movement) {
     _remainingDelta = _remainingDelta + engine::Vec3(movement) * share;
 }
 
+void CameraMovement::GlideTo(engine::Vec2 target, float seconds) {
+    engine::Camera* camera = _camera.Get();
+    if (!camera) return;
+    engine::SceneObject& body = camera->Owner();
+    const engine::Vec3 from = body.WorldPosition();
+    const engine::Vec3 to = Bounded({target.x, target.y, from.z});
+    _remainingDelta = {};
+    _glide.reset();
+    if (seconds > 0) {
+        _glide = Glide{from, to, seconds, 0};
+    } else {
+        body.SetWorldPosition(to);
+    }
+}
+
 void CameraMovement::OnUpdate() {
     engine::Camera* camera = _camera.Get();
     if (!camera) return;
     engine::SceneObject& body = camera->Owner();
     const bool held = engine::Input::pointerHeld();
     const bool began = engine::Input::pointerDown();
+    // A touch takes the camera over from a glide to a point.
+    if (held) _glide.reset();
+    if (_glide) {
+        _glide->elapsed += engine::Time::deltaTime();
+        const float t = std::clamp(_glide->elapsed / _glide->seconds, 0.0f, 1.0f);
+        body.SetWorldPosition(Bounded(Blend(_glide->from, _glide->to, t * t * (3 - 2 * t))));
+        if (t >= 1) _glide.reset();
+        return;
+    }
     if (began && !engine::EventSystem::IsPointerOverUI()) _isDragging = true;
 
     const engine::Vec3 start = body.WorldPosition();
@@ -90,10 +114,12 @@ void PanoramaBounds::Apply() {
     CameraMovement* camera = movement.Get();
     auto* view = camera ? camera->GetComponent<engine::Camera>() : nullptr;
     if (!view) return;
-    _width = engine::Screen::width();
-    _height = engine::Screen::height();
-    const float halfHeight = view->orthographicSize;
-    const float halfWidth = halfHeight * view->aspect();
+    if (_farthest <= 0) _farthest = view->orthographicSize;
+    _aspect = view->aspect();
+    float halfHeight = _farthest;
+    if (_aspect > 0 && panorama.width > 0) halfHeight = std::min(halfHeight, panorama.width / 2 / _aspect);
+    view->orthographicSize = halfHeight;
+    const float halfWidth = halfHeight * _aspect;
     auto range = [](float from, float size, float half, float& low, float& high) {
         low = from + half;
         high = from + size - half;
@@ -105,7 +131,9 @@ void PanoramaBounds::Apply() {
 }
 
 void PanoramaBounds::OnUpdate() {
-    if (engine::Screen::width() != _width || engine::Screen::height() != _height) Apply();
+    CameraMovement* camera = movement.Get();
+    auto* view = camera ? camera->GetComponent<engine::Camera>() : nullptr;
+    if (view && view->aspect() != _aspect) Apply();
 }
 
 }  // namespace velmora

@@ -10,7 +10,11 @@
 //                      step through the same camera movement, while no window
 //                      is open.
 //   PanoramaBounds     keeps the camera's bounds such that the view never
-//                      shows past the panorama, whatever the screen's shape.
+//                      shows past the panorama, whatever the window's shape:
+//                      a view wider than the picture comes closer until the
+//                      picture fills its width.
+
+#include <optional>
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
@@ -36,6 +40,10 @@ public:
     // Glides the camera by about this much in all (before the bounds stop it),
     // as if a swipe had been released; a touch down stops it as it stops any glide.
     void Push(engine::Vec2 movement);
+    // Glides the camera to the point (as near as the bounds let it) in that many
+    // seconds, easing in and out (at once for none); a touch down stops it.
+    void GlideTo(engine::Vec2 target, float seconds);
+    bool IsGliding() const { return _glide.has_value(); }
     // The value limited to the bounds (z unchanged).
     engine::Vec3 Bounded(engine::Vec3 position) const;
 
@@ -44,6 +52,11 @@ protected:
     void OnUpdate() override;
 
 private:
+    struct Glide {
+        engine::Vec3 from, to;
+        float seconds = 0, elapsed = 0;
+    };
+    std::optional<Glide> _glide;
     engine::Vec3 _remainingDelta{};
     engine::Vec3 _lastScreenPoint{};
     engine::Ref<engine::Camera> _camera;
@@ -68,8 +81,9 @@ public:
     // The panorama's rectangle in world units.
     engine::Rect panorama{};
 
-    // Bounds for the camera's view over the panorama now; a view wider (or
-    // taller) than the picture stays at its middle.
+    // The view's size and bounds over the panorama now. The camera's size when
+    // first applied is the farthest it goes; a view still wider than the
+    // picture then comes closer, and one still taller stays at its middle.
     void Apply();
 
 protected:
@@ -77,7 +91,8 @@ protected:
     void OnUpdate() override;
 
 private:
-    int _width = 0, _height = 0;
+    float _farthest = 0;  // the camera's own half height
+    float _aspect = 0;    // the view's, as last applied
 };
 
 }  // namespace velmora

@@ -74,6 +74,8 @@ CameraMovement& BuildCamera() {
     Camera& camera = object.AddComponent<Camera>();
     camera.backgroundColor = ui::kNight;
     camera.orthographicSize = kCastlePanoramaSize.y / 2;
+    // The castle is scenery: a wide window shows more of it beside the interface's column.
+    camera.SetFillWindow(true);
     auto& movement = object.AddComponent<CameraMovement>();
     movement.sensitivity = -1;
     movement.damping = 8;
@@ -129,7 +131,7 @@ Vec2 BuildingPosition(BuildingType type) {
 }
 
 CastleController& BuildCastleScene() {
-    BuildCamera();
+    CameraMovement& camera = BuildCamera();
     auto& world = CreateObject("Castle");
     WorldSprite("Panorama", &world, "Images/castle_background", kCastlePanoramaSize, 0)
         .Owner()
@@ -137,6 +139,7 @@ CastleController& BuildCastleScene() {
         .SetLocalPosition({kCastlePanoramaSize.x / 2, kCastlePanoramaSize.y / 2, 0});
 
     auto& buildings = CreateObject("Buildings", &world).AddComponent<BuildingController>();
+    buildings.camera = Ref<CameraMovement>(&camera);
     for (const Plot& plot : kPlots) buildings.list.push_back(BuildBuilding(plot.type, &buildings.Owner()));
 
     // The interface and the windows opened from it.

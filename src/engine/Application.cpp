@@ -91,6 +91,7 @@ struct AppState {
     int offsetX = 0;
     int offsetY = 0;
     float maxAspect = 9.0f / 16.0f;
+    int minWidth = 0;
     bool multiTouch = true;
     std::optional<std::string> fatalError;
 };
@@ -239,7 +240,8 @@ void Screen::SetWindowSize(int width, int height) {
     s.windowHeight = height;
     s.screenHeight = height;
     int column = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s.maxAspect)));
-    s.screenWidth = std::min(width, column);
+    // Below the minimum the column keeps its width and the window shows its middle.
+    s.screenWidth = std::max(std::min(width, column), s.minWidth);
     s.offsetX = (width - s.screenWidth) / 2;
     s.offsetY = 0;
 }
@@ -260,6 +262,12 @@ float Screen::maxAspect() {
 }
 void Screen::SetMaxAspect(float aspect) {
     if (aspect > 0 && std::isfinite(aspect)) State().maxAspect = aspect;
+}
+int Screen::minWidth() {
+    return State().minWidth;
+}
+void Screen::SetMinWidth(int width) {
+    State().minWidth = std::max(0, width);
 }
 bool Screen::multiTouchEnabled() {
     return State().multiTouch;

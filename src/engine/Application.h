@@ -102,7 +102,10 @@ public:
 // pointer measure in it. In a window it is the widest column no wider than
 // maxAspect (width / height, portrait 9:16 by default) centred in the window:
 // a tall window is all screen, a wide or square one gets bands at the sides
-// that only window-filling canvases draw into (Canvas::SetFillWindow).
+// that only window-filling canvases and cameras draw into (scenery:
+// Canvas::SetFillWindow, Camera::SetFillWindow). The column is never narrower
+// than minWidth (none by default): a window narrower than that crops the
+// column's sides (offsetX is then negative).
 class Screen {
 public:
     static int width();
@@ -119,6 +122,9 @@ public:
     static float maxAspect();
     // Takes effect at the next SetWindowSize.
     static void SetMaxAspect(float aspect);
+    static int minWidth();
+    // Takes effect at the next SetWindowSize; 0: no minimum.
+    static void SetMinWidth(int width);
     // How many touches the app takes at a time (the game takes one).
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);

@@ -38,31 +38,39 @@ Camera* Camera::main() {
     return best;
 }
 
+Rect Camera::PixelRect() const {
+    if (!_fillWindow) return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    return {-static_cast<float>(Screen::offsetX()), -static_cast<float>(Screen::offsetY()),
+            static_cast<float>(Screen::windowWidth()), static_cast<float>(Screen::windowHeight())};
+}
+
 float Camera::aspect() const {
     if (_aspect) return *_aspect;
-    int h = Screen::height();
-    return h > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(h) : 1.0f;
+    Rect view = PixelRect();
+    return view.height > 0 ? view.width / view.height : 1.0f;
 }
 
 float Camera::UnitsPerPixel() const {
-    int h = Screen::height();
-    return h > 0 ? orthographicSize * 2 / static_cast<float>(h) : 1.0f;
+    float h = PixelRect().height;
+    return h > 0 ? orthographicSize * 2 / h : 1.0f;
 }
 
-// The view's width (2 × size × aspect) spans the screen's width and its height
-// the screen's height; with a set aspect the two scales may differ.
+// The view's width (2 × size × aspect) spans the pixel rectangle's width and
+// its height the rectangle's height; with a set aspect the two scales may differ.
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     Vec3 c = Owner().WorldPosition();
-    float w = static_cast<float>(std::max(Screen::width(), 1)), h = static_cast<float>(std::max(Screen::height(), 1));
+    Rect view = PixelRect();
+    float w = std::max(view.width, 1.0f), h = std::max(view.height, 1.0f);
     float ux = orthographicSize * 2 * aspect() / w, uy = orthographicSize * 2 / h;
-    return {c.x + (screen.x - w / 2) * ux, c.y + (h / 2 - screen.y) * uy, screen.z};
+    return {c.x + (screen.x - view.x - w / 2) * ux, c.y + (view.y + h / 2 - screen.y) * uy, screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 c = Owner().WorldPosition();
-    float w = static_cast<float>(std::max(Screen::width(), 1)), h = static_cast<float>(std::max(Screen::height(), 1));
+    Rect view = PixelRect();
+    float w = std::max(view.width, 1.0f), h = std::max(view.height, 1.0f);
     float ux = orthographicSize * 2 * aspect() / w, uy = orthographicSize * 2 / h;
-    return {(world.x - c.x) / ux + w / 2, h / 2 - (world.y - c.y) / uy, world.z};
+    return {(world.x - c.x) / ux + view.x + w / 2, view.y + h / 2 - (world.y - c.y) / uy, world.z};
 }
 
 Rect Camera::WorldBounds() const {

@@ -3,6 +3,9 @@
 // view; orthographicSize is half the visible height in world units; the width
 // follows the aspect (the screen's unless set). Screen points are pixels with
 // the origin at the top-left corner and y growing downwards, as Input gives them.
+// A camera that fills the window (SetFillWindow: scenery) views the whole
+// window, the bands beside the screen's column too: its aspect is the
+// window's, and screen points in the bands lie outside 0..Screen::width().
 
 #include <optional>
 
@@ -23,6 +26,12 @@ public:
     // The first active, enabled camera with the lowest depth; null when none.
     static Camera* main();
 
+    bool fillWindow() const { return _fillWindow; }
+    void SetFillWindow(bool fill) { _fillWindow = fill; }
+    // The pixels the view covers, in screen pixels: the screen, or the window
+    // around it for a window-filling camera.
+    Rect PixelRect() const;
+
     float aspect() const;
     void SetAspect(float aspect) { _aspect = aspect; }
     void ResetAspect() { _aspect.reset(); }
@@ -40,6 +49,7 @@ protected:
 
 private:
     std::optional<float> _aspect;
+    bool _fillWindow = false;
 };
 
 }  // namespace engine

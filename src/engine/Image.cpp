@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <utility>
 
 #include "engine/Canvas.h"
 
@@ -93,6 +94,7 @@ void Image::CollectDraw(const DrawContext& context, std::vector<DrawItem>& out) 
         r.width *= _fillAmount;
         item.uvMax.x = _fillAmount;
     }
+    if (_flipX) std::swap(item.uvMin.x, item.uvMax.x);
     const SceneObject& o = Owner();
     Affine2D m = Affine2D::Of(o);
     item.space = context.space;

@@ -29,6 +29,9 @@ public:
     // Fits the sprite inside the rectangle without stretching it.
     bool preserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool value) { _preserveAspect = value; }
+    // Shows the sprite mirrored left to right.
+    bool flipX() const { return _flipX; }
+    void SetFlipX(bool value) { _flipX = value; }
 
     // Sizes the rectangle to the sprite's own size (nothing without one).
     void SetNativeSize();
@@ -47,6 +50,7 @@ private:
     ImageType _type = ImageType::Simple;
     float _fillAmount = 1;
     bool _preserveAspect = false;
+    bool _flipX = false;
 };
 
 }  // namespace engine

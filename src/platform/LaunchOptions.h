@@ -8,6 +8,10 @@
 
 namespace velmora {
 
+// The narrowest screen column the game lays out for, in pixels: a narrower
+// window shows the column's middle, and a window can't be made narrower.
+inline constexpr int kMinScreenWidth = 360;
+
 struct LaunchOptions {
     bool headless = false;
     std::optional<std::filesystem::path> dataDir;

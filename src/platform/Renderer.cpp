@@ -101,7 +101,8 @@ void Renderer::FillRect(const SDL_FRect& rect, SDL_Color c) {
 
 void Renderer::DrawSprites(const engine::Camera& camera) {
     engine::SpriteRenderer::CollectInOrder(_spriteOrder);
-    SetClip(_banded ? &_column : nullptr);
+    // Scenery seen through a window-filling camera draws into the bands too.
+    SetClip(_banded && !camera.fillWindow() ? &_column : nullptr);
     for (engine::SpriteRenderer* sr : _spriteOrder) {
         if (!sr->sprite || sr->color.a <= 0) continue;
         Vec2 size = sr->size;
@@ -130,17 +131,19 @@ void Renderer::DrawItem(const engine::DrawItem& item, const engine::Camera* came
     };
     std::array<Vec2, 4> px;
     for (int i = 0; i < 4; ++i) px[i] = toPixels(item.corners[i]);
+    // Only window-filling canvases, and the world through a window-filling camera, draw into the bands.
+    const bool clipToColumn =
+        _banded && !item.fillsWindow && !(item.space == engine::DrawSpace::World && camera && camera->fillWindow());
 
     if (item.clip) {
         Vec2 a = toPixels({item.clip->x, item.clip->y}), b = toPixels({item.clip->xMax(), item.clip->yMax()});
         SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
                    static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
                    static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
-        // Only window-filling canvases draw into the bands beside the screen.
-        if (_banded && !item.fillsWindow && !SDL_IntersectRect(&r, &_column, &r)) return;
+        if (clipToColumn && !SDL_IntersectRect(&r, &_column, &r)) return;
         SetClip(&r);
     } else {
-        SetClip(_banded && !item.fillsWindow ? &_column : nullptr);
+        SetClip(clipToColumn ? &_column : nullptr);
     }
 
     if (item.kind == engine::DrawItem::Kind::Quad) {

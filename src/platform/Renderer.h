@@ -3,7 +3,7 @@
 // software one): the main camera's background, the world's sprite renderers
 // through the main camera, every canvas's draw list, then the debug GUI.
 // The output is the window; the screen sits in it at Screen::offsetX/Y, and
-// everything but window-filling canvases is clipped to the screen.
+// everything but window-filling canvases and cameras is clipped to the screen.
 // Given the surface a software renderer draws into, it draws straight into
 // its pixels (PixelRaster), much faster than SDL's software paths.
 

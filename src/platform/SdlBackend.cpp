@@ -1,5 +1,7 @@
 #include "platform/SdlBackend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -109,7 +111,10 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("Can't open a window: " + error);
     }
-    SDL_SetWindowMinimumSize(_window, 180, 320);
+    // Never narrower than the column the game keeps (see engine::Screen), at its shape.
+    const int narrowest = std::max(engine::Screen::minWidth(), 180);
+    SDL_SetWindowMinimumSize(
+        _window, narrowest, static_cast<int>(std::lround(static_cast<float>(narrowest) / engine::Screen::maxAspect())));
     if (auto icon = engine::Assets::Load<engine::Sprite>("Images/app_icon")) {
         if (SDL_Surface* picture = IMG_Load(icon->file.c_str())) {
             SDL_SetWindowIcon(_window, picture);
@@ -135,8 +140,15 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
     UpdateScreenSize();
     // The desktop's own resolution: no mode switch, and the portrait column stays centred.
     engine::PlatformWindow::SetHandler([this](bool on) {
+        const bool wasFull = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
         if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             engine::Log::Warning(std::string("Can't change full screen: ") + SDL_GetError());
+        }
+        // Without a window manager SDL goes on counting the full screen's size
+        // after leaving it: the window is given its own size back.
+        const Uint32 flags = SDL_GetWindowFlags(_window);
+        if (!on && wasFull && (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0 && _windowed.first > 0) {
+            SDL_SetWindowSize(_window, _windowed.first, _windowed.second);
         }
         UpdateScreenSize();
     });
@@ -158,11 +170,16 @@ void SdlBackend::UpdateScreenSize() {
     SDL_GetWindowSize(_window, &ww, &wh);
     SDL_GetRendererOutputSize(_sdl, &pw, &ph);
     if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    const LaidOut now{ww, wh, pw, ph, flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)};
+    if (now == _laidOut) return;
+    _laidOut = now;
     _pixelScaleX = static_cast<float>(pw) / static_cast<float>(ww);
     _pixelScaleY = static_cast<float>(ph) / static_cast<float>(wh);
     engine::Screen::SetWindowSize(pw, ph);
     // Only a size the player chose is worth remembering.
-    if ((SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
+    if (now.state == 0) {
+        _windowed = {ww, wh};
         engine::PlatformWindow::ReportWindowedSize({ww, wh});
     }
 }
@@ -246,10 +263,15 @@ bool SdlBackend::PumpEvents() {
                         SetPaused(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED:
                         SetPaused(false);
                         break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        SetPaused(false);
+                        UpdateScreenSize();
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
                         UpdateScreenSize();
                         break;
                     default:
@@ -266,6 +288,10 @@ bool SdlBackend::PumpEvents() {
                 break;
         }
     }
+    // Some sizes arrive without an event of their own (leaving full screen
+    // without a window manager, whose resize SDL already counted): the
+    // window's size is read every frame too, and any change lays the game out again.
+    UpdateScreenSize();
     _gamepad.Update(now);
     return true;
 }

@@ -7,11 +7,14 @@
 // key; text typed goes to Input. Losing focus or being minimised pauses the
 // app (engine.SetPaused(true)); getting focus back resumes it. Full-screen
 // requests (engine::PlatformWindow) go to the window, and it reports its size
-// whenever it is neither full screen nor maximised. Gamepads play as keys
+// whenever it is neither full screen nor maximised. Every change of the
+// window's size, told by an event or found at the next frame, lays the game
+// out again. Gamepads play as keys
 // (platform/Gamepad.h); without SDL's controller support the game says so
 // once and plays on without them.
 
 #include <memory>
+#include <utility>
 
 #include <SDL.h>
 
@@ -48,6 +51,14 @@ private:
     std::unique_ptr<Renderer> _renderer;
     bool _controllers = false;  // SDL's game controller subsystem is ours to quit
     Gamepad _gamepad;
+    // The sizes and state the game was last laid out for.
+    struct LaidOut {
+        int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+        Uint32 state = 0;  // full screen, maximised
+        bool operator==(const LaidOut&) const = default;
+    };
+    LaidOut _laidOut;
+    std::pair<int, int> _windowed{0, 0};  // the last size the window had neither full screen nor maximised
     float _pixelScaleX = 1, _pixelScaleY = 1;
     SDL_FingerID _finger = 0;
     bool _fingerDown = false;

@@ -60,6 +60,44 @@ TEST_F(CastleTest, BuildingsShowTheirStateAndOneFinishedSinceTheLastVisitIsRevea
     EXPECT_EQ(Sounds("Construction"), 0) << "shown finished, without a reveal";
 }
 
+TEST_F(CastleTest, ABuildingFinishedOutOfSightIsBroughtIntoViewBeforeItsReveal) {
+    Enter();
+    DataState::WinMission("m1");
+    Enter();
+    // The camera starts in the middle; the barracks stand at the far left (and the
+    // tavern, finished by the same win, at the far right: the view takes the first).
+    engine::Camera* view = engine::Camera::main();
+    auto inView = [&](BuildingType type) {
+        const engine::Rect seen = view->WorldBounds();
+        const auto& sprite = *Building(type).finished;
+        for (Vec2 corner : sprite.WorldCorners(sprite.size)) {
+            if (!seen.Contains(corner)) return false;
+        }
+        return true;
+    };
+    const float middle = view->Owner().WorldPosition().x;
+    EXPECT_FALSE(inView(BuildingType::Barracks));
+    Frames(20);
+    const float x = view->Owner().WorldPosition().x;
+    EXPECT_LT(x, middle) << "on its way";
+    EXPECT_FALSE(inView(BuildingType::Barracks)) << "a glide, not a jump";
+    Frames(38);
+    EXPECT_TRUE(inView(BuildingType::Barracks)) << "there before the reveal";
+    EXPECT_EQ(Sounds("Construction"), 0);
+    Frames(2);
+    EXPECT_EQ(Sounds("Construction"), 2);
+
+    // A touch takes the camera over from the glide.
+    BuildingController::Unfinished = {BuildingType::Tavern};
+    Enter();
+    Frames(10);
+    Press({540, 1000});
+    const float held = view->Owner().WorldPosition().x;
+    Frames(20);
+    EXPECT_FLOAT_EQ(view->Owner().WorldPosition().x, held);
+    Release({540, 1000});
+}
+
 TEST_F(CastleTest, AfterARestartFinishedBuildingsAreSimplyShownFinished) {
     DataState::WinMission("m1");
     Enter();

@@ -117,5 +117,33 @@ TEST_F(CameraMovementTest, ArrowKeysGlideTheViewByAStepUnlessAWindowIsOpen) {
     EXPECT_FLOAT_EQ(X(), before) << "arrows belong to the window";
 }
 
+TEST_F(CameraMovementTest, TheCastleFillsTheWindowAndAWideOneComesCloserUntilThePictureFillsItsWidth) {
+    struct Case {
+        int w, h;
+        float viewWidth, viewHeight;
+    };
+    auto* view = engine::Camera::main();
+    for (const Case& c : {Case{1080, 1920, 1080, 1920}, Case{960, 960, 1920, 1920}, Case{1920, 1080, 3240, 1822.5f},
+                          Case{4000, 1000, 3240, 810}}) {
+        engine::Screen::SetWindowSize(c.w, c.h);
+        Frames(1);
+        engine::Rect seen = view->WorldBounds();
+        EXPECT_NEAR(seen.width, c.viewWidth, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(seen.height, c.viewHeight, 0.01f) << c.w << "x" << c.h;
+        EXPECT_GE(seen.x, -0.01f) << "never past the panorama";
+        EXPECT_LE(seen.xMax(), 3240.01f);
+        EXPECT_GE(seen.y, -0.01f);
+        EXPECT_LE(seen.yMax(), 1920.01f);
+    }
+    // A wide window's view can go up and down, and a point in the band beside the
+    // interface's column is a point of the castle.
+    EXPECT_FLOAT_EQ(movement->minY, 405);
+    EXPECT_FLOAT_EQ(movement->maxY, 1920 - 405);
+    const engine::Vec3 centre = camera->WorldPosition();
+    const float columnLeft = static_cast<float>(engine::Screen::offsetX());
+    EXPECT_NEAR(view->ScreenToWorldPoint({-columnLeft, 500, 0}).x, centre.x - 1620, 0.01f) << "the window's left edge";
+    engine::Screen::SetSize(1080, 1920);
+}
+
 }  // namespace
 }  // namespace velmora::testing

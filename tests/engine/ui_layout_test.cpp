@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string_view>
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Backdrop.h"
 #include "engine/LayoutGroup.h"
 #include "engine/RatioFitter.h"
 #include "ui_fixture.h"
@@ -251,6 +253,75 @@ TEST_F(LayoutTest, AWideWindowGetsAPortraitScreenAndFillingCanvasesCoverIt) {
     EXPECT_EQ(items[0].source, &backImage.Owner());
     EXPECT_TRUE(items[0].fillsWindow);
     EXPECT_FALSE(items[1].fillsWindow);
+    Screen::SetSize(1080, 1920);
+}
+
+TEST_F(LayoutTest, TheColumnKeepsItsMinimumWidthAndANarrowerWindowShowsItsMiddle) {
+    struct Case {
+        int w, h;
+        int screenW, offsetX;
+    };
+    Screen::SetMinWidth(360);
+    for (const Case& c :
+         {Case{300, 900, 360, -30}, Case{1920, 500, 360, 780}, Case{540, 960, 540, 0}, Case{360, 640, 360, 0}}) {
+        Screen::SetWindowSize(c.w, c.h);
+        EXPECT_EQ(Screen::width(), c.screenW) << c.w << "x" << c.h;
+        EXPECT_EQ(Screen::height(), c.h);
+        EXPECT_EQ(Screen::offsetX(), c.offsetX) << c.w << "x" << c.h;
+    }
+    Screen::SetMinWidth(0);
+    Screen::SetWindowSize(300, 900);
+    EXPECT_EQ(Screen::width(), 300) << "no minimum";
+    Screen::SetSize(1080, 1920);
+}
+
+TEST_F(LayoutTest, ABackdropCoversTheColumnAndMirroredCopiesTheWindowBesideIt) {
+    Screen::SetWindowSize(1280, 720);  // a 405 × 720 column at x 437
+    auto& backRect = CreateUIObject("Back", nullptr);
+    Canvas& back = backRect.Owner().AddComponent<Canvas>();
+    back.MatchHeight(1920);
+    back.SetFillWindow(true);
+    back.SetSortingOrder(-1);
+    auto& pictureRect = CreateUIObject("Picture", &backRect.Owner());
+    Image& picture = pictureRect.Owner().AddComponent<Image>();
+    auto& backdrop = pictureRect.Owner().AddComponent<Backdrop>();
+    backdrop.aspectRatio = 9.0f / 16;
+    picture.SetColor({0.5f, 0.25f, 1, 1});
+    Frame();
+    Frame();
+
+    // In window pixels: the picture exactly over the column, two copies a side
+    // reach the window's edges, each the picture's size, mirrored in turn.
+    ExpectNear(pictureRect.GetWorldCorners()[0], {0, 0}, "the picture's corner");
+    ExpectNear(pictureRect.GetWorldCorners()[2], {405, 720}, "the picture's corner");
+    ASSERT_EQ(backdrop.CopyCount(), 4u);
+    std::vector<DrawItem> items;
+    Canvas::CollectDrawList(items);
+    std::vector<const DrawItem*> copies;
+    for (const DrawItem& item : items) {
+        if (item.source != &picture.Owner()) copies.push_back(&item);
+    }
+    ASSERT_EQ(copies.size(), 4u);
+    float left = 0, right = 405;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const DrawItem& item = *copies[i];
+        const float width = item.corners[2].x - item.corners[1].x;
+        EXPECT_NEAR(width, 405, 1e-2f) << "the picture's own size, copy " << i;
+        EXPECT_NEAR(item.corners[1].y - item.corners[0].y, 720, 1e-2f);
+        EXPECT_EQ(item.uvMin.x > item.uvMax.x, i / 2 == 0) << "the nearest copies are mirrored, copy " << i;
+        EXPECT_EQ(item.color, picture.color());
+        EXPECT_TRUE(item.fillsWindow);
+        left = std::min(left, item.corners[1].x);
+        right = std::max(right, item.corners[2].x);
+    }
+    EXPECT_NEAR(copies[0]->corners[1].x, 403, 1e-2f) << "overlapping the picture by two pixels";
+    EXPECT_LE(left, -437);
+    EXPECT_GE(right, 843);
+
+    // A tall window: the picture alone.
+    Screen::SetWindowSize(540, 960);
+    Frame();
+    EXPECT_EQ(backdrop.CopyCount(), 0u);
     Screen::SetSize(1080, 1920);
 }
 

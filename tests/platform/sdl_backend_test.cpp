@@ -294,6 +294,25 @@ TEST(SdlBackend, FullScreenRequestsReachTheWindowAndItsSizeIsReported) {
     Input::BeginFrame();
     backend->PumpEvents();
     EXPECT_EQ(PlatformWindow::windowedSize(), (WindowedSize{600, 900}));
+
+    // The game is laid out again for every size the window takes: full screen
+    // and back (where no window manager gives the window its size back), and
+    // a size that comes with no event of its own.
+    auto windowSize = [] { return std::pair{Screen::windowWidth(), Screen::windowHeight()}; };
+    PlatformWindow::SetFullScreen(true);
+    backend->PumpEvents();
+    int fullW = 0, fullH = 0;
+    SDL_GetWindowSize(window, &fullW, &fullH);
+    EXPECT_EQ(windowSize(), std::pair(fullW, fullH));
+    PlatformWindow::SetFullScreen(false);
+    backend->PumpEvents();
+    EXPECT_EQ(windowSize(), std::pair(600, 900)) << "the windowed size, not the full screen's";
+    EXPECT_EQ(PlatformWindow::windowedSize(), (WindowedSize{600, 900}));
+    SDL_SetWindowSize(window, 700, 1000);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    backend->PumpEvents();
+    EXPECT_EQ(windowSize(), std::pair(700, 1000));
+    EXPECT_EQ(Screen::width(), 563) << "the column of a 700 × 1000 window";
     backend.reset();
     EXPECT_FALSE(PlatformWindow::HasWindow()) << "no requests go to a closed window";
 }
