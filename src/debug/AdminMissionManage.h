@@ -3,7 +3,8 @@
 // mission" and "fail mission", that end the mission at once through the
 // MissionController on the same object, exactly as its last card would. Drawn
 // in the GUI pass at fixed screen pixels (scaled down on a screen narrower than
-// 1080); scripts click them as debug/win and
+// 1080), over the mission's own interface and under its windows and the video
+// overlay, which keep every tap from them; scripts click them as debug/win and
 // debug/fail. The mission scene carries it in development builds only.
 
 #include "engine/Component.h"

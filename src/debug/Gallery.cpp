@@ -74,7 +74,7 @@ Button& MakeButton(const std::string& name, SceneObject* parent, float x, float 
     return button;
 }
 
-// Counts its clicks in a debug button drawn over everything.
+// Counts its clicks in a debug button drawn over the gallery.
 class GalleryDebugButton : public Component, public GuiBehaviour {
 public:
     int clicks = 0;

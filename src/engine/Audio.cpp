@@ -11,6 +11,7 @@ public:
     void PlayMusic(const AudioClip&, bool, float) override { _playing = true; }
     void StopMusic() override { _playing = false; }
     bool IsMusicPlaying() const override { return _playing; }
+    bool HasDevice() const override { return false; }
 
 private:
     bool _playing = false;

@@ -11,8 +11,9 @@
 // its owner, and only the owner's Stop() (or its disabling or destruction)
 // stops it.
 //
-// Without a backend set, sound goes to a silent one. The headless program and
-// tests use RecordingAudioBackend; the window program sets the SDL_mixer one.
+// Without a backend set, sound goes to a silent one, which has no device. The
+// headless program and tests use RecordingAudioBackend (it stands for a
+// device); the window program sets the SDL_mixer one.
 // Main thread only.
 
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
     virtual void StopMusic() = 0;
     // True while music sounds (a clip that does not loop ends by itself).
     virtual bool IsMusicPlaying() const = 0;
+    // Whether the sound reaches a device; false when none could be opened (the
+    // game still plays, silently, and may tell the player so).
+    virtual bool HasDevice() const { return true; }
 };
 
 // The backend in use; a silent one until SetAudioBackend gives another.

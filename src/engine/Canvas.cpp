@@ -167,8 +167,8 @@ void WalkCanvas(const Canvas& canvas, F&& onGraphic, L&& onLeave = {}) {
 }
 
 // One band around a rectangle's corners (bottom-left, top-left, top-right,
-// bottom-right), from `inner` to `outer` units outside it, as four quads that
-// do not overlap.
+// bottom-right), from `inner` to `outer` units outside it (negative: inside),
+// as four quads that do not overlap.
 void Band(const std::array<Vec2, 4>& c, float inner, float outer, Color color, const DrawContext& context,
           std::vector<DrawItem>& out) {
     auto unit = [](Vec2 v, Vec2 fallback) {
@@ -209,10 +209,14 @@ void FocusFrame(const RectTransform& rect, const Canvas& canvas, const DrawConte
         float pixels = a && b ? Vec2::Distance(*a, *b) : 0;
         if (pixels > 0) unitsPerPixel *= across.Length() / pixels;
     }
-    float edgeFrom = style.gap, ringFrom = edgeFrom + style.edgeWidth;
-    float ringTo = ringFrom + style.ringWidth, edgeTo = ringTo + style.edgeWidth;
-    Band(corners, edgeFrom * unitsPerPixel, edgeTo * unitsPerPixel, style.edge, context, out);
-    Band(corners, ringFrom * unitsPerPixel, ringTo * unitsPerPixel, style.ring, context, out);
+    // Inward from the rectangle's edge (negative: inside), at most half its shorter side.
+    float depth = (2 * style.edgeWidth + style.ringWidth) * unitsPerPixel;
+    float shorter = std::min(Vec2::Distance(corners[0], corners[3]), Vec2::Distance(corners[0], corners[1]));
+    if (depth <= 0 || shorter <= 0) return;
+    float unit = std::min(unitsPerPixel, unitsPerPixel * shorter / 2 / depth);
+    float ringFrom = -style.edgeWidth * unit, ringTo = ringFrom - style.ringWidth * unit;
+    Band(corners, ringTo - style.edgeWidth * unit, 0, style.edge, context, out);
+    Band(corners, ringTo, ringFrom, style.ring, context, out);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ void EventSystem::SetFocusedGameObject(SceneObject* object) {
         for (auto& c : o->Components()) {
             auto* scroll = dynamic_cast<ScrollRect*>(c.get());
             if (scroll && scroll->IsAlive() && scroll->IsActiveAndEnabled()) {
-                scroll->ScrollIntoView(*rect, _focusStyle.Reach());
+                scroll->ScrollIntoView(*rect);
             }
         }
     }
@@ -193,8 +193,14 @@ void EventSystem::ProcessNavigation() {
 
     Selectable* next = nullptr;
     bool back = tab && Input::shiftHeld();
-    if (!current) {
+    if (!current && tab) {
         next = back ? _navigable.back() : Entry(*group, _navigable);
+    } else if (!current) {
+        // Nothing framed yet: the arrow moves from where the focus starts, as
+        // if it were framed there (it stays there when nothing lies that way).
+        Selectable* start = Entry(*group, _navigable);
+        next = SpatialStep(_navigable, *start, *arrow);
+        if (!next) next = start;
     } else if (tab) {
         next = TabStep(_navigable, current, back ? -1 : 1);
     } else {

@@ -23,8 +23,8 @@
 // Tab and the arrows move the selection inside the topmost open
 // NavigationGroup (see engine/Navigation.h). A selection made by those keys
 // shows a focus frame, drawn by the canvas after the selected object's
-// subtree (a dark band with a gold ring, readable on dark and on gold art);
-// the next pointer press hides it again.
+// subtree (a dark band with a gold ring, readable on dark and on gold art,
+// inside the object's rectangle); the next pointer press hides it again.
 // An EventSystem is created (kept across scenes) with the first canvas.
 
 #include <cstdint>
@@ -173,19 +173,18 @@ protected:
     ~IScrollHandler() = default;
 };
 
-// How the focus frame looks outside the selectable's rectangle: a gap, then a
+// How the focus frame looks: drawn just inside the selectable's rectangle, so
+// that it is the button's size and never reaches over what lies around it, a
 // dark band of edgeWidth + ringWidth + edgeWidth with the gold ring in its
-// middle. Widths are pixels of a 960-pixel-high screen and grow with taller ones.
+// middle. Widths are pixels of a 960-pixel-high screen and grow with taller
+// ones; on a rectangle too small for them the frame narrows to fit.
 struct FocusStyle {
     Color ring = Color::FromRgba8(255, 211, 92);
     Color edge = Color::FromRgba8(14, 9, 20, 235);
-    float gap = 2;
     float edgeWidth = 2;
     float ringWidth = 4;
     // Screen pixels per style pixel now.
     static float PixelScale();
-    // The whole frame's reach outside the rectangle, in screen pixels.
-    float Reach() const { return (gap + 2 * edgeWidth + ringWidth) * PixelScale(); }
 };
 
 class NavigationGroup;

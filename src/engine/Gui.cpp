@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Canvas.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 
@@ -17,6 +19,8 @@ struct GuiState {
     int hotControl = -1;  // the control the pointer went down on
     std::string nextName;
     bool inPass = false;
+    // Whether something drawn above covers the pointer, found once a pass.
+    std::optional<bool> pointerCovered;
     // Every GuiBehaviour alive, in construction order, and a copy to walk.
     std::vector<GuiBehaviour*> behaviours;
     std::vector<GuiBehaviour*> pass;
@@ -52,6 +56,10 @@ bool GUI::Button(Rect rect, std::string_view text, const GUIStyle& style) {
     const int id = s.nextControl++;
     Vec2 p = Input::pointerPosition();
     bool over = rect.Contains(p);
+    if (over) {
+        if (!s.pointerCovered) s.pointerCovered = IsCoveredAt(p);
+        over = !*s.pointerCovered;
+    }
     bool clicked = false;
     if (Input::pointerDown() && over) s.hotControl = id;
     if (Input::pointerUp() && s.hotControl == id) {
@@ -81,6 +89,15 @@ std::optional<Rect> GUI::ControlRect(std::string_view name) {
     return std::nullopt;
 }
 
+bool GUI::IsCoveredAt(Vec2 screenPixel) {
+    Canvas::ForceUpdateCanvases();
+    static std::vector<RaycastResult> hits;
+    hits.clear();
+    Canvas::Raycast(screenPixel, hits);
+    return std::any_of(hits.begin(), hits.end(),
+                       [](const RaycastResult& hit) { return hit.isUI && hit.sortingOrder > SortingOrder; });
+}
+
 std::uint64_t GUI::Install(Engine& engine) {
     return engine.AddFrameHook(FramePhase::Render, [&engine] { RunPass(engine); });
 }
@@ -90,6 +107,7 @@ void GUI::RunPass(Engine& engine) {
     s.items.clear();
     s.nextControl = 0;
     s.nextName.clear();
+    s.pointerCovered.reset();
     s.pass = s.behaviours;
     for (std::size_t i = 0; i < s.pass.size(); ++i) {
         GuiBehaviour* behaviour = s.pass[i];

@@ -1,10 +1,16 @@
 #pragma once
-// Immediate-mode debug buttons, drawn over everything else. A component that
-// also derives from GuiBehaviour gets OnGUI once per frame, in the GUI pass,
-// after the frame's updates and animations; inside it GUI::Button draws a
-// button and answers whether it was clicked (pressed and released on it).
-// Rectangles are screen pixels from the top-left corner. A control may be
-// named first (SetNextControlName) so that scripts can find where it was drawn.
+// Immediate-mode debug buttons. A component that also derives from
+// GuiBehaviour gets OnGUI once per frame, in the GUI pass, after the frame's
+// updates and animations; inside it GUI::Button draws a button and answers
+// whether it was clicked (pressed and released on it). Rectangles are screen
+// pixels from the top-left corner. A control may be named first
+// (SetNextControlName) so that scripts can find where it was drawn.
+//
+// The controls are drawn as a root canvas of GUI::SortingOrder would be: over
+// the canvases of that order or lower (a scene's own interface), under those
+// above it (windows, overlays). Where an interface element drawn above them
+// takes the pointer, a control takes no press: a tap on a window's button never
+// also presses the debug button under it.
 //
 //     engine::GUIStyle style = engine::GUI::skin().button;
 //     style.fontSize = 50;
@@ -55,6 +61,9 @@ struct GuiDrawItem {
 
 class GUI {
 public:
+    // Canvases of a higher sorting order are drawn over the controls and take the pointer from them.
+    static constexpr int SortingOrder = 5;
+
     static GUISkin& skin();
     static bool Button(Rect rect, std::string_view text, const GUIStyle& style);
     static bool Button(Rect rect, std::string_view text) { return Button(rect, text, skin().button); }
@@ -62,6 +71,9 @@ public:
     static void SetNextControlName(std::string_view name);
     // Where the last pass drew the first control so named.
     static std::optional<Rect> ControlRect(std::string_view name);
+    // Whether an interface element drawn over the controls takes the pointer at
+    // this screen pixel (as the canvases stand now).
+    static bool IsCoveredAt(Vec2 screenPixel);
 
     // Adds the GUI pass to the engine's Render phase; returns the hook's id.
     static std::uint64_t Install(Engine& engine);

@@ -21,9 +21,11 @@
 //
 // Opting in: put a NavigationGroup on the window's root (the game's window
 // templates do), or on a hub screen's canvas so that its buttons are reachable
-// while no window is over it. Where the keys come in when the group opens
+// while no window is over it. Where the focus starts when the group opens
 // with the focus showing, or at the first key: back to the group's last
 // keyboard selection, else its firstSelected, else the first in tab order.
+// The first Tab frames that start; the first arrow moves from it (it stays
+// there when nothing lies that way).
 // Selectables need a RectTransform under a canvas (world sprites with only a
 // collider cannot be reached by the keyboard).
 //

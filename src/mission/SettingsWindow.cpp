@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/UiBuilder.h"
+#include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
@@ -52,8 +53,19 @@ void SettingsWindow::Refresh() {
     _shownLanguage = Localization::CurrentLanguage();
     if (auto* text = title.Get()) text->SetText(Localization::Translate("settings_caption"));
     if (auto* text = closeCaption.Get()) text->SetText(Localization::Translate("button_close"));
+    // The settings are kept either way; the player learns why nothing sounds.
+    const bool noDevice = !CurrentAudioBackend().HasDevice();
+    if (auto* note = soundNote.Get()) {
+        note->SetText(noDevice ? Localization::Translate("settings_no_sound_device") : std::string());
+        note->Owner().SetActive(noDevice);
+    }
     for (auto& row : rows) {
-        if (auto* text = row.caption.Get()) text->SetText(Localization::Translate(row.term));
+        if (auto* text = row.caption.Get()) {
+            text->SetText(Localization::Translate(row.term));
+            // Up, over the note, when the note shows.
+            const bool noted = row.row == Row::sound && noDevice;
+            text->SetAlignment(noted ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft);
+        }
         auto* value = row.value.Get();
         if (!value) continue;
         switch (row.row) {
@@ -196,6 +208,11 @@ Template SettingsWindowTemplate() {
                 if (SettingsWindow* w = self.Get()) w->OnRowClick(row);
             });
             window.rows.push_back({spec.row, spec.term, Ref<Text>(&caption), Ref<Text>(&value)});
+            if (spec.row == SettingsWindow::Row::sound) {
+                Text& note = Label(Centred(std::string(spec.name) + "/note", p, 70, y + 56, 470, 44).Owner(), "", 32,
+                                   TextAnchor::MiddleLeft, kError);
+                window.soundNote = Ref<Text>(&note);
+            }
             if (!first) first = &button;
             y += kRowStep;
         }

@@ -13,6 +13,9 @@
 //                             "SettingsCloseButton"; Close, fade-in and keyboard
 //                             focus as every window. Under a parent it fills it;
 //                             without one it brings its own screen canvas.
+//                             Without a sound device the sound row says so
+//                             under its caption ("settings/sound/note"); the
+//                             toggles still keep their settings.
 
 #include <functional>
 #include <string>
@@ -49,6 +52,7 @@ public:
     engine::Ref<engine::RectTransform> panel;
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Text> closeCaption;
+    engine::Ref<engine::Text> soundNote;  // under the sound row's caption: no sound device
     std::vector<RowTexts> rows;
 
     // A row's button: flips its setting (the language goes to the next one).

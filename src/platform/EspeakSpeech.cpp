@@ -6,6 +6,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include "engine/Log.h"
+#include "platform/QuietAlsa.h"
 #include "platform/SharedLibrary.h"
 
 namespace velmora {
@@ -126,6 +127,7 @@ private:
         if (_device) return true;
         if (_failed) return false;
         _failed = true;
+        QuietAlsa quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::Log::Warning(std::string("Speech stays silent: no sound: ") + SDL_GetError());
             return false;

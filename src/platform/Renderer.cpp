@@ -69,9 +69,18 @@ void Renderer::Draw() {
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
     if (camera) DrawSprites(*camera);
     engine::Canvas::CollectDrawList(_items);
-    for (const auto& item : _items) DrawItem(item, camera);
+    // The debug controls go between the canvases, at their own sorting order.
+    bool guiDrawn = false;
+    for (const auto& item : _items) {
+        if (!guiDrawn && item.sortingOrder > engine::GUI::SortingOrder) {
+            SetClip(nullptr);
+            DrawGui();
+            guiDrawn = true;
+        }
+        DrawItem(item, camera);
+    }
     SetClip(nullptr);
-    DrawGui();
+    if (!guiDrawn) DrawGui();
     _sprites.EndFrame();
     _stretched.EndFrame();
     EvictText();

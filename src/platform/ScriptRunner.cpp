@@ -473,9 +473,11 @@ std::vector<std::string> ScriptRunner::ClickableNames(engine::Engine& engine) {
     std::vector<std::string> names;
     engine::Canvas::ForceUpdateCanvases();
     for (auto* root : engine.Roots()) CollectClickable(*root, seen, names);
-    // The last GUI pass's named debug buttons, which click falls back to.
+    // The last GUI pass's named debug buttons, which click falls back to, unless a window covers them.
     for (const auto& item : engine::GUI::DrawList()) {
-        if (!item.name.empty() && seen.insert(item.name).second) names.push_back(item.name);
+        if (!item.name.empty() && seen.insert(item.name).second && !engine::GUI::IsCoveredAt(item.rect.center())) {
+            names.push_back(item.name);
+        }
     }
     return names;
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>
 
 #include "engine/Log.h"
+#include "platform/QuietAlsa.h"
 #include "platform/SharedLibrary.h"
 
 namespace velmora {
@@ -52,18 +52,6 @@ namespace {
 int MixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
-
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA prints every step of a failed device search to stderr; while SDL opens
-// the device, the game's own warning is the one line said about it.
-class QuietAlsa {
-public:
-    QuietAlsa() { snd_lib_error_set_handler(&IgnoreAlsaError); }
-    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-};
 }  // namespace
 
 SdlMixerAudioBackend::SdlMixerAudioBackend() {

@@ -29,6 +29,7 @@ public:
     void PlayMusic(const engine::AudioClip& clip, bool loop, float volume) override;
     void StopMusic() override;
     bool IsMusicPlaying() const override;
+    bool HasDevice() const override { return _open; }
 
 private:
     Mix_Chunk* Chunk(const engine::AudioClip& clip);

@@ -15,6 +15,7 @@
 #include "engine/Localization.h"
 #include "mission/BoosterItem.h"
 #include "mission/RewardWindow.h"
+#include "platform/standins/RewardedVideoOverlay.h"
 
 namespace velmora::testing {
 namespace {
@@ -294,6 +295,23 @@ TEST_F(MissionDebugPanelTest, WinAndFailButtonsEndTheMissionLikeItsLastCard) {
 
     EXPECT_EQ(play([&] { Click("debug/win"); }), won);
     EXPECT_EQ(play([&] { Click("debug/fail"); }), failed);
+}
+
+TEST_F(MissionDebugPanelTest, AVideosCloseButtonOverFailMissionClosesTheVideoOnly) {
+    Begin();
+    bool closed = false;
+    RewardedVideoOverlay().Present(5, nullptr, [&] { closed = true; });
+    Frames(1);
+    engine::SceneObject* close = engine.FindObject("RewardedVideoOverlay")->Find("Close");
+    ASSERT_NE(close, nullptr);
+    auto at = ScriptRunner::ScreenPointOf(*close);
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(engine::GUI::ControlRect("debug/fail")->Contains(*at)) << "the two lie one over the other";
+    ClickAt(*at);
+    Frames(5);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(controller->Rules().IsEnded()) << "the mission plays on";
+    EXPECT_EQ(CurrentCard(), "m1_a");
 }
 
 }  // namespace

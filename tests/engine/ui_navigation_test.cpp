@@ -45,6 +45,8 @@ protected:
         return s ? s->Name() : "none";
     }
     void Focus(const char* name) { EventSystem::current()->SetFocusedGameObject(engine.FindObject(name)); }
+    // A tap beside every button: nothing selected, no frame (as a window opened with the pointer).
+    void SetFocusVisibleNowhere() { Tap({1050, 50}); }
     std::vector<std::string> clicks;
 };
 
@@ -110,7 +112,8 @@ TEST_F(NavigationTest, EnterOrSpacePressTheFocusAndTheTopmostWindowHasTheKeys) {
     canvasRect->Owner().AddComponent<NavigationGroup>();
     MakeButton("Play", 100, 100);
     MakeButton("Shop", 400, 100);
-    Press(Key::Right);  // nothing selected: the first one
+    Press(Key::Right);  // nothing selected: from the first one, to the next
+    EXPECT_EQ(Selected(), "Shop");
     Press(Key::Right);
     EXPECT_EQ(Selected(), "Shop");
     Press(Key::Enter);
@@ -211,14 +214,17 @@ TEST_F(NavigationTest, TheKeyboardFocusShowsAFrameAndAPointerPressHidesIt) {
     auto frame = FrameItems(style);
     ASSERT_EQ(frame.size(), 8u);
     // Screen y up: the button spans x 100..300, y 1720..1820; the 1920-pixel
-    // screen draws the style at twice its size.
-    float ringOut = 2 * (style.gap + style.edgeWidth + style.ringWidth);
-    float edgeOut = ringOut + 2 * style.edgeWidth;
+    // screen draws the style at twice its size. The frame is the button's
+    // size: its dark edge lies on the rectangle, the ring inside it.
+    float ringIn = 2 * style.edgeWidth;
     Rect ring = BoundsOf(frame, style.ring), edge = BoundsOf(frame, style.edge);
-    EXPECT_NEAR(ring.x, 100 - ringOut, 1e-3f);
-    EXPECT_NEAR(ring.width, 200 + 2 * ringOut, 1e-3f);
-    EXPECT_NEAR(edge.y, 1720 - edgeOut, 1e-3f);
-    EXPECT_NEAR(edge.height, 100 + 2 * edgeOut, 1e-3f);
+    EXPECT_NEAR(edge.x, 100, 1e-3f);
+    EXPECT_NEAR(edge.width, 200, 1e-3f);
+    EXPECT_NEAR(edge.y, 1720, 1e-3f);
+    EXPECT_NEAR(edge.height, 100, 1e-3f);
+    EXPECT_NEAR(ring.x, 100 + ringIn, 1e-3f);
+    EXPECT_NEAR(ring.width, 200 - 2 * ringIn, 1e-3f);
+    EXPECT_NEAR(ring.y, 1720 + ringIn, 1e-3f);
 
     // The pointer's press selects too, but shows no frame.
     Tap({600, 150});
@@ -229,6 +235,45 @@ TEST_F(NavigationTest, TheKeyboardFocusShowsAFrameAndAPointerPressHidesIt) {
     Press(Key::Left);
     EXPECT_EQ(Selected(), "Ok");
     EXPECT_EQ(FrameItems(style).size(), 8u);
+
+    // A rectangle narrower than the frame's bands gets a narrower frame, still inside it.
+    Button& tiny = MakeButton("Tiny", 700, 100, 12, 12);
+    Focus("Tiny");
+    Rect small = BoundsOf(FrameItems(style), style.edge);
+    EXPECT_NEAR(small.width, 12, 1e-3f);
+    EXPECT_NEAR(small.height, 12, 1e-3f);
+    for (const DrawItem& item : FrameItems(style)) {
+        for (Vec2 p : item.corners) {
+            EXPECT_GE(p.x, 700 - 1e-3f);
+            EXPECT_LE(p.x, 712 + 1e-3f);
+        }
+    }
+    EXPECT_TRUE(tiny.HasVisibleFocus());
+}
+
+TEST_F(NavigationTest, TheFirstArrowMovesFromWhereTheFocusStarts) {
+    //  Settings
+    //  Leave  Stay      (the focus starts on Stay)
+    SceneObject& dialog = Popup(10);
+    MakeButton("Settings", 300, 700, 300, 100, &dialog);
+    MakeButton("Leave", 100, 900, 300, 100, &dialog);
+    Button& stay = MakeButton("Stay", 600, 900, 300, 100, &dialog);
+    dialog.GetComponent<NavigationGroup>()->SetFirstSelected(&stay);
+    struct Case {
+        Key key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Key::Left, "Leave"}, {Key::Up, "Settings"},
+        {Key::Right, "Stay"},                      // nothing lies that way: the frame shows where it starts
+        {Key::Down, "Stay"},  {Key::Tab, "Stay"},  // Tab comes in at the start
+    };
+    for (const Case& c : cases) {
+        SetFocusVisibleNowhere();
+        Press(c.key);
+        EXPECT_EQ(Selected(), c.expected) << "key " << static_cast<int>(c.key);
+        EXPECT_TRUE(EventSystem::current()->focusVisible());
+    }
 }
 
 TEST_F(NavigationTest, FocusScrollsAListToShowTheItem) {
@@ -255,7 +300,7 @@ TEST_F(NavigationTest, FocusScrollsAListToShowTheItem) {
         auto rect = ScreenRectOf(*engine.FindObject(name));
         return rect && rect->y >= 100 - 0.01f && rect->yMax() <= 600 + 0.01f;
     };
-    for (int i = 0; i < 7; ++i) Press(Key::Down);
+    for (int i = 0; i < 6; ++i) Press(Key::Down);  // the first from Row0, where the focus starts
     EXPECT_EQ(Selected(), "Row6");
     EXPECT_TRUE(visible("Row6"));
     Press(Key::Tab, KeyModifiers::Shift);

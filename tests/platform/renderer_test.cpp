@@ -352,7 +352,7 @@ struct TwoButtons : Component, GuiBehaviour {
 };
 }  // namespace
 
-TEST(Renderer, DebugButtonsClickOnReleaseOverThePressedButtonAndDrawLast) {
+TEST(Renderer, DebugButtonsClickOnReleaseOverThePressedButtonAndDrawAtTheirLayer) {
     Screen::SetSize(200, 120);
     Input::Reset();
     Engine engine;
@@ -375,10 +375,29 @@ TEST(Renderer, DebugButtonsClickOnReleaseOverThePressedButtonAndDrawLast) {
     ASSERT_EQ(GUI::DrawList().size(), 2u);
     EXPECT_EQ(GUI::DrawList()[1].text, "b");
 
+    // A red square of the scene's interface under button a, a green one of a window over it.
+    auto square = [&](int sortingOrder, Vec2 bottomLeft, Color color) {
+        auto& object = CreateObject("canvas");
+        auto& canvas = object.AddComponent<Canvas>();
+        canvas.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        canvas.SetSortingOrder(sortingOrder);
+        auto& rect = CreateUIObject("square", &object);
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetPivot({0, 0});
+        rect.SetSizeDelta({20, 20});
+        rect.SetAnchoredPosition(bottomLeft);
+        rect.Owner().AddComponent<Image>().SetColor(color);
+    };
+    square(GUI::SortingOrder, {20, 80}, {1, 0, 0, 1});
+    square(GUI::SortingOrder + 1, {70, 80}, {0, 1, 0, 1});
+    Canvas::ForceUpdateCanvases();
+
     OffscreenTarget target(200, 120, nullptr);
     target.Draw();
     Color c = target.PixelAt(50, 30);
     EXPECT_NEAR(c.r, GUI::skin().button.normal.r * GUI::skin().button.normal.a, 0.03f);
+    EXPECT_LT(target.PixelAt(30, 30).r, 0.5f) << "the debug button covers the scene's own interface";
+    EXPECT_TRUE(Near(target.PixelAt(80, 30), {0, 1, 0, 1})) << "a window covers the debug button";
     Input::Reset();
     Screen::SetSize(540, 960);
 }

@@ -445,6 +445,25 @@ TEST(ScriptRunner, ClickFindsANamedDebugButton) {
         << "a button's caption is no name";
     ASSERT_TRUE(GUI::ControlRect("debug/go"));
     EXPECT_EQ(*GUI::ControlRect("debug/go"), (Rect{100, 200, 80, 40}));
+    EXPECT_EQ(ScriptRunner::ClickableNames(run.engine), std::vector<std::string>{"debug/go"});
+
+    // Under a window the button is out of reach: list leaves it out and a click lands on the window.
+    auto& window = CreateObject("Window");
+    auto& canvas = window.AddComponent<Canvas>();
+    canvas.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    canvas.SetSortingOrder(GUI::SortingOrder + 1);
+    window.AddComponent<GraphicRaycaster>();
+    auto& blocker = CreateUIObject("Blocker", &window);
+    blocker.SetAnchors({0, 0}, {1, 1});
+    blocker.SetSizeDelta({0, 0});
+    blocker.Owner().AddComponent<Image>();
+    hook = GUI::Install(run.engine);
+    Application::ResetQuit();
+    ScriptRunner covered("frames 1\nclick debug/go\n", "t");
+    EXPECT_EQ(run.Play(covered), 0) << covered.failure().value_or("");
+    run.engine.RemoveFrameHook(hook);
+    EXPECT_EQ(buttons->clicks, 2);
+    EXPECT_TRUE(ScriptRunner::ClickableNames(run.engine).empty());
 }
 
 namespace {

@@ -164,6 +164,20 @@ TEST_F(SpeechTest, ALanguageWithoutAVoiceIsReportedOnceAndStaysSilent) {
     EXPECT_TRUE(Heard(kept.Last())) << "other languages still speak";
 }
 
+// Whether or not the machine has a sound card, opening the speech's own device
+// says nothing on stderr but the game's one warning.
+TEST(SdlSpeechSinkTest, OpensItsDeviceWithoutAlsaMessages) {
+    const std::vector<std::int16_t> silence(256, 0);
+    ::testing::internal::CaptureStderr();
+    {
+        auto sink = MakeSdlSpeechSink();
+        sink->Play(silence, 22050);
+        sink->Cut();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+}
+
 TEST(WavFileTest, HoldsMonoSixteenBitSamplesAfterAStandardHeader) {
     const std::vector<std::int16_t> samples{0, 1, -1, 32767, -32768};
     const std::string bytes = WavBytes(samples, 22050);

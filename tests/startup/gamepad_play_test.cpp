@@ -166,9 +166,7 @@ TEST_F(GamepadPlayTest, BOpensTheExitDialogWhoseFocusThePadMovesAndAPresses) {
     ASSERT_TRUE(ExitDialogOpen());
 
     Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    EXPECT_EQ(Focused(), "StayButton") << "the first press shows where the focus starts";
-    Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    EXPECT_EQ(Focused(), "LeaveButton");
+    EXPECT_EQ(Focused(), "LeaveButton") << "the first press moves from Stay, where the focus starts";
 
     // Held in a window, the stick repeats.
     pressed.clear();
@@ -193,7 +191,6 @@ TEST_F(GamepadPlayTest, BOpensTheExitDialogWhoseFocusThePadMovesAndAPresses) {
     Press(SDL_CONTROLLER_BUTTON_START);
     Wait(1);
     ASSERT_TRUE(ExitDialogOpen());
-    Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     ASSERT_EQ(Focused(), "LeaveButton");
     EXPECT_FALSE(engine::Application::IsQuitRequested());

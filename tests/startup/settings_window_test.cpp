@@ -100,6 +100,7 @@ TEST_F(SettingsWindowTest, EveryToggleActsAtOnceAndIsKept) {
     Click("SettingsButton");
     Frames(20);
     EXPECT_EQ(TextOf("settings/sound"), "On");
+    EXPECT_FALSE(engine->FindObject("settings/sound/note")->ActiveSelf()) << "a sound device: no note";
 
     // Effects: muted at once, the progress's own flag follows.
     audio.Clear();
@@ -149,6 +150,34 @@ TEST_F(SettingsWindowTest, EveryToggleActsAtOnceAndIsKept) {
     AudioState::PlaySound(SoundType::Purchase);
     EXPECT_TRUE(audio.OneShots().empty());
     EXPECT_FALSE(GameSettings::Speech());
+}
+
+// A machine without a sound card: the window sound plays nowhere.
+class NoDeviceAudioBackend final : public engine::AudioBackend {
+public:
+    void PlayOneShot(const engine::AudioClip&, float) override {}
+    void PlayMusic(const engine::AudioClip&, bool, float) override {}
+    void StopMusic() override {}
+    bool IsMusicPlaying() const override { return false; }
+    bool HasDevice() const override { return false; }
+};
+
+TEST_F(SettingsWindowTest, WithoutASoundDeviceTheSoundRowSaysSoInEitherLanguage) {
+    NoDeviceAudioBackend none;
+    engine::ScopedAudioBackend noDevice(none);
+    Launch();
+    Click("SettingsButton");
+    Frames(20);
+    engine::SceneObject* note = engine->FindObject("settings/sound/note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->ActiveInHierarchy());
+    EXPECT_EQ(TextOf("settings/sound/note"), "No sound device");
+    EXPECT_EQ(TextOf("settings/sound"), "On") << "the setting itself is still shown";
+    Click("settings/language");
+    EXPECT_EQ(TextOf("settings/sound/note"), "Нет звукового устройства");
+    Click("settings/sound");
+    EXPECT_EQ(TextOf("settings/sound"), "Выкл.") << "and still kept";
+    EXPECT_FALSE(DataState::Data().sound);
 }
 
 TEST_F(SettingsWindowTest, TheExitDialogHandsOverToTheSettingsWindow) {

@@ -44,20 +44,30 @@ Text& Caption(SceneObject& on, std::string text, float size, Color color) {
     return t;
 }
 
+Canvas& OverlayCanvas(SceneObject& root) {
+    KeepAcrossScenes(root);
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
+    canvas.SetReferenceResolution({1080, 1920});
+    canvas.SetSortingOrder(RewardedVideoOverlay::SortingOrder);
+    root.AddComponent<GraphicRaycaster>();
+    RectTransform::Of(root);
+    return canvas;
+}
+
 }  // namespace
 
 void RewardedVideoOverlay::Present(double seconds, std::function<void()> onReward, std::function<void()> onClosed) {
-    auto& root = CreateObject("RewardedVideoOverlay");
-    KeepAcrossScenes(root);
-    auto& canvas = root.AddComponent<Canvas>();
-    canvas.SetReferenceResolution({1080, 1920});
-    canvas.SetSortingOrder(SortingOrder);
-    root.AddComponent<GraphicRaycaster>();
-    root.AddComponent<NavigationGroup>();
-    RectTransform::Of(root);
+    // The backdrop fills the whole window (the bands beside a wide window's
+    // screen too), opaque as a video is, and takes every touch: nothing under
+    // the video shows or reacts.
+    auto& backdrop = CreateObject("RewardedVideoBackdrop");
+    OverlayCanvas(backdrop).SetFillWindow(true);
+    Stretched("Backdrop", &backdrop).Owner().AddComponent<Image>().SetColor(Color::FromRgba8(8, 6, 12));
 
-    // The backdrop takes every touch: nothing under the video reacts.
-    Stretched("Backdrop", &root).Owner().AddComponent<Image>().SetColor(Color::FromRgba8(8, 6, 12, 245));
+    auto& root = CreateObject("RewardedVideoOverlay");
+    OverlayCanvas(root);
+    root.AddComponent<NavigationGroup>();
     Caption(Placed("Title", &root, {0.5f, 0.5f}, {0, 160}, {900, 120}).Owner(), "Rewarded video", 72,
             Color::FromRgba8(240, 232, 214));
     auto& countdown = Caption(Placed("Countdown", &root, {0.5f, 0.5f}, {0, -20}, {900, 160}).Owner(), "", 120,
@@ -76,6 +86,9 @@ void RewardedVideoOverlay::Present(double seconds, std::function<void()> onRewar
     driver.countdownText = &countdown;
     driver.closeCaption = &closeText;
     driver.closeButton = &close;
+    driver.backdrop = Ref<SceneObject>(&backdrop);
+    // Its texts are there from the first frame it is drawn in.
+    driver.ShowTime();
     close.onClick.Add([ref = Ref<RewardedVideoCountdown>(&driver)] {
         if (auto* d = ref.Get()) d->Close();
     });
@@ -110,6 +123,7 @@ void RewardedVideoCountdown::Close() {
     if (_closed) return;
     _closed = true;
     if (onClosed) onClosed();
+    if (auto* cover = backdrop.Get()) engine::Destroy(cover);
     engine::Destroy(&Owner());
 }
 
