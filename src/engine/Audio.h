@@ -80,6 +80,9 @@ public:
     void PlayMusic(const AudioClip& clip, bool loop, float volume) override;
     void StopMusic() override;
     bool IsMusicPlaying() const override { return _music.has_value(); }
+    // A machine without a sound card, for screens that say so; the log still records.
+    bool HasDevice() const override { return hasDevice; }
+    bool hasDevice = true;
 
     // Everything started, one-shots and music, in order.
     const std::vector<Played>& Log() const { return _played; }

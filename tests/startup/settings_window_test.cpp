@@ -152,19 +152,8 @@ TEST_F(SettingsWindowTest, EveryToggleActsAtOnceAndIsKept) {
     EXPECT_FALSE(GameSettings::Speech());
 }
 
-// A machine without a sound card: the window sound plays nowhere.
-class NoDeviceAudioBackend final : public engine::AudioBackend {
-public:
-    void PlayOneShot(const engine::AudioClip&, float) override {}
-    void PlayMusic(const engine::AudioClip&, bool, float) override {}
-    void StopMusic() override {}
-    bool IsMusicPlaying() const override { return false; }
-    bool HasDevice() const override { return false; }
-};
-
 TEST_F(SettingsWindowTest, WithoutASoundDeviceTheSoundRowSaysSoInEitherLanguage) {
-    NoDeviceAudioBackend none;
-    engine::ScopedAudioBackend noDevice(none);
+    audio.hasDevice = false;
     Launch();
     Click("SettingsButton");
     Frames(20);

@@ -169,8 +169,7 @@ protected:
         std::ostringstream out;
         out << "\"" << text.text() << "\", " << language << " at " << shape.width << "x" << shape.height << ", "
             << PathOf(text.Owner()) << " (size " << text.fittedFontSize() << "): needs " << needed << " x "
-            << static_cast<float>(text.Lines().size()) * text.LineHeight() << ", has " << r.width << " x "
-            << r.height;
+            << static_cast<float>(text.Lines().size()) * text.LineHeight() << ", has " << r.width << " x " << r.height;
         problems.insert(out.str());
     }
     // Every text of the scene, shown or folded away.
@@ -229,23 +228,22 @@ protected:
         }
         Frames(5);
         CheckScene();
-        Push(TextAt("HideCompleted:" + CardModel::GetKingdoms().front()->id), Terms({"missions_completed_show", "missions_completed_hide"}));
+        Push(TextAt("HideCompleted:" + CardModel::GetKingdoms().front()->id),
+             Terms({"missions_completed_show", "missions_completed_hide"}));
         {
             // A closed kingdom and a blocked mission show the same names in their own boxes.
-            SceneObject& closed = engine::Instantiate(ui::KingdomCaptionNoAvailableTemplate(),
-                                                      engine->FindObject("Missions"));
+            SceneObject& closed =
+                engine::Instantiate(ui::KingdomCaptionNoAvailableTemplate(), engine->FindObject("Missions"));
             Frames(1);
             std::vector<std::string> names;
             for (auto* kingdom : CardModel::GetKingdoms()) names.push_back(kingdom->name);
             Push(Under(&closed, "Name"), names);
-            Push(Under(&closed, "WinsNeeded"),
-                 {WithNumber("missions_wins_needed")});
+            Push(Under(&closed, "WinsNeeded"), {WithNumber("missions_wins_needed")});
             SceneObject& blocked =
                 engine::Instantiate(ui::MissionPanelBlockedTemplate(), engine->FindObject("Missions"));
             Frames(1);
             Push(Under(&blocked, "Locked/Caption"), Terms({"button_start", "button_restart"}));
-            Push(Under(&blocked, "WinsNeeded"),
-                 {WithNumber("missions_wins_needed")});
+            Push(Under(&blocked, "WinsNeeded"), {WithNumber("missions_wins_needed")});
             Push(Under(engine->FindObject("Start:" + missionIds.front()), "Caption"),
                  Terms({"button_start", "button_restart"}));
             // The balloons of the mission type and of a closed kingdom's arms.
@@ -293,6 +291,11 @@ protected:
         CheckScene();
         Push(Under(engine->FindObject("settings/language"), "Value"), Terms({"language_English", "language_Russian"}));
         Back();
+        audio.hasDevice = false;  // the settings' note for a machine without a sound card
+        Click("SettingsButton");
+        CheckScene();
+        Back();
+        audio.hasDevice = true;
 
         {
             // The reward window and its two kinds of card reward.
@@ -324,9 +327,9 @@ protected:
         }
         for (auto* mission : CardModel::Instance()->Missions()) titles.push_back(mission->missionName);
         // A card of the game's own make, where the mission's cards are shown.
-        SceneObject* card = TextAt("CardDescription") ? &engine::Instantiate(SwipeCardTemplate(),
-                                                                             TextAt("CardDescription")->Owner().Parent())
-                                                       : nullptr;
+        SceneObject* card = TextAt("CardDescription")
+                                ? &engine::Instantiate(SwipeCardTemplate(), TextAt("CardDescription")->Owner().Parent())
+                                : nullptr;
         Frames(1);
         Push(Under(card, "NamePlate/CharacterName"), names);
         Push(Under(card, "ChoiceLeftText"), choices);
