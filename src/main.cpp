@@ -20,6 +20,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
+#include "platform/SdlBackend.h"
 #include "platform/standins/RecordingSpeech.h"
 #include "progress/GameSettings.h"
 #include "startup/GameScenes.h"
@@ -140,6 +141,14 @@ std::filesystem::path ProgramFile(const char* argv0) {
 int main(int argc, char** argv) {
     auto& options = velmora::LaunchOptions::Current();
     if (int code = ParseCommandLine(argc, argv, options); code >= 0) return code;
+
+    // A start that can't open its window stops before it creates anything in the data folder.
+    if (!options.headless) {
+        if (auto missing = velmora::SdlBackend::MissingDisplay()) {
+            std::cerr << "velmora: " << *missing << "\n";
+            return 1;
+        }
+    }
 
     using engine::Application;
     Application::SetPersistentDataPath(options.dataDir ? *options.dataDir : Application::DefaultDataPath());
