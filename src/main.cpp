@@ -14,6 +14,7 @@
 #include "engine/Assets.h"
 #include "engine/Backend.h"
 #include "engine/DataFolderLock.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "platform/EspeakSpeech.h"
@@ -63,12 +64,15 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--intent-data", intentData, "Launching notification's data");
     app.add_option("--window", window, "Window size WxH");
     app.add_option("--scene", scene, "Start this scene directly (development builds or --dev; scenes below)");
-    app.add_option("--mission", mission, "Open this mission right after start-up (with --dev)");
+    app.add_option("--mission", mission, "Open this mission right after start-up (with --dev; see below)");
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
     app.footer("Scenes for --scene: " + JoinedSceneNames() +
-               ".\nThe castle and a mission need the start-up: a mission starts with --dev --mission ID.");
+               ".\nThe castle and a mission need the start-up: a mission starts with --dev --mission ID."
+               "\nWithout --data-dir such a run keeps nothing: it plays in a throw-away data folder under $TMPDIR"
+               "\n(removed when it ends), from the progress velmora-sim starts that mission from (every mission"
+               "\nbefore it in missions.csv won once), so a script replays as with velmora-sim --policy replay.");
     app.set_version_flag("--version", "velmora " VELMORA_VERSION, "Print the version and exit");
     try {
         app.parse(argc, argv);
@@ -128,6 +132,15 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     return -1;
 }
 
+// The data folder of a development run that keeps nothing; the log file is
+// closed before the folder goes.
+struct ThrowAwayData {
+    std::optional<engine::ScratchFolder> folder;
+    ~ThrowAwayData() {
+        if (folder) engine::Log::CloseFile();
+    }
+};
+
 // The running program's file, wherever it was started from (argv[0] is a bare
 // name when it was found through PATH).
 std::filesystem::path ProgramFile(const char* argv0) {
@@ -148,6 +161,20 @@ int main(int argc, char** argv) {
             std::cerr << "velmora: " << *missing << "\n";
             return 1;
         }
+    }
+
+    // A test run into a mission must not count as the player's: unless told where,
+    // it plays in a folder of its own, from the progress before the mission.
+    ThrowAwayData throwAway;
+    if (options.mission && !options.dataDir) {
+        try {
+            throwAway.folder.emplace("velmora-mission");
+        } catch (const std::exception& error) {
+            std::cerr << "velmora: " << error.what() << "\n";
+            return 1;
+        }
+        options.dataDir = throwAway.folder->path();
+        options.missionFromStartProgress = true;
     }
 
     using engine::Application;

@@ -89,6 +89,9 @@ TEST_F(HostileInputProgramTest, SceneFlagListsTheScenes) {
     EXPECT_EQ(help.exitCode, 0) << help.output;
     EXPECT_NE(help.output.find("Scenes for --scene: " + scenes + "."), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("--mission ID"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Without --data-dir such a run keeps nothing: it plays in a throw-away data folder"),
+              std::string::npos)
+        << help.output;
 }
 
 TEST_F(HostileInputProgramTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
