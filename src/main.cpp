@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
     using engine::Application;
     Application::SetPersistentDataPath(options.dataDir ? *options.dataDir : Application::DefaultDataPath());
     engine::Log::OpenFile(Application::persistentDataPath() / "velmora.log");
+    if (throwAway.folder) {
+        engine::Log::Info("This run keeps nothing: its data folder " + throwAway.folder->path().string() +
+                          " goes when it ends (--data-dir keeps a run's progress)");
+    }
     // One copy per data folder: two would overwrite each other's progress.
     const auto lockFile = Application::persistentDataPath() / "velmora.lock";
     std::optional<engine::DataFolderLock> lock;
