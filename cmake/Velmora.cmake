@@ -6,6 +6,13 @@ function(velmora_warnings target)
   target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
 endfunction()
 
+# Every program a user runs (the game and its tools) is built into one folder,
+# <build>/bin, whichever source folder defines it.
+set(VELMORA_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
+function(velmora_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_PROGRAM_DIR})
+endfunction()
+
 # velmora_library(<name> [DEPS <targets>...])
 # One library per source folder: every .cpp directly in the calling folder.
 function(velmora_library name)

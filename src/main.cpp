@@ -14,12 +14,14 @@
 #include "engine/Assets.h"
 #include "engine/Backend.h"
 #include "engine/DataFolderLock.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "platform/EspeakSpeech.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
+#include "platform/SdlBackend.h"
 #include "platform/standins/RecordingSpeech.h"
 #include "progress/GameSettings.h"
 #include "startup/GameScenes.h"
@@ -62,12 +64,15 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--intent-data", intentData, "Launching notification's data");
     app.add_option("--window", window, "Window size WxH");
     app.add_option("--scene", scene, "Start this scene directly (development builds or --dev; scenes below)");
-    app.add_option("--mission", mission, "Open this mission right after start-up (with --dev)");
+    app.add_option("--mission", mission, "Open this mission right after start-up (with --dev; see below)");
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
     app.footer("Scenes for --scene: " + JoinedSceneNames() +
-               ".\nThe castle and a mission need the start-up: a mission starts with --dev --mission ID.");
+               ".\nThe castle and a mission need the start-up: a mission starts with --dev --mission ID."
+               "\nWithout --data-dir such a run keeps nothing: it plays in a throw-away data folder under $TMPDIR"
+               "\n(removed when it ends), from the progress velmora-sim starts that mission from (every mission"
+               "\nbefore it in missions.csv won once), so a script replays as with velmora-sim --policy replay.");
     app.set_version_flag("--version", "velmora " VELMORA_VERSION, "Print the version and exit");
     try {
         app.parse(argc, argv);
@@ -127,6 +132,15 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     return -1;
 }
 
+// The data folder of a development run that keeps nothing; the log file is
+// closed before the folder goes.
+struct ThrowAwayData {
+    std::optional<engine::ScratchFolder> folder;
+    ~ThrowAwayData() {
+        if (folder) engine::Log::CloseFile();
+    }
+};
+
 // The running program's file, wherever it was started from (argv[0] is a bare
 // name when it was found through PATH).
 std::filesystem::path ProgramFile(const char* argv0) {
@@ -141,9 +155,35 @@ int main(int argc, char** argv) {
     auto& options = velmora::LaunchOptions::Current();
     if (int code = ParseCommandLine(argc, argv, options); code >= 0) return code;
 
+    // A start that can't open its window stops before it creates anything in the data folder.
+    if (!options.headless) {
+        if (auto missing = velmora::SdlBackend::MissingDisplay()) {
+            std::cerr << "velmora: " << *missing << "\n";
+            return 1;
+        }
+    }
+
+    // A test run into a mission must not count as the player's: unless told where,
+    // it plays in a folder of its own, from the progress before the mission.
+    ThrowAwayData throwAway;
+    if (options.mission && !options.dataDir) {
+        try {
+            throwAway.folder.emplace("velmora-mission");
+        } catch (const std::exception& error) {
+            std::cerr << "velmora: " << error.what() << "\n";
+            return 1;
+        }
+        options.dataDir = throwAway.folder->path();
+        options.missionFromStartProgress = true;
+    }
+
     using engine::Application;
     Application::SetPersistentDataPath(options.dataDir ? *options.dataDir : Application::DefaultDataPath());
     engine::Log::OpenFile(Application::persistentDataPath() / "velmora.log");
+    if (throwAway.folder) {
+        engine::Log::Info("This run keeps nothing: its data folder " + throwAway.folder->path().string() +
+                          " goes when it ends (--data-dir keeps a run's progress)");
+    }
     // One copy per data folder: two would overwrite each other's progress.
     const auto lockFile = Application::persistentDataPath() / "velmora.lock";
     std::optional<engine::DataFolderLock> lock;

@@ -6,6 +6,7 @@
 #include "content/CardModel.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
+#include "mission/MissionScriptCommands.h"
 #include "mission/WindowBehaviours.h"
 #include "platform/ScriptRunner.h"
 #include "rules/GameManager.h"
@@ -56,7 +57,7 @@ std::optional<std::string> StartMission(engine::Engine&, const std::vector<std::
 void RegisterCastleScriptCommands() {
     ScriptRunner::RegisterCommand("expect-building",
                                   {2, 2, "a building type and finished or unfinished", CheckBuilding, ExpectBuilding});
-    ScriptRunner::RegisterCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission});
+    RegisterStartupCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission});
     // A building ignores taps while a window is open (BuildingClick).
     ScriptRunner::SetWorldTapCheck([] { return !Close::IsModalWindowPresent(); });
 }

@@ -214,4 +214,20 @@ std::string UtcTimestamp() {
     return text;
 }
 
+ScratchFolder::ScratchFolder(std::string_view prefix) {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) throw FileWriteError(ec.value(), "No temporary folder ($TMPDIR or /tmp): " + ec.message());
+    std::string name = (base / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(name.data())) {
+        throw FileWriteError(errno, "Can't make a temporary folder in " + base.string() + ": " + std::strerror(errno));
+    }
+    _path = name;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+}
+
 }  // namespace engine

@@ -53,4 +53,21 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file
 // Now in UTC, to the millisecond: "2026-12-23T14:20:51.411Z".
 std::string UtcTimestamp();
 
+// A fresh folder of its own under the system's temporary folder ($TMPDIR, else
+// /tmp), named "<prefix>-XXXXXX" and made with mkdtemp, so no other process
+// ever gets the same one; removed with everything in it when this goes.
+// FileWriteError when it can't be made.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string_view prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
 }  // namespace engine

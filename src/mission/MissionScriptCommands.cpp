@@ -1,9 +1,11 @@
 #include "mission/MissionScriptCommands.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <string>
 
 #include "content/Enums.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "mission/MissionController.h"
 #include "mission/SwipeCard.h"
@@ -76,10 +78,25 @@ std::optional<std::string> ExpectBooster(engine::Engine&, const std::vector<std:
 
 }  // namespace
 
+void RegisterStartupCommand(const std::string& verb, ScriptExtension command) {
+    command.run = [run = std::move(command.run)](engine::Engine& engine,
+                                                 const std::vector<std::string>& args) -> std::optional<std::string> {
+        if (const auto& fatal = engine::Application::FatalError()) {
+            throw std::runtime_error("the start-up stopped: " + fatal->substr(0, fatal->find('\n')));
+        }
+        if (!GameManager::IsReady()) return "the start-up has not loaded the content and the progress";
+        // Only the start-up is waited for: the command's own failure ends the script now.
+        if (auto reason = run(engine, args)) throw std::runtime_error(*reason);
+        return std::nullopt;
+    };
+    ScriptRunner::RegisterWaitingCommand(
+        verb, std::move(command), [](const std::vector<std::string>&) { return ScriptRunner::SwipeWaitSeconds; });
+}
+
 void RegisterMissionScriptCommands() {
     ScriptRunner::RegisterCommand("expect-card", {1, 1, "a card id", nullptr, ExpectCard});
     ScriptRunner::RegisterCommand("expect-param", {2, 2, "a parameter and a value", CheckParam, ExpectParam});
-    ScriptRunner::RegisterCommand("expect-booster", {2, 2, "a booster type and a count", CheckBooster, ExpectBooster});
+    RegisterStartupCommand("expect-booster", {2, 2, "a booster type and a count", CheckBooster, ExpectBooster});
     ScriptRunner::SetSwipeTargetCheck([](const engine::SceneObject& object) {
         auto* card = object.GetComponent<SwipeCard>();
         return !card || (card->Enabled() && card->state() == SwipeCard::State::Shown);

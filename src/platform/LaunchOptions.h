@@ -29,6 +29,10 @@ struct LaunchOptions {
     std::optional<std::string> scene;
     // A mission to open right after start-up (with --dev).
     std::optional<std::string> mission;
+    // Such a run without --data-dir keeps nothing: main gives it a throw-away
+    // data folder, and it starts from the progress of a player about to play
+    // the mission (as the simulator plays it).
+    bool missionFromStartProgress = false;
     std::optional<std::filesystem::path> script;
     std::optional<std::string> adsMode;  // fill, no-fill, flaky
     std::optional<bool> speech;          // --speech on|off: over the player's setting

@@ -82,21 +82,23 @@ engine::Vec2 WheelDelta(const SDL_MouseWheelEvent& wheel) {
 #endif
 }
 
-// Without a display SDL falls back to its offscreen driver and the game would run
-// unseen. A video driver the user names (the dummy one in tests and benchmarks) is theirs.
-bool NoDisplay() {
+}  // namespace
+
+std::optional<std::string> SdlBackend::MissingDisplay() {
+    // A video driver the user names (the dummy one in tests and benchmarks) is theirs.
     auto unset = [](const char* name) {
         const char* value = std::getenv(name);
         return !value || !*value;
     };
-    return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER");
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        return "no display; use --headless (DISPLAY and WAYLAND_DISPLAY are unset)";
+    }
+    return std::nullopt;
 }
-
-}  // namespace
 
 SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::shared_ptr<const FontLibrary> fonts)
     : _engine(engine) {
-    if (NoDisplay()) throw std::runtime_error("no display; use --headless (DISPLAY and WAYLAND_DISPLAY are unset)");
+    if (auto missing = MissingDisplay()) throw std::runtime_error(*missing);
     // Touches and the mouse are told apart here, not synthesised into each other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

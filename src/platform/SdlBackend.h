@@ -14,6 +14,8 @@
 // once and plays on without them.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <SDL.h>
@@ -29,6 +31,11 @@ class SdlBackend final : public engine::Backend {
 public:
     // Throws std::runtime_error when no window can be opened.
     SdlBackend(engine::Engine& engine, int width, int height, std::shared_ptr<const FontLibrary> fonts);
+    // Why no window can open here ("no display; use --headless …"), asked before
+    // anything is set up; none when there is a display or the user names a
+    // video driver (SDL_VIDEODRIVER). Without one SDL would fall back to its
+    // offscreen driver and the game would run unseen.
+    static std::optional<std::string> MissingDisplay();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

@@ -27,6 +27,7 @@ struct StoreState {
     int batchDepth = 0;
     bool savePending = false;  // a save was asked for inside the batch
     bool savingEnabled = true;
+    bool loaded = false;
     std::uint64_t writes = 0;
 };
 
@@ -170,6 +171,7 @@ void DataState::Load() {
     std::vector<std::string> problems;
     try {
         Data() = ParseProgressJson(*bytes, &problems);
+        State().loaded = true;
     } catch (const ProgressFormatError& error) {
         if (auto kept = KeepAsideCopy(file, bytes)) {
             engine::Log::Error("The progress file is damaged (" + std::string(error.what()) + "); kept it as " +
@@ -197,7 +199,12 @@ void DataState::Init() {
     auto& data = Data();
     data = DataProgress{};
     AddCards(data, CardModel::GetCardsByDeckId(StartDeckId));
+    State().loaded = true;
     Save();
+}
+
+bool DataState::IsLoaded() {
+    return State().loaded;
 }
 
 void DataState::Save() {
@@ -393,6 +400,7 @@ void DataState::Reset() {
     state.batchDepth = 0;
     state.savePending = false;
     state.savingEnabled = true;
+    state.loaded = false;
     state.writes = 0;
 }
 

@@ -59,6 +59,8 @@ public:
     // Reads the file into the record, or Init when there is none.
     // ProgressReadError when it is there but can't be read.
     static void Load();
+    // Load or Init has filled the record (and no Reset came after).
+    static bool IsLoaded();
     // A fresh record holding the deck "start" (catalog order) as general deck; saves.
     static void Init();
     // Writes the whole record to Path (held back inside a batch; nothing while

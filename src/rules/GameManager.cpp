@@ -48,6 +48,10 @@ GameManager* GameManager::instance() {
     return _instance.Get();
 }
 
+bool GameManager::IsReady() {
+    return _instance.Get() && CardModel::Instance() && DataState::IsLoaded();
+}
+
 GameManager& GameManager::Live() {
     GameManager* live = _instance.Get();
     if (!live) throw std::logic_error("GameManager is used before the preloader scene created it");

@@ -39,6 +39,9 @@ public:
     std::int32_t swipesBetweenRewardAndResqueAds = 5;
 
     static GameManager* instance();
+    // The start-up got far enough to play: the catalog and this service are
+    // live and the progress is loaded.
+    static bool IsReady();
     // The mission being started or played; the mission screen reads it.
     static Mission* currentMission;
 

@@ -1,5 +1,7 @@
 #include "rules/GameRules.h"
 
+#include "progress/DataState.h"
+
 namespace velmora::rules {
 
 bool IsFirstMission(const GameRulesSettings& settings, std::string_view missionId) {
@@ -37,6 +39,17 @@ void WinMission(DataProgress& progress, const Mission& mission, std::span<Card* 
     }
     AddCards(progress, bonus);
     CountWin(progress, mission.name);
+}
+
+DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& mission,
+                            const std::function<std::vector<Card*>(std::string_view deckId)>& deck) {
+    DataProgress progress;
+    AddCards(progress, deck(DataState::StartDeckId));
+    for (const Mission* before : missions) {
+        if (before == &mission) break;
+        WinMission(progress, *before, deck(before->bonusDeckId));
+    }
+    return progress;
 }
 
 void FailMission(DataProgress& progress, std::string_view missionId) {

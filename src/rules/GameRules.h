@@ -4,9 +4,11 @@
 // them to records of its own, one per simulated run.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/CollectionRewards.h"
 #include "content/Records.h"
@@ -36,6 +38,13 @@ bool IsAdResqueCardAvailable(const DataProgress& progress, const GameRulesSettin
 // rewards and join the general deck, and the win is counted. A mission won
 // before changes nothing.
 void WinMission(DataProgress& progress, const Mission& mission, std::span<Card* const> bonus);
+// The progress of a player about to play the mission for the first time: the
+// start deck as general deck and every mission before it in `missions` (the
+// missions table's order) won once, their bonus decks joined. `deck` gives a
+// deck's cards. The balance simulator plays each mission from it, and a
+// development run into a mission starts from it.
+DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& mission,
+                            const std::function<std::vector<Card*>(std::string_view deckId)>& deck);
 // The oracle is spent and the failure counted.
 void FailMission(DataProgress& progress, std::string_view missionId);
 // The card's weight in the general deck decays; false when the deck lacks it.

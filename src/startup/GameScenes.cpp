@@ -124,6 +124,7 @@ void BuildPreloaderScene() {
         preloader.firstSessionMissionId =
             GameConfig::Value("Preloader", "firstSessionMissionId", preloader.firstSessionMissionId);
         preloader.directMissionId = LaunchOptions::Current().mission;
+        preloader.directMissionFromStartProgress = LaunchOptions::Current().missionFromStartProgress;
     } catch (const std::exception& error) {
         // A broken settings file: the preloader shows it instead of starting.
         Log::Exception(error);

@@ -1,5 +1,7 @@
 #include "startup/Preloader.h"
 
+#include <algorithm>
+
 #include "content/CardModel.h"
 #include "content/check/Check.h"
 #include "engine/Application.h"
@@ -9,6 +11,7 @@
 #include "engine/Text.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
+#include "rules/GameRules.h"
 #include "services/NotificationManager.h"
 #include "startup/LocalizationSettings.h"
 
@@ -28,6 +31,7 @@ void Preloader::Run() {
         engine::Application::SetTargetFrameRate(60);
         engine::Screen::SetMultiTouchEnabled(false);
         DataState::Load();
+        if (directMissionId && directMissionFromStartProgress) UseProgressBefore(*directMissionId);
         if (!DataState::Language()) {
             if (!localizationSettings) throw std::logic_error("Preloader has no localization settings");
             DataState::SetLanguage(localizationSettings->GetPreferredLanguage());
@@ -56,6 +60,16 @@ void Preloader::Run() {
         engine::Log::Exception(error);
         ShowError(error.what());
     }
+}
+
+void Preloader::UseProgressBefore(const std::string& missionId) {
+    const auto& missions = CardModel::GetMissions();
+    auto mission =
+        std::find_if(missions.begin(), missions.end(), [&](const Mission* m) { return m->name == missionId; });
+    // An unknown id is StartDirectMission's to report.
+    if (mission == missions.end()) return;
+    DataState::Data() = rules::ProgressBefore(missions, **mission, CardModel::GetCardsByDeckId);
+    DataState::Save();
 }
 
 void Preloader::StartDirectMission(const std::string& missionId) {

@@ -38,6 +38,9 @@ public:
     // start button does (development: --mission). An id that names no mission
     // ends the program with status 2 and the list of mission ids.
     std::optional<std::string> directMissionId;
+    // The progress loaded is replaced by that of a player about to play the
+    // direct mission: every mission before it won once (a throw-away run).
+    bool directMissionFromStartProgress = false;
     engine::Ref<LocalizationSettings> localizationSettings;
     // Where a start-up error is written for the player; hidden until then.
     engine::Ref<engine::Text> errorText;
@@ -58,6 +61,7 @@ protected:
 private:
     void ShowError(const std::string& message);
     void StartDirectMission(const std::string& missionId);
+    void UseProgressBefore(const std::string& missionId);
     std::optional<std::string> _error;
 };
 

@@ -106,6 +106,32 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
     }
 }
 
+TEST(ScratchFolder, EachIsFreshAndGoesWithItsContents) {
+    fs::path first, second;
+    {
+        ScratchFolder a("velmora-scratch"), b("velmora-scratch");
+        first = a.path();
+        second = b.path();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first.parent_path(), fs::temp_directory_path());
+        EXPECT_EQ(first.filename().string().rfind("velmora-scratch-", 0), 0u) << first;
+        EXPECT_TRUE(fs::is_directory(first));
+        fs::create_directories(first / "inner");
+        WriteFileAtomically(first / "inner/state.json", "{}");
+    }
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+
+    TempDir dir;
+    const std::string saved = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", (dir / "missing").c_str(), 1);
+    EXPECT_THROW(ScratchFolder("velmora-scratch"), FileWriteError);
+    if (saved.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", saved.c_str(), 1);
+}
+
 TEST(DataFolderLock, OneHolderAtATimeAndLeftoversOfAStoppedWriteGo) {
     TempDir dir;
     const auto lockFile = dir / "game.lock";

@@ -114,5 +114,64 @@ TEST_F(DataFolderProgramTest, AFileThatIsNoFileIsReportedInsteadOfHanging) {
     }
 }
 
+// A development run into a mission without --data-dir keeps nothing: it plays
+// from the progress of a player about to play it (the missions before it won,
+// their buildings finished) in a folder of its own, which goes at the end; the
+// player's folder is never made, and a second such run at the same time gets
+// another folder.
+TEST_F(DataFolderProgramTest, ADevelopmentRunIntoAMissionKeepsNothing) {
+    const fs::path tmp = folder / "tmp", home = folder / "home";
+    fs::create_directories(tmp);
+    fs::create_directories(home);
+    const std::vector<std::string> environment{"TMPDIR=" + tmp.string(), "HOME=" + home.string(),
+                                               "XDG_DATA_HOME=" + (home / "xdg").string(), "LANG=en_US.UTF-8"};
+    const std::vector<std::string> flags{"--headless", "--dev",    "--mission", "k1m3p",    "--seed",
+                                         "1",          "--assets", kAssets,     "--window", "1080x1920"};
+    auto scratchFolders = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(tmp)) found.push_back(entry.path());
+        return found;
+    };
+
+    std::vector<std::string> background = flags;
+    background.insert(background.end(), {"--frames", "100000000"});
+    BackgroundVelmora other(background, environment);
+    const auto end = std::chrono::steady_clock::now() + kTimeLimit;
+    while (scratchFolders().empty() || !fs::exists(scratchFolders().front() / "state.json")) {
+        ASSERT_TRUE(other.Running()) << "the other run ended";
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the other run made no folder";
+        std::this_thread::sleep_for(10ms);
+    }
+    const fs::path others = scratchFolders().front();
+
+    const fs::path script = folder.Write("win.txt", R"(wait 2
+expect-scene MissionScene
+click debug/win
+wait 1
+click ClaimButton
+wait 3
+expect-scene CastleScene
+expect-building Barracks finished
+expect-building MagicTower finished
+expect-building Crypt unfinished
+)");
+    std::vector<std::string> arguments = flags;
+    arguments.insert(arguments.end(), {"--script", script.string()});
+    auto run = RunVelmora(arguments, environment, kTimeLimit);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(scratchFolders(), std::vector<fs::path>{others}) << "the run's own folder went, the other's stays";
+    EXPECT_FALSE(fs::exists(home / "xdg")) << "the player's data folder was made";
+    EXPECT_FALSE(fs::exists(home / ".local"));
+    const auto state = nlohmann::json::parse(ReadText(others / "state.json"));
+    EXPECT_EQ(state["missions"]["k1m2p"]["isCompleted"], true) << state.dump();
+    EXPECT_FALSE(state["missions"].contains("k1m3p")) << state.dump();
+
+    // With --data-dir given the run keeps its progress there, as any run does.
+    arguments.insert(arguments.end(), {"--data-dir", Data().string()});
+    auto kept = RunVelmora(arguments, environment, kTimeLimit);
+    EXPECT_NE(kept.exitCode, 0) << "a fresh progress has not won the missions before k1m3p";
+    EXPECT_TRUE(fs::exists(Data() / "state.json"));
+}
+
 }  // namespace
 }  // namespace velmora::testing

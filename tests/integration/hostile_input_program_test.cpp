@@ -89,6 +89,9 @@ TEST_F(HostileInputProgramTest, SceneFlagListsTheScenes) {
     EXPECT_EQ(help.exitCode, 0) << help.output;
     EXPECT_NE(help.output.find("Scenes for --scene: " + scenes + "."), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("--mission ID"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Without --data-dir such a run keeps nothing: it plays in a throw-away data folder"),
+              std::string::npos)
+        << help.output;
 }
 
 TEST_F(HostileInputProgramTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
@@ -131,7 +134,8 @@ TEST_F(HostileInputProgramTest, AHugeScriptLineIsQuotedInPart) {
 }
 
 // Without a display and without --headless the game says so instead of running
-// unseen on SDL's offscreen driver; a video driver named by hand is used.
+// unseen on SDL's offscreen driver, before it creates anything in the data
+// folder; a video driver named by hand is used.
 TEST_F(HostileInputProgramTest, AWindowWithoutADisplayIsAStartUpError) {
     struct Case {
         const char* what;
@@ -146,15 +150,18 @@ TEST_F(HostileInputProgramTest, AWindowWithoutADisplayIsAStartUpError) {
         {"headless", {}, true, 0},
     };
     for (const Case& c : cases) {
+        const fs::path folder = data / (std::string("fresh-") + c.what);
         std::vector<std::string> arguments{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
         arguments.insert(arguments.end(), c.environment.begin(), c.environment.end());
         arguments.push_back(VELMORA_PROGRAM);
-        const std::vector<std::string> flags = Arguments({"--frames", "3"});
+        const std::vector<std::string> flags = Arguments({"--frames", "3", "--data-dir", folder.string()});
         arguments.insert(arguments.end(), flags.begin() + (c.headless ? 0 : 1), flags.end());  // [0] is --headless
         auto run = RunProgram("/usr/bin/env", arguments, {}, std::chrono::seconds(60));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
         const bool refused = run.output.find("velmora: no display; use --headless") != std::string::npos;
         EXPECT_EQ(refused, c.exitCode != 0) << c.what << "\n" << run.output;
+        // A refused start leaves no data folder behind (no log, lock or font cache either).
+        EXPECT_EQ(fs::exists(folder), c.exitCode == 0) << c.what;
     }
 }
 

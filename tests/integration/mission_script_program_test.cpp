@@ -36,6 +36,29 @@ TEST_F(MissionScriptProgramTest, SwipesNeedNoWaitsOnAFirstLaunch) {
         << "three swipes resolved";
 }
 
+// A script may begin with a command that needs the start-up: it waits for it,
+// as a swipe waits for its card, and its own failure still ends the run at once.
+TEST_F(MissionScriptProgramTest, CommandsThatNeedTheStartUpWaitForIt) {
+    struct Case {
+        const char* stored;  // state.json, or none for a first launch
+        const char* script;
+        int exitCode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {nullptr, "start-mission k1m1p\nwait 1\nexpect-card k1m1p_01\n", 0, ""},
+        {R"({"language":"English","boosters":{"MagicStone":2}})", "expect-booster MagicStone 2\n", 0, ""},
+        {nullptr, "start-mission k9m9p\n", 1, "script.txt:1: start-mission: no mission 'k9m9p'"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data / "data");
+        if (c.stored) data.Write("data/state.json", c.stored);
+        auto run = Run(c.script);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    }
+}
+
 // The PNG's size from its header (big-endian width and height after the signature).
 std::pair<int, int> PngSize(const fs::path& file) {
     std::string bytes = ReadText(file);

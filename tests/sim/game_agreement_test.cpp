@@ -1,7 +1,8 @@
 // The simulator and the game agree: the same seed and throws, played by a
 // headless game script and by the simulator's replay, end on the same card
-// with the same parameters. Also: a simulation leaves the shared catalog as
-// it found it.
+// with the same parameters (the game runs into the mission with no data folder
+// given, so it starts from the simulator's progress). Also: a simulation leaves
+// the shared catalog as it found it.
 
 #include <memory>
 #include <string>
@@ -71,8 +72,8 @@ TEST_F(GameAgreementTest, AReplayEndsOnTheGamesCardAndParameters) {
         ASSERT_EQ(record.end, RunEnd::stopped) << missionId << ": every prefix ends the mission";
         ASSERT_GE(record.swipes, 5) << missionId;
 
+        // Without --data-dir the game plays the mission from the simulator's start progress.
         TempDir data("velmora-sim-agreement");
-        data.Write("data/state.json", ToProgressJson(catalog->StartProgress(*mission)));
         // A video the last answer started plays out before the next card (a swipe waits for it, a check does not).
         if (advertised) script += "wait 6\n";
         script += "expect-card " + record.card + "\n";
@@ -80,10 +81,9 @@ TEST_F(GameAgreementTest, AReplayEndsOnTheGamesCardAndParameters) {
             script += "expect-param " + parameter + " " + std::to_string(value) + "\n";
         }
         auto scriptFile = data.Write("script.txt", script);
-        auto run = RunVelmora(
-            {"--headless", "--dev", "--seed", std::to_string(seed), "--mission", missionId, "--data-dir",
-             (data / "data").string(), "--assets", VELMORA_SOURCE_DIR "/assets", "--script", scriptFile.string()},
-            {"LANG=en_US.UTF-8"}, std::chrono::seconds(120));
+        auto run = RunVelmora({"--headless", "--dev", "--seed", std::to_string(seed), "--mission", missionId,
+                               "--assets", VELMORA_SOURCE_DIR "/assets", "--script", scriptFile.string()},
+                              {"LANG=en_US.UTF-8"}, std::chrono::seconds(120));
         EXPECT_EQ(run.exitCode, 0) << missionId << " after " << record.swipes << " swipes on " << record.card << ":\n"
                                    << script << run.output;
     }

@@ -1,33 +1,21 @@
 #include "support/TempDir.h"
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace testing_support {
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string& prefix) {
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = fs::temp_directory_path() / (prefix + "-" + std::to_string(rd()));
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec)) {
-            _path = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a temporary folder");
-}
+TempDir::TempDir(const std::string& prefix) : _folder(prefix) {}
 
 TempDir::~TempDir() {
+    // A test may have taken its own rights away; the folder goes anyway.
     std::error_code ec;
-    fs::permissions(_path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(_path, ec);
+    fs::permissions(path(), fs::perms::owner_all, fs::perm_options::add, ec);
 }
 
 fs::path TempDir::Write(const std::string& relative, const std::string& content) const {
-    fs::path file = _path / relative;
+    fs::path file = path() / relative;
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << content;

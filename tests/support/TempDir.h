@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/Files.h"
+
 namespace testing_support {
 
 class TempDir {
@@ -13,13 +15,13 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return _path; }
-    std::filesystem::path operator/(const std::string& name) const { return _path / name; }
+    const std::filesystem::path& path() const { return _folder.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
     // Writes a file (creating folders) and returns its path.
     std::filesystem::path Write(const std::string& relative, const std::string& content) const;
 
 private:
-    std::filesystem::path _path;
+    engine::ScratchFolder _folder;
 };
 
 // Reads a whole file; an empty text when it cannot be opened.

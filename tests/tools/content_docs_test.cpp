@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,10 +72,38 @@ TEST(ContentDocs, TheToolPrintsTheColumnList) {
     EXPECT_EQ(output, content_columns::Reference());
 }
 
-TEST(ContentDocs, ExampleMissionPassesTheCheck) {
-    testing_support::TempDir dir;
-    const fs::path assets = dir / "assets";
-    fs::copy(Source / "assets", assets, fs::copy_options::recursive);
+// The example's ids all begin with "k1m4" (k1m4p, k1m4b_…, mn_k1m4p_1). Where
+// the tables already use it (a contributor who followed the page has added the
+// example), the next free "k1mN" stands in for it.
+std::string FreeMissionPrefix(const fs::path& assets) {
+    std::string tables;
+    for (const auto& entry : fs::recursive_directory_iterator(assets / "Content")) {
+        if (entry.path().extension() == ".csv") tables += testing_support::ReadText(entry.path());
+    }
+    std::string prefix = "k1m4";
+    for (int n = 5; tables.find(prefix) != std::string::npos; ++n) prefix = "k1m" + std::to_string(n);
+    return prefix;
+}
+
+// The Access of a missions.csv row (its fourth cell: the three before it are ids, never quoted).
+std::optional<int> RowAccess(const std::string& row) {
+    std::size_t at = 0;
+    for (int cell = 0; cell < 3; ++cell) {
+        at = row.find(',', at);
+        if (at == std::string::npos) return std::nullopt;
+        ++at;
+    }
+    try {
+        return std::stoi(row.substr(at, row.find(',', at) - at));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Adds the page's blocks to the tables of `assets` as the page says: a mission's
+// row before the first row of a higher Access, every other row at the end.
+void AddTheExample(const fs::path& assets) {
+    const std::string prefix = FreeMissionPrefix(assets);
     const auto blocks = Blocks(Doc());
     ASSERT_GE(blocks.size(), 9u);
     for (const CsvBlock& block : blocks) {
@@ -83,16 +112,45 @@ TEST(ContentDocs, ExampleMissionPassesTheCheck) {
         ASSERT_FALSE(text.empty()) << block.path;
         EXPECT_EQ(block.header, FirstLine(text)) << block.path << ": the example's header differs from the table's";
         if (text.back() != '\n') text += '\n';
-        std::ofstream(file, std::ios::binary) << text << block.rows;
+        const std::string rows = std::regex_replace(block.rows, std::regex("k1m4"), prefix);
+        std::size_t at = text.size();
+        if (block.path == "Content/Tables/missions.csv") {
+            const auto access = RowAccess(FirstLine(rows));
+            ASSERT_TRUE(access) << rows;
+            for (std::size_t line = text.find('\n') + 1; line < text.size(); line = text.find('\n', line) + 1) {
+                if (auto other = RowAccess(text.substr(line, text.find('\n', line) - line)); other > access) {
+                    at = line;
+                    break;
+                }
+            }
+        }
+        text.insert(at, rows);
+        std::ofstream(file, std::ios::binary) << text;
     }
-    const CheckReport report = CheckAssets(assets);
-    EXPECT_EQ(report.Errors(), 0u);
-    for (const ContentProblem& problem : report.problems) {
-        EXPECT_EQ(problem.message.find("k1m4"), std::string::npos) << FormatProblem(problem);
+}
+
+// The example passes the check added to the shipped tables, and also added to
+// tables that hold it already (a contributor followed the page before).
+TEST(ContentDocs, ExampleMissionPassesTheCheck) {
+    for (const bool alreadyAdded : {false, true}) {
+        SCOPED_TRACE(alreadyAdded ? "tables holding the example" : "the shipped tables");
+        testing_support::TempDir dir;
+        const fs::path base = dir / "base", assets = dir / "assets";
+        fs::copy(Source / "assets", base, fs::copy_options::recursive);
+        if (alreadyAdded) AddTheExample(base);
+        fs::copy(base, assets, fs::copy_options::recursive);
+        AddTheExample(assets);
+        const CheckReport report = CheckAssets(assets);
+        EXPECT_EQ(report.Errors(), 0u);
+        const std::string prefix = alreadyAdded ? "k1m5" : "k1m4";
+        for (const ContentProblem& problem : report.problems) {
+            EXPECT_EQ(problem.message.find(prefix), std::string::npos) << FormatProblem(problem);
+        }
+        const CheckReport before = CheckAssets(base);
+        EXPECT_EQ(before.Errors(), 0u);
+        EXPECT_EQ(report.missions, before.missions + 1);
+        EXPECT_EQ(report.cards, before.cards + 10);
     }
-    const CheckReport shipped = CheckAssets(Source / "assets");
-    EXPECT_EQ(report.missions, shipped.missions + 1);
-    EXPECT_EQ(report.cards, shipped.cards + 10);
 }
 
 // A table without a required column does not parse; one without an optional

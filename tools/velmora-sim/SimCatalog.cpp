@@ -7,7 +7,6 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
-#include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "startup/LocalizationSettings.h"
 
@@ -64,18 +63,18 @@ std::unique_ptr<SimCatalog> SimCatalog::Load(const std::filesystem::path& assets
     collect(catalog->_rewardAdCards, catalog->_adRewardTutorialCardId, catalog->_adRewardCardIds);
     collect(catalog->_resqueAdCards, catalog->_adResqueTutorialCardId, catalog->_adResqueCardIds);
 
-    DataProgress progress;
-    AddCards(progress, catalog->Deck(DataState::StartDeckId));
+    auto deck = [&](std::string_view deckId) { return catalog->Deck(deckId); };
     for (Mission* mission : catalog->_missions) {
-        catalog->_startProgress.emplace(mission, progress);
+        const DataProgress& progress =
+            catalog->_startProgress.emplace(mission, rules::ProgressBefore(catalog->_missions, *mission, deck))
+                .first->second;
         auto& general = catalog->_startGeneralDeck[mission];
         for (const auto& [id, stored] : progress.cards) {
             if (Card* card = catalog->GetCard(id)) general.push_back(card);
         }
         auto& positions = catalog->_deckPositions[mission];
-        const auto& deck = catalog->Deck(mission->name);
-        for (std::size_t i = 0; i < deck.size(); ++i) positions.emplace(deck[i], i);
-        rules::WinMission(progress, *mission, catalog->Deck(mission->bonusDeckId));
+        const auto& own = catalog->Deck(mission->name);
+        for (std::size_t i = 0; i < own.size(); ++i) positions.emplace(own[i], i);
     }
     return catalog;
 }

@@ -50,9 +50,8 @@ public:
     bool IsRewardAdCard(const Card* card) const { return _rewardAdCards.contains(card); }
     bool IsResqueAdCard(const Card* card) const { return _resqueAdCards.contains(card); }
 
-    // The progress of a player about to play the mission: the start deck as
-    // general deck, and every mission before it in the catalog won once (their
-    // bonus decks joined the general deck), as the missions' access asks.
+    // The progress of a player about to play the mission (rules::ProgressBefore
+    // over the catalog's missions), as the missions' access asks.
     const DataProgress& StartProgress(const Mission& mission) const;
     // The general deck of StartProgress as cards, in the progress's order.
     const std::vector<Card*>& StartGeneralDeck(const Mission& mission) const;
