@@ -63,7 +63,8 @@ void AppendOnlyFile::Close() {
 }
 
 bool AppendOnlyFile::NamesOpenFile() const {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return ::lstat(_file.c_str(), &named) == 0 && ::fstat(_fd, &open) == 0 && named.st_dev == open.st_dev &&
            named.st_ino == open.st_ino;
 }

@@ -1,13 +1,12 @@
 // Files that only grow by lines (the log, the SDK call records): whole lines
 // or none, a torn end mended, rotation keeping the last two.
 
-#include "engine/AppendOnlyFile.h"
-
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/AppendOnlyFile.h"
 #include "engine/Log.h"
 #include "support/Deadline.h"
 #include "support/TempDir.h"
