@@ -1,15 +1,11 @@
 #include "engine/Log.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "engine/AppendOnlyFile.h"
 #include "engine/Files.h"
 
 namespace engine {
@@ -21,7 +17,8 @@ std::mutex& LogMutex() {
 }
 
 struct LogState {
-    int file = -1;  // appended to; a raw descriptor so that opening it can't block
+    std::optional<AppendOnlyFile> file;
+    bool losing = false;  // a write to the file failed; said once on stderr
     std::vector<Log::Capture*> captures;
     LogLevel stderrLevel = LogLevel::Info;
 };
@@ -68,14 +65,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (static_cast<int>(level) >= static_cast<int>(state.stderrLevel)) {
         std::cerr << "[" << LogLevelName(level) << "] " << text << '\n';
     }
-    if (state.file >= 0) {
-        const std::string record = UtcTimestamp() + ' ' + LogLevelName(level) + ": " + line.text + '\n';
-        std::size_t written = 0;
-        while (written < record.size()) {
-            const ssize_t n = ::write(state.file, record.data() + written, record.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // a full disk loses log lines, never the game
-            written += static_cast<std::size_t>(n);
+    if (state.file) {
+        const std::string record = UtcTimestamp() + ' ' + LogLevelName(level) + ": " + line.text;
+        // A full disk loses log lines, never the game.
+        if (auto why = state.file->Append(record); why && !state.losing) {
+            state.losing = true;
+            std::cerr << "[warning] Log lines are being lost: can't write " << state.file->file().string() << " ("
+                      << *why << ")\n";
         }
     }
 }
@@ -83,30 +79,19 @@ void Log::Write(LogLevel level, std::string_view text) {
 bool Log::OpenFile(const std::filesystem::path& file) {
     std::lock_guard lock(LogMutex());
     auto& state = State();
-    if (state.file >= 0) ::close(state.file);
-    state.file = -1;
-    // Non-blocking and not through a link: a FIFO or a device planted at the
-    // name must not hold the start, nor a link send the log elsewhere.
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::cerr << "[warning] No log file: can't open " << file.string() << " (" << std::strerror(errno) << ")\n";
+    state.file.emplace(file);
+    state.losing = false;
+    if (auto why = state.file->Open()) {
+        state.file.reset();
+        std::cerr << "[warning] No log file: can't open " << file.string() << " (" << *why << ")\n";
         return false;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        std::cerr << "[warning] No log file: " << file.string() << " is not a regular file\n";
-        return false;
-    }
-    state.file = fd;
     return true;
 }
 
 void Log::CloseFile() {
     std::lock_guard lock(LogMutex());
-    auto& state = State();
-    if (state.file >= 0) ::close(state.file);
-    state.file = -1;
+    State().file.reset();
 }
 
 void Log::SetStderrLevel(LogLevel level) {

@@ -32,7 +32,8 @@ public:
 
     // Opens (appending) the log file; lines written before stay on stderr only.
     // Anything but a regular file at the name (a FIFO, a device, a folder, a
-    // link) is refused at once: false, and the game logs to stderr alone.
+    // link) is refused at once: false, and the game logs to stderr alone. The
+    // file is an AppendOnlyFile: whole lines, rotated past 4 MiB.
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
     // Lines below this level are not written to stderr (the file gets all).

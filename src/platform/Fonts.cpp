@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 
 namespace velmora {
 namespace {
@@ -18,18 +21,58 @@ namespace {
 // Measuring happens at one size and scales: widths grow with the size.
 constexpr int kMeasureSize = 64;
 
+// The letters the interface font must have: both ends of the Latin and the
+// Cyrillic alphabets, and Ё/ё, which lie outside the Cyrillic run.
+constexpr std::uint32_t kLatinAndCyrillic[] = {'A', 'z', 0x0410, 0x044F, 0x0401, 0x0451};
+
 bool CoversLatinAndCyrillic(FcCharSet* chars) {
     if (!chars) return false;
-    for (FcChar32 c :
-         {FcChar32('A'), FcChar32('z'), FcChar32(0x0410), FcChar32(0x044F), FcChar32(0x0401), FcChar32(0x0451)}) {
-        if (!FcCharSetHasChar(chars, c)) return false;
-    }
-    return true;
+    return std::all_of(std::begin(kLatinAndCyrillic), std::end(kLatinAndCyrillic),
+                       [&](std::uint32_t c) { return FcCharSetHasChar(chars, c); });
 }
 
 void EnsureTtf() {
     if (TTF_WasInit() == 0 && TTF_Init() != 0)
         throw FontError(std::string("SDL_ttf failed to start: ") + TTF_GetError());
+}
+
+// A font file's bytes, read the safe way (a regular file only: a FIFO at the
+// name can't hold the start); none, with why, when it can't be read.
+std::optional<std::string> ReadFontFile(const std::filesystem::path& file, std::string& why) {
+    std::error_code error;
+    auto data = engine::ReadFile(file, error);
+    if (data) return data;
+    if (!error) {
+        why = "it is not there";
+    } else if (error == std::errc::invalid_argument || error == std::errc::is_a_directory) {
+        why = "it is not a regular file";
+    } else {
+        why = error.message();
+    }
+    return std::nullopt;
+}
+
+// The face of a font file's bytes at a pixel size; null when they are no font
+// (TTF_GetError says why). The bytes must outlive the face.
+TTF_Font* OpenFace(const std::string& data, int pixelSize) {
+    SDL_RWops* bytes = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    return bytes ? TTF_OpenFontRW(bytes, 1, pixelSize) : nullptr;
+}
+
+// Why a file can't be the interface font (it can't be read, is no font or
+// lacks Latin or Cyrillic letters); none when it can.
+std::optional<std::string> InterfaceFontProblem(const std::filesystem::path& file) {
+    std::string why;
+    const auto data = ReadFontFile(file, why);
+    if (!data) return why;
+    EnsureTtf();
+    TTF_Font* face = OpenFace(*data, kMeasureSize);
+    if (!face) return std::string("it is no font: ") + TTF_GetError();
+    const bool covers = std::all_of(std::begin(kLatinAndCyrillic), std::end(kLatinAndCyrillic),
+                                    [&](std::uint32_t c) { return TTF_GlyphIsProvided32(face, c) != 0; });
+    TTF_CloseFont(face);
+    if (!covers) return std::string("it lacks Latin or Cyrillic letters");
+    return std::nullopt;
 }
 
 // The first outline TrueType or OpenType font in fontconfig's order for a
@@ -185,7 +228,13 @@ std::optional<std::filesystem::path> FindInterfaceFont() {
 std::optional<std::filesystem::path> FindInterfaceFont(const std::filesystem::path& cacheFile) {
     std::error_code error;
     if (auto text = engine::ReadFile(cacheFile, error)) {
-        if (auto font = Remembered(*text)) return font;
+        // The file is ours, but anyone could have written it: the font it names must still do.
+        if (auto font = Remembered(*text)) {
+            const auto problem = InterfaceFontProblem(*font);
+            if (!problem) return font;
+            engine::Log::Warning("The remembered interface font " + font->string() + " can't be used (" + *problem +
+                                 "); asking fontconfig");
+        }
     }
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return std::nullopt;
@@ -225,7 +274,11 @@ FontLibrary::FontLibrary(const std::filesystem::path& file) {
 void FontLibrary::Open(const std::filesystem::path& file) {
     EnsureTtf();
     _file = file;
-    TTF_Font* face = TTF_OpenFont(file.c_str(), kMeasureSize);
+    std::string why;
+    auto data = ReadFontFile(file, why);
+    if (!data) throw FontError("Can't open font " + file.string() + ": " + why);
+    _data = std::move(*data);
+    TTF_Font* face = OpenFace(_data, kMeasureSize);
     if (!face) throw FontError("Can't open font " + file.string() + ": " + TTF_GetError());
     _faces[kMeasureSize] = face;
     _lineSkipPerEm = static_cast<float>(TTF_FontLineSkip(face)) / kMeasureSize;
@@ -239,7 +292,7 @@ TTF_Font* FontLibrary::At(int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 1, 1000);
     auto it = _faces.find(pixelSize);
     if (it != _faces.end()) return it->second;
-    TTF_Font* face = TTF_OpenFont(_file.c_str(), pixelSize);
+    TTF_Font* face = OpenFace(_data, pixelSize);
     if (!face) throw FontError("Can't open font " + _file.string() + ": " + TTF_GetError());
     _faces[pixelSize] = face;
     return face;

@@ -30,7 +30,9 @@ public:
 std::optional<std::filesystem::path> FindInterfaceFont();
 // The same answer, remembered in cacheFile with what it depends on (fontconfig's
 // environment, configuration files and font folders, the font file): read from
-// there while none of it changed, else asked of fontconfig and written down.
+// there while none of it changed and the font it names is still a readable
+// font file with Latin and Cyrillic letters, else asked of fontconfig and
+// written down.
 std::optional<std::filesystem::path> FindInterfaceFont(const std::filesystem::path& cacheFile);
 
 class FontLibrary final : public engine::TextShaper {
@@ -62,6 +64,7 @@ private:
     void Open(const std::filesystem::path& file);
 
     std::filesystem::path _file;
+    std::string _data;  // the font file, read once; every face is opened from it
     mutable std::map<int, TTF_Font*> _faces;
     float _lineSkipPerEm = 1.2f;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "integration/program.h"
 #include "support/TempDir.h"
@@ -171,6 +172,54 @@ TEST_F(HostileInputProgramTest, QueuedCloudEventsReachTheSdkLogWhenTheRunEndsAtO
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string log = ReadText(data / "data/analytics/cloud_analytics.jsonl");
     EXPECT_NE(log.find(R"("call":"logEvent","name":"mission_start")"), std::string::npos) << log;
+}
+
+// Names in the data folder that are not the files the game writes: a FIFO
+// where an SDK log goes holds nothing, a link there receives no events.
+TEST_F(HostileInputProgramTest, AnalyticsNamesThatAreNoFilesNeitherHoldTheStartNorRedirectTheEvents) {
+    const fs::path analytics = data / "data/analytics";
+    fs::create_directories(analytics);
+    ASSERT_EQ(mkfifo((analytics / "cloud_analytics.jsonl").c_str(), 0644), 0);
+    const fs::path target = data.Write("elsewhere.txt", "precious");
+    fs::create_symlink(target, analytics / "app_metrics.jsonl");
+    auto run = RunVelmora(Arguments({"--frames", "30"}), {}, std::chrono::seconds(60));
+    ASSERT_FALSE(run.timedOut) << "the FIFO held the start";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadText(target), "precious");
+    for (const auto& [sdk, why] :
+         {std::pair{"cloud_analytics", "it is not a regular file"}, std::pair{"app_metrics", "it is a link"}}) {
+        const std::string warning =
+            "Analytics events are being lost: can't write " + (analytics / sdk).string() + ".jsonl (" + why + ")\n";
+        EXPECT_NE(run.output.find(warning), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(warning), run.output.rfind(warning)) << "said once";
+    }
+}
+
+// The windowed game finds its font through fonts.cache; one naming a FIFO or a
+// font that is gone gives way to fontconfig's answer, written down again.
+TEST_F(HostileInputProgramTest, ARememberedFontThatWontDoGivesWayToFontconfigs) {
+    std::vector<std::string> windowed = Arguments({"--frames", "3"});
+    windowed.erase(windowed.begin());  // --headless
+    const std::vector<std::string> dummy{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    auto run = RunVelmora(windowed, dummy, std::chrono::seconds(60));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const fs::path cache = data / "data/fonts.cache";
+    const std::string written = ReadText(cache);
+    const std::size_t font = written.rfind("\nfont ") + 1;
+    ASSERT_NE(font, 0u) << written;
+
+    ASSERT_EQ(mkfifo((data / "fifo.ttf").c_str(), 0644), 0);
+    for (const fs::path& named : {data / "fifo.ttf", data / "gone.ttf"}) {
+        SCOPED_TRACE(named);
+        data.Write("data/fonts.cache", written.substr(0, font) + "font " + named.string() + "\n");
+        run = RunVelmora(windowed, dummy, std::chrono::seconds(60));
+        ASSERT_FALSE(run.timedOut) << "the remembered font held the start";
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("The remembered interface font " + named.string() + " can't be used"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(ReadText(cache), written);
+    }
 }
 
 }  // namespace

@@ -38,4 +38,10 @@ std::optional<int> RunInChild(const std::function<int()>& body, std::chrono::mil
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void LimitFileSize(std::size_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);  // the failing write returns EFBIG instead of ending the process
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 }  // namespace testing_support

@@ -24,4 +24,8 @@ inline constexpr std::size_t ChildMemoryLimit = std::size_t{1} << 30;
 std::optional<int> RunInChild(const std::function<int()>& body, std::chrono::milliseconds deadline,
                               std::size_t memoryLimit = ChildMemoryLimit);
 
+// For a child of RunInChild: no file grows past bytes, as on a full disk. A
+// write across the limit stops at it, the next one fails (EFBIG).
+void LimitFileSize(std::size_t bytes);
+
 }  // namespace testing_support

@@ -1,7 +1,5 @@
 #include "platform/standins/SdkCallLog.h"
 
-#include <fstream>
-
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -24,13 +22,14 @@ void JsonLinesLog::Append(const SdkCall& call) {
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 
     std::lock_guard lock(_mutex);
-    std::error_code ec;
-    std::filesystem::create_directories(_file.parent_path(), ec);
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << text << '\n';
-    if (!out && !_warned) {
+    if (!_file.IsOpen()) {
+        std::error_code ec;
+        std::filesystem::create_directories(_file.file().parent_path(), ec);
+    }
+    if (auto why = _file.Append(text); why && !_warned) {
         _warned = true;
-        engine::Log::Warning("Can't write the SDK log " + _file.string());
+        engine::Log::Warning("Analytics events are being lost: can't write " + _file.file().string() + " (" + *why +
+                             ")");
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the local SDK stand-ins do with the calls they receive: the desktop
-// writes one JSON line per call to <data folder>/analytics/<sdk>.jsonl, tests
-// keep them in memory. Both are safe to use from any thread.
+// writes one JSON line per call to <data folder>/analytics/<sdk>.jsonl (an
+// engine::AppendOnlyFile: rotated past 4 MiB), tests keep them in memory. Both are safe to use from any thread.
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AppendOnlyFile.h"
 #include "platform/standins/AnalyticsValue.h"
 
 namespace velmora {
@@ -34,11 +35,13 @@ public:
     // <data folder>/analytics/<sdk>.jsonl
     static std::shared_ptr<JsonLinesLog> ForSdk(const std::string& sdk);
 
+    // Writes the call as one line, or, when it can't, not at all; the first
+    // call lost says so in the log.
     void Append(const SdkCall& call) override;
-    const std::filesystem::path& file() const { return _file; }
+    const std::filesystem::path& file() const { return _file.file(); }
 
 private:
-    std::filesystem::path _file;
+    engine::AppendOnlyFile _file;
     std::mutex _mutex;
     bool _warned = false;
 };

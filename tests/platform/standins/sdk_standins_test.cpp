@@ -14,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "platform/Device.h"
 #include "platform/LaunchOptions.h"
 #include "platform/standins/AppMetricsSdk.h"
@@ -23,6 +24,7 @@
 #include "platform/standins/NotificationSdk.h"
 #include "platform/standins/SocialEventsSdk.h"
 #include "platform/standins/StoreCatalog.h"
+#include "support/Deadline.h"
 #include "support/TempDir.h"
 
 namespace velmora {
@@ -63,6 +65,63 @@ TEST(SdkJsonLines, OneLinePerCallWithTheParametersKinds) {
     std::vector<std::string> keys;
     for (auto& [key, value] : lines[1].items()) keys.push_back(key);
     EXPECT_THAT(keys, ElementsAre("time", "call", "name", "parameters"));
+}
+
+// What might stand at an SDK log's name: neither holds the game nor receives the lines.
+TEST(SdkJsonLines, NothingButARegularFileIsWrittenAndNothingBlocks) {
+    testing_support::TempDir data;
+    std::filesystem::create_directories(data / "analytics");
+    ASSERT_EQ(mkfifo((data / "analytics/cloud_analytics.jsonl").c_str(), 0644), 0);
+    const auto target = data.Write("elsewhere.txt", "precious");
+    std::filesystem::create_symlink(target, data / "analytics/app_metrics.jsonl");
+    auto outcome = testing_support::RunInChild(
+        [&] {
+            engine::Application::SetPersistentDataPath(data.path());
+            engine::Log::Capture capture;
+            for (const char* sdk : {"cloud_analytics", "app_metrics"}) {
+                auto log = JsonLinesLog::ForSdk(sdk);
+                log->Append({"logEvent", "mission_start", std::nullopt});
+                log->Append({"logEvent", "mission_end", std::nullopt});
+            }
+            const auto lost = [&](const char* sdk, const char* why) {
+                return capture.Contains(engine::LogLevel::Warning, "Analytics events are being lost: can't write " +
+                                                                       (data / "analytics" / sdk).string() +
+                                                                       ".jsonl (" + why + ")");
+            };
+            if (capture.Count(engine::LogLevel::Warning) != 2) return 1;
+            return lost("cloud_analytics", "it is not a regular file") && lost("app_metrics", "it is a link") ? 0 : 2;
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(outcome) << "the FIFO held the game";
+    EXPECT_EQ(*outcome, 0);
+    EXPECT_EQ(testing_support::ReadText(target), "precious");
+}
+
+// A full disk: an event is one whole line or none, and the log says once that events are lost.
+TEST(SdkJsonLines, AFullDiskLosesWholeEventsAndSaysSoOnce) {
+    testing_support::TempDir data;
+    const auto file = data / "events.jsonl";
+    auto outcome = testing_support::RunInChild(
+        [&] {
+            testing_support::LimitFileSize(300);
+            engine::Log::Capture capture;
+            JsonLinesLog log(file);
+            log.Append({"logEvent", "first", std::nullopt});
+            log.Append({"logEvent", std::string(400, 'x'), std::nullopt});
+            log.Append({"logEvent", std::string(250, 'y'), std::nullopt});
+            log.Append({"logEvent", "last", std::nullopt});
+            if (capture.Count(engine::LogLevel::Warning) != 1) return 1;
+            return capture.Contains(engine::LogLevel::Warning, "Analytics events are being lost: can't write " +
+                                                                   file.string() + " (File too large)")
+                       ? 0
+                       : 2;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(outcome, 0);
+    auto lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 2u) << testing_support::ReadText(file);
+    EXPECT_EQ(lines[0]["name"], "first");
+    EXPECT_EQ(lines[1]["name"], "last");
 }
 
 TEST(SdkCloudStandIn, AnswersTheDependencyCheckOnAnotherThread) {
