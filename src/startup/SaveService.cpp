@@ -34,7 +34,11 @@ void SaveService::OnDestroy() {
 
 void SaveService::BuildNotice() {
     ui::MakeScreenCanvas(Owner(), SortingOrder);
-    RectTransform& box = ui::Box("SaveNoticePanel", &Owner(), 140, 6, 800, 62);
+    // Just above the mission's booster panel and the castle's buttons, clear of
+    // the HUD and the development tools at the top, whatever the screen's shape.
+    RectTransform& box = CreateUIObject("SaveNoticePanel", &Owner());
+    box.SetSizeDelta({800, 62});
+    ui::PlaceBottom(box.Owner(), 300);
     Image& panel = ui::Panel(box.Owner(), Color::FromRgba8(20, 12, 24, 225));
     panel.SetRaycastTarget(false);
     Text& text = ui::Label(ui::Stretch("SaveNotice", &box.Owner(), {16, 4, 16, 4}).Owner(), "", 32,
@@ -122,7 +126,8 @@ std::optional<std::string> WaitFile(Engine&, const std::vector<std::string>& arg
 }  // namespace
 
 void RegisterSaveScriptCommands() {
-    ScriptRunner::RegisterWaitingCommand("expect-save-notice", {1, 2, "shown|hidden [SECONDS]", CheckNotice, ExpectNotice},
+    ScriptRunner::RegisterWaitingCommand("expect-save-notice",
+                                         {1, 2, "shown|hidden [SECONDS]", CheckNotice, ExpectNotice},
                                          [](const std::vector<std::string>& args) { return PatienceFrom(args, 1, 0); });
     // The default budget is long: the file comes from outside, at wall-clock
     // pace, while a headless game runs many frames a second.
