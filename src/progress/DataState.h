@@ -13,9 +13,10 @@
 //
 // A save replaces the file atomically. A failed one never throws: the record
 // keeps the change and the save stays pending (IsSavePending) until a later
-// save succeeds; the first failure and the recovery are logged once each. The
-// app retries a pending save every few seconds. A file that is no record at all is kept aside as
-// "state.json.corrupt-<UTC time>" and the game starts fresh, as on a first run;
+// save succeeds; the first failure and the recovery are logged once each (the
+// app's SaveService retries a pending save every few seconds). A file that is
+// no record at all is kept aside as "state.json.corrupt-<UTC time>" and the
+// game starts fresh, as on a first run;
 // in one with members of the wrong type only those start fresh: the original
 // is copied to that name and the repaired record saved.
 // Main thread only; Load after the catalog is live (a fresh record needs the
