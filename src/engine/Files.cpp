@@ -43,9 +43,9 @@ private:
 constexpr std::string_view TemporaryMark = ".tmp-";
 constexpr std::size_t TemporaryDigits = 16;
 
-// "<name>.tmp-" and 16 random hex digits: no other writer, nor anyone who
-// planted a file in the folder, can know the name beforehand.
-std::string TemporaryName(const std::string& name) {
+// 16 random hex digits: no other writer, nor anyone who planted a file in the
+// folder, can know a name made with them beforehand.
+std::string RandomDigits() {
     thread_local std::mt19937_64 random = [] {
         std::random_device device;
         std::seed_seq seed{device(), device(), device(), static_cast<unsigned>(::getpid())};
@@ -53,7 +53,11 @@ std::string TemporaryName(const std::string& name) {
     }();
     char digits[TemporaryDigits + 1];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
-    return name + std::string(TemporaryMark) + digits;
+    return digits;
+}
+
+std::string TemporaryName(const std::string& name) {
+    return name + std::string(TemporaryMark) + RandomDigits();
 }
 
 bool IsTemporaryName(std::string_view name) {
@@ -84,6 +88,84 @@ std::string CompactUtcStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
+}
+
+// Renames without replacing what is at the new name: 0, or the error (EEXIST
+// when the name is taken).
+int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a second name (refused when taken), then the first goes.
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0) return errno;
+    ::unlinkat(fromFolder, from, 0);
+    return 0;
+}
+
+constexpr int NumberedKeepAsideNames = 999;
+constexpr int RandomKeepAsideNames = 100;
+
+// Offers the keep-aside names of file ("state.json.corrupt-<stamp>", "…-2" …)
+// to place, which answers 0 once it used one, EEXIST for a taken one or
+// another error to stop; the name used.
+template <class Place>
+std::optional<std::string> PlaceAside(const std::string& name, Place place) {
+    const std::string base = name + ".corrupt-" + CompactUtcStamp();
+    for (int n = 1; n <= NumberedKeepAsideNames + RandomKeepAsideNames; ++n) {
+        // Past the numbered names (all taken within one second) a random one can't run out.
+        const std::string target = n == 1                        ? base
+                                   : n <= NumberedKeepAsideNames ? base + "-" + std::to_string(n)
+                                                                 : base + "-" + RandomDigits();
+        const int error = place(target);
+        if (error == 0) return target;
+        if (error != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The folder a file is in, opened to write relative to it.
+int OpenFolderOf(const fs::path& file) {
+    const fs::path parent = file.parent_path();
+    return ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Writes bytes to a temporary file of a fresh name beside file in folder,
+// flushed to the disk and closed; its name. FileWriteError when that fails
+// (nothing is left behind).
+std::string WriteTemporary(int folder, const fs::path& file, std::string_view bytes) {
+    // A fresh name, created new and never through a link: nothing planted at
+    // the name and no other writer can make us write somewhere else.
+    const std::string name = file.filename().string();
+    std::string temporary;
+    int created = -1;
+    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+        temporary = TemporaryName(name);
+        created = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (created < 0 && errno != EEXIST) Abandon(-1, {}, file, errno);
+    }
+    if (created < 0) Abandon(-1, {}, file, EEXIST);
+    Descriptor fd(created);
+
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd.get(), data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Abandon(folder, temporary, file, errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    // The data must be on the disk before a lasting name points at it.
+    if (::fdatasync(fd.get()) != 0) Abandon(folder, temporary, file, errno);
+    if (fd.Close() != 0) Abandon(folder, temporary, file, errno);
+    return temporary;
+}
+
+// The new name itself is on the disk only once the folder is; a file system
+// that can't flush a folder says EINVAL and keeps it its own way.
+bool FlushFolder(int folder) {
+    return ::fsync(folder) == 0 || errno == EINVAL;
 }
 
 }  // namespace
@@ -142,44 +224,15 @@ std::optional<std::string> ReadFile(const fs::path& file) {
 }
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
-    const fs::path parent = file.parent_path();
-    const std::string name = file.filename().string();
     // Everything happens relative to the folder, which is flushed at the end.
-    Descriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(OpenFolderOf(file));
     if (folder.get() < 0) Abandon(-1, {}, file, errno);
-
-    // A fresh name, created new and never through a link: nothing planted at
-    // the name and no other writer can make us write somewhere else.
-    std::string temporary;
-    int created = -1;
-    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        temporary = TemporaryName(name);
-        created = ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (created < 0 && errno != EEXIST) Abandon(-1, {}, file, errno);
-    }
-    if (created < 0) Abandon(-1, {}, file, EEXIST);
-    Descriptor fd(created);
-
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd.get(), data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            Abandon(folder.get(), temporary, file, errno);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    // The data must be on the disk before the new name points at it.
-    if (::fdatasync(fd.get()) != 0) Abandon(folder.get(), temporary, file, errno);
-    if (fd.Close() != 0) Abandon(folder.get(), temporary, file, errno);
+    const std::string temporary = WriteTemporary(folder.get(), file, bytes);
+    const std::string name = file.filename().string();
     if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
         Abandon(folder.get(), temporary, file, errno);
     }
-    // The new name itself is on the disk only once the folder is; a file
-    // system that can't flush a folder says EINVAL and keeps it its own way.
-    if (::fsync(folder.get()) != 0 && errno != EINVAL) throw FileWriteError(errno, "Can't save " + file.string());
+    if (!FlushFolder(folder.get())) throw FileWriteError(errno, "Can't save " + file.string());
 }
 
 void RemoveLeftoverTemporaries(const fs::path& folder) {
@@ -190,15 +243,44 @@ void RemoveLeftoverTemporaries(const fs::path& folder) {
 }
 
 std::optional<fs::path> KeepAside(const fs::path& file) {
-    const std::string base = file.string() + ".corrupt-" + CompactUtcStamp();
-    std::error_code ec;
-    for (int n = 1; n < 1000; ++n) {
-        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        if (fs::exists(target, ec)) continue;  // never replace an earlier copy
-        fs::rename(file, target, ec);
-        return ec ? std::nullopt : std::optional<fs::path>(target);
+    const auto kept = PlaceAside(file.filename().string(), [&](const std::string& name) {
+        return RenameNoReplace(AT_FDCWD, file.c_str(), AT_FDCWD, (file.parent_path() / name).c_str());
+    });
+    if (!kept) return std::nullopt;
+    return file.parent_path() / *kept;
+}
+
+std::optional<fs::path> CopyAside(const fs::path& file, std::string_view bytes) {
+    Descriptor folder(OpenFolderOf(file));
+    if (folder.get() < 0) return std::nullopt;
+    std::string temporary;
+    try {
+        temporary = WriteTemporary(folder.get(), file, bytes);
+    } catch (const FileWriteError&) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto kept = PlaceAside(file.filename().string(), [&](const std::string& name) {
+        return RenameNoReplace(folder.get(), temporary.c_str(), folder.get(), name.c_str());
+    });
+    if (!kept) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        return std::nullopt;
+    }
+    FlushFolder(folder.get());
+    return file.parent_path() / *kept;
+}
+
+bool SavedFile::Write(const fs::path& file, std::string_view bytes) {
+    try {
+        WriteFileAtomically(file, bytes);
+    } catch (const FileWriteError& error) {
+        if (_problem.empty()) Log::Warning(_what + " could not be saved (" + error.what() + "); retrying");
+        _problem = error.what();
+        return false;
+    }
+    if (!_problem.empty()) Log::Info(_what + " saved again");
+    _problem.clear();
+    return true;
 }
 
 std::string UtcTimestamp() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -46,9 +47,37 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 // process was stopped mid-write. Only for a folder no one else writes in.
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
-// Renames file to "<file>.corrupt-<UTC time>" (with "-2", "-3" … when that name
-// is taken) and returns the new path; none when it can't be renamed.
+// Renames file to the first free name of "<file>.corrupt-<UTC time>", "…-2"
+// up to "…-999", then "…-<16 random hex digits>", and returns the new path;
+// none when it can't be renamed. A name that is taken is never replaced, not
+// even one another writer takes meanwhile.
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file);
+// Writes bytes, flushed, under the first free of those names beside file (file
+// itself stays as it is) and returns that path; none when it can't be written.
+std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& file, std::string_view bytes);
+
+// A file the app replaces again and again with its latest contents (the
+// progress, the settings), and whether those reached the disk. A failed write
+// leaves the file pending until a later Write succeeds; the first failure is
+// logged as a warning ("<what> could not be saved (<reason>); retrying") and
+// the write that ends it as one info line ("<what> saved again"), not every
+// attempt in between.
+class SavedFile {
+public:
+    explicit SavedFile(std::string what) : _what(std::move(what)) {}
+
+    // WriteFileAtomically; false when it failed (never throws).
+    bool Write(const std::filesystem::path& file, std::string_view bytes);
+    bool IsPending() const { return !_problem.empty(); }
+    // The last failure's message while pending, empty otherwise.
+    const std::string& Problem() const { return _problem; }
+    // Forgets a pending failure (the file is no longer to be written).
+    void Forget() { _problem.clear(); }
+
+private:
+    std::string _what;
+    std::string _problem;
+};
 
 // Now in UTC, to the millisecond: "2026-12-23T14:20:51.411Z".
 std::string UtcTimestamp();

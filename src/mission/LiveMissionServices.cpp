@@ -148,13 +148,8 @@ void LiveMissionServices::BeginChanges() {
     DataState::BeginBatch();
 }
 
-std::optional<std::string> LiveMissionServices::EndChanges() {
-    try {
-        DataState::EndBatch();
-        return std::nullopt;
-    } catch (const SaveError& error) {
-        return std::string(error.what());
-    }
+void LiveMissionServices::EndChanges() {
+    DataState::EndBatch();
 }
 
 void LiveMissionServices::TriggerEvent(Events event) {

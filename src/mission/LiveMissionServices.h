@@ -53,7 +53,7 @@ public:
     void SetIsAdvertisingResqueTutorialShown(bool value) override;
 
     void BeginChanges() override;
-    std::optional<std::string> EndChanges() override;
+    void EndChanges() override;
 
     void TriggerEvent(Events event) override;
     void FadeToScene(SceneType scene) override;

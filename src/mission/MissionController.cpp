@@ -427,15 +427,4 @@ void MissionController::ShowRewardDeck(int count, std::function<void()> onClose)
     if (onClose) window->OnClose.Add(std::move(onClose));
 }
 
-void MissionController::ShowSaveProblem(const std::string&) {
-    engine::Text* text = saveProblemText.Get();
-    if (!text) return;
-    engine::Tweens::Kill(text);
-    text->SetText(engine::Localization::Translate("save_failed"));
-    text->SetAlpha(1);
-    engine::Sequence fade = engine::Tweens::NewSequence();
-    fade.AppendInterval(4).Append(engine::DoFade(*text, 0, 0.5f));
-    fade.SetTarget(text);
-}
-
 }  // namespace velmora

@@ -56,8 +56,6 @@ public:
     float targetSceneWidth = 1440;
     std::vector<engine::Ref<engine::Image>> fakeCards;
     engine::Ref<engine::Image> stubCard;
-    // A line that tells the player progress could not be saved.
-    engine::Ref<engine::Text> saveProblemText;
 
     MissionRules& Rules() { return _rules; }
     // The swipe card on screen, or null.
@@ -72,7 +70,6 @@ public:
     void ShowRewardBooster(const std::vector<std::string>& items, int count) override;
     void ShowRewardTwoCard(Characters first, Characters second, std::function<void()> onClose) override;
     void ShowRewardDeck(int count, std::function<void()> onClose) override;
-    void ShowSaveProblem(const std::string& reason) override;
 
     void ShowNextCard();
     engine::Routine ShowNextCardDelayed();

@@ -19,7 +19,7 @@ public:
         if (_rules._changeDepth++ == 0) _rules._services.BeginChanges();
     }
     ~ChangeScope() {
-        if (--_rules._changeDepth == 0) _rules.EndChanges();
+        if (--_rules._changeDepth == 0) _rules._services.EndChanges();
     }
     ChangeScope(const ChangeScope&) = delete;
     ChangeScope& operator=(const ChangeScope&) = delete;
@@ -90,18 +90,6 @@ void MissionRules::ContentError(const std::string& text) const {
     std::string where = _currentMission ? "mission " + _currentMission->name : std::string("mission");
     if (_currentCard) where += ", card " + _currentCard->name;
     engine::Log::Error("Content error (" + where + "): " + text);
-}
-
-void MissionRules::EndChanges() {
-    if (auto problem = _services.EndChanges()) {
-        engine::Log::Error("Progress could not be saved: " + *problem);
-        if (!_saveProblemShown) {
-            _saveProblemShown = true;
-            _screen.ShowSaveProblem(*problem);
-        }
-    } else {
-        _saveProblemShown = false;
-    }
 }
 
 void MissionRules::BeginMission(Mission& mission) {

@@ -129,7 +129,6 @@ private:
     void OfferRewardAdCard();
     bool OfferResqueAdCard();
     void ShowRewarded();
-    void EndChanges();
 
     MissionServices& _services;
     MissionScreen& _screen;
@@ -153,7 +152,6 @@ private:
     bool _ended = false;
     bool _waitingForAd = false;  // this mission asked for the video that is showing
     int _changeDepth = 0;
-    bool _saveProblemShown = false;
 };
 
 }  // namespace velmora

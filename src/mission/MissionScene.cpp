@@ -151,15 +151,6 @@ void BuildMissionScene() {
                   .Owner(),
               Localization::Translate("mission_shop"), 40, TextAnchor::MiddleCenter, ui::kButtonInk);
 
-    // Said just above the booster panel when progress could not be saved.
-    RectTransform& saveLine = CreateUIObject("SaveProblem", root);
-    saveLine.SetAnchors({0.5f, 0}, {0.5f, 0});
-    saveLine.SetPivot({0.5f, 0});
-    saveLine.SetSizeDelta({1000, 90});
-    saveLine.SetAnchoredPosition({0, 300});
-    Text& saveProblem = ui::Label(saveLine.Owner(), "", 34, TextAnchor::MiddleCenter, ui::kError);
-    saveProblem.SetAlpha(0);
-
     // Windows opened from the mission go here, above the HUD.
     Canvas& windows = ui::ScreenCanvas("WindowsCanvas", 10);
     windows.Owner().SetActive(false);
@@ -192,7 +183,6 @@ void BuildMissionScene() {
     controller.targetSceneWidth = settings.targetSceneWidth;
     controller.fakeCards = std::move(fakeCards);
     controller.stubCard = Ref<Image>(&stub);
-    controller.saveProblemText = Ref<Text>(&saveProblem);
     Ref<MissionController> opener(&controller);
     controller.Owner().AddComponent<MissionNarrator>().controller = opener;
     shopButton.onClick.Add([opener] {

@@ -1,7 +1,7 @@
 #pragma once
 // What the mission rules ask of the screen: the next card, the score bar, the
-// deal animation, the booster panel, the tutorial hand, the reward window and
-// a word to the player when progress could not be saved. The mission scene's
+// deal animation, the booster panel, the tutorial hand and the reward window.
+// The mission scene's
 // controller implements it; NullMissionScreen stands in where there is no
 // screen (tests, benchmarks, the simulator).
 
@@ -33,9 +33,6 @@ public:
     virtual void ShowRewardBooster(const std::vector<std::string>& items, int count) = 0;
     virtual void ShowRewardTwoCard(Characters first, Characters second, std::function<void()> onClose) = 0;
     virtual void ShowRewardDeck(int count, std::function<void()> onClose) = 0;
-
-    // Progress could not be saved (told once until a save succeeds again).
-    virtual void ShowSaveProblem(const std::string& reason) = 0;
 };
 
 // No screen: the next card is taken at once, reward windows are claimed at once.
@@ -56,7 +53,6 @@ public:
     void ShowRewardDeck(int, std::function<void()> onClose) override {
         if (onClose) onClose();
     }
-    void ShowSaveProblem(const std::string&) override {}
 };
 
 }  // namespace velmora

@@ -63,10 +63,9 @@ public:
     virtual void SetIsAdvertisingResqueTutorialShown(bool value) = 0;
 
     // Progress changes between BeginChanges and EndChanges reach the disk in
-    // one save at the end. EndChanges returns the reason when that save failed
-    // (the changes stay in memory and go with the next save).
+    // one save at the end (a failed one stays pending and is retried by the store).
     virtual void BeginChanges() {}
-    virtual std::optional<std::string> EndChanges() { return std::nullopt; }
+    virtual void EndChanges() {}
 
     // The app frame.
     virtual void TriggerEvent(Events event) = 0;

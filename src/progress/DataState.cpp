@@ -25,10 +25,11 @@ struct StoreState {
     std::string buffer;                               // the file text, kept between saves for its capacity
     std::unordered_set<std::string> reportedMissing;  // stored ids the catalog lacks, logged once
     int batchDepth = 0;
-    bool savePending = false;  // a save was asked for inside the batch
+    bool batchSaveAsked = false;  // a save was asked for inside the batch
     bool savingEnabled = true;
     bool loaded = false;
     std::uint64_t writes = 0;
+    engine::SavedFile file{"Progress"};
 };
 
 StoreState& State() {
@@ -94,39 +95,9 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
 // Moves an unreadable file out of the way without losing a byte of it.
 std::optional<fs::path> KeepAsideCopy(const fs::path& file, const std::optional<std::string>& bytes) {
     if (auto kept = engine::KeepAside(file)) return kept;
-    if (!bytes) return std::nullopt;
     // Renaming failed (an odd file system): leave the original and write a copy.
-    fs::path copy = file;
-    copy += ".corrupt-copy";
-    try {
-        engine::WriteFileAtomically(copy, *bytes);
-        return copy;
-    } catch (const SaveError&) {
-        return std::nullopt;
-    }
-}
-
-// Writes a copy of a file that is read but partly repaired, under the name a
-// damaged one is kept as; the file itself stays until the repaired record replaces it.
-std::optional<fs::path> CopyAside(const fs::path& file, const std::string& bytes) {
-    // "2026-12-23T14:20:51.411Z" -> "20261223T142051Z"
-    std::string stamp = engine::UtcTimestamp();
-    stamp.erase(stamp.find('.'), 4);
-    std::erase(stamp, '-');
-    std::erase(stamp, ':');
-    const std::string base = file.string() + ".corrupt-" + stamp;
-    std::error_code ec;
-    for (int n = 1; n < 1000; ++n) {
-        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        if (fs::exists(target, ec)) continue;  // never replace an earlier copy
-        try {
-            engine::WriteFileAtomically(target, bytes);
-            return target;
-        } catch (const SaveError&) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
+    if (!bytes) return std::nullopt;
+    return engine::CopyAside(file, *bytes);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -185,7 +156,7 @@ void DataState::Load() {
     }
     if (problems.empty()) return;
     // The members that read stay; the original goes to a copy and the repaired record replaces it.
-    if (auto copy = CopyAside(file, *bytes)) {
+    if (auto copy = engine::CopyAside(file, *bytes)) {
         engine::Log::Error("The progress file is partly damaged (" + Joined(problems) +
                            "); those members start fresh, the original is kept as " + copy->string());
         Save();
@@ -210,14 +181,23 @@ bool DataState::IsLoaded() {
 void DataState::Save() {
     auto& state = State();
     if (state.batchDepth > 0) {
-        state.savePending = true;
+        state.batchSaveAsked = true;
         return;
     }
     if (!state.savingEnabled) return;
     state.buffer.clear();
     WriteProgressJson(state.data, state.buffer);
     ++state.writes;
-    engine::WriteFileAtomically(Path(), state.buffer);
+    state.file.Write(Path(), state.buffer);
+}
+
+bool DataState::IsSavePending() {
+    const auto& state = State();
+    return state.savingEnabled && state.file.IsPending();
+}
+
+const std::string& DataState::SaveProblem() {
+    return State().file.Problem();
 }
 
 void DataState::BeginBatch() {
@@ -226,8 +206,8 @@ void DataState::BeginBatch() {
 
 void DataState::EndBatch() {
     auto& state = State();
-    if (state.batchDepth == 0 || --state.batchDepth > 0 || !state.savePending) return;
-    state.savePending = false;
+    if (state.batchDepth == 0 || --state.batchDepth > 0 || !state.batchSaveAsked) return;
+    state.batchSaveAsked = false;
     Save();
 }
 
@@ -398,10 +378,11 @@ void DataState::Reset() {
     state.buffer.clear();
     state.reportedMissing.clear();
     state.batchDepth = 0;
-    state.savePending = false;
+    state.batchSaveAsked = false;
     state.savingEnabled = true;
     state.loaded = false;
     state.writes = 0;
+    state.file.Forget();
 }
 
 }  // namespace velmora

@@ -11,9 +11,12 @@
 // loss, the Oracle it takes and the rescue counter survive a kill; a stone
 // spent during a mission still waits for the next save.
 //
-// A save replaces the file atomically; a failed save throws SaveError and the
-// record keeps the change. A file that is no record at all is kept aside as
-// "state.json.corrupt-<UTC time>" and the game starts fresh, as on a first run;
+// A save replaces the file atomically. A failed one never throws: the record
+// keeps the change and the save stays pending (IsSavePending) until a later
+// save succeeds; the first failure and the recovery are logged once each (the
+// app's SaveService retries a pending save every few seconds). A file that is
+// no record at all is kept aside as "state.json.corrupt-<UTC time>" and the
+// game starts fresh, as on a first run;
 // in one with members of the wrong type only those start fresh: the original
 // is copied to that name and the repaired record saved.
 // Main thread only; Load after the catalog is live (a fresh record needs the
@@ -34,9 +37,6 @@
 #include "progress/DataProgress.h"
 
 namespace velmora {
-
-// A save that did not reach the disk (the operating system's message in what()).
-using SaveError = engine::FileWriteError;
 
 // The progress file is there but could not be read this time (no descriptor
 // left, no permission, a disk error): what() ends with the system's message.
@@ -64,12 +64,16 @@ public:
     // A fresh record holding the deck "start" (catalog order) as general deck; saves.
     static void Init();
     // Writes the whole record to Path (held back inside a batch; nothing while
-    // saving is off).
+    // saving is off). When the write fails the save stays pending.
     static void Save();
+    // The last save did not reach the disk; the record holds what it lacks.
+    static bool IsSavePending();
+    // Why, as the system said it ("Can't save …/state.json: Is a directory");
+    // empty when no save is pending.
+    static const std::string& SaveProblem();
 
     // Saves asked for between BeginBatch and EndBatch are held back; the
-    // outermost EndBatch writes once when any was asked for, throwing SaveError
-    // when that fails (the record keeps every change; the next save retries).
+    // outermost EndBatch writes once when any was asked for.
     static void BeginBatch();
     static void EndBatch();
     // Off, saves write nothing: benchmarks and simulations that only need the

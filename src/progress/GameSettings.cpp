@@ -33,6 +33,7 @@ struct SettingsState {
     Json unknown = Json::object();  // members of a newer game, written back untouched
     std::uint64_t generation = 0;
     std::uint64_t writes = 0;
+    engine::SavedFile file{"Settings"};
 };
 
 SettingsState& State() {
@@ -92,15 +93,10 @@ std::string Text(const SettingsState& state) {
 void Write() {
     auto& state = State();
     if (!state.writable) return;
-    try {
-        std::error_code ec;
-        fs::create_directories(fs::path(GameSettings::Path()).parent_path(), ec);
-        engine::WriteFileAtomically(GameSettings::Path(), Text(state));
-        ++state.writes;
-    } catch (const engine::FileWriteError& error) {
-        // The setting holds for this run; the next change tries again.
-        engine::Log::Warning(std::string("Settings not saved: ") + error.what());
-    }
+    std::error_code ec;
+    fs::create_directories(fs::path(GameSettings::Path()).parent_path(), ec);
+    // A failed write leaves the settings pending: the next change or retry writes them.
+    if (state.file.Write(GameSettings::Path(), Text(state))) ++state.writes;
 }
 
 SettingsState& Loaded() {
@@ -130,6 +126,7 @@ void GameSettings::Load() {
     auto& state = State();
     state.loaded = true;
     state.writable = true;
+    state.file.Forget();
     state.values = Values{};
     state.unknown = Json::object();
     ++state.generation;
@@ -215,6 +212,13 @@ std::uint64_t GameSettings::WriteCount() {
 bool GameSettings::IsWritable() {
     return Loaded().writable;
 }
+bool GameSettings::IsSavePending() {
+    const auto& state = State();
+    return state.writable && state.file.IsPending();
+}
+void GameSettings::Save() {
+    if (State().loaded) Write();
+}
 
 void GameSettings::Reset() {
     auto& state = State();
@@ -224,6 +228,7 @@ void GameSettings::Reset() {
     state.values = Values{};
     state.unknown = Json::object();
     state.writes = 0;
+    state.file.Forget();
     ++state.generation;
 }
 

@@ -12,9 +12,10 @@
 // left as it is, the defaults are used and this run writes nothing there.
 // Members the game does not know are kept when the file is written again.
 //
-// Every change is written at once, atomically; a failed write is logged and the
-// change stays in memory. Generation moves on with every change, so the layers
-// above (sound, music, the window, speech) can notice one. Main thread only.
+// Every change is written at once, atomically; a failed write keeps the change
+// in memory and leaves the file pending (IsSavePending) until the next change
+// or a retry (Save) writes it, logged once when it fails and once when it lands. Generation moves on with every change,
+// so the layers above (sound, music, the window, speech) can notice one. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     static std::uint64_t WriteCount();
     // Whether this run may write the file (false after a file that couldn't be read).
     static bool IsWritable();
+    // The last write failed and the settings in memory are not on the disk yet.
+    static bool IsSavePending();
+    // Writes the settings as they are now (after a Load; nothing when not writable).
+    static void Save();
 
     // Forgets the path and the settings: the next use reads afresh (tests).
     static void Reset();

@@ -36,6 +36,7 @@
 #include "startup/InterfaceTerms.h"
 #include "startup/LocalizationSettings.h"
 #include "startup/Preloader.h"
+#include "startup/SaveService.h"
 #include "startup/SettingsService.h"
 
 namespace velmora {
@@ -77,6 +78,7 @@ void BuildServices() {
     changer.musicState = Ref<MusicState>(&music);
     // After the sound and the music exist: it switches them as the settings say.
     CreateObject("Settings").AddComponent<SettingsService>();
+    CreateObject("SaveService").AddComponent<SaveService>();
 
     if (LaunchOptions::Current().dev) {
         CreateObject("ContentReloader").AddComponent<ContentReloader>().assetsToWatch = Assets::Root();
@@ -215,6 +217,7 @@ void RegisterGameScenes(Engine& engine) {
     RegisterMissionScriptCommands();
     RegisterCastleScriptCommands();
     RegisterReloadScriptCommands();
+    RegisterSaveScriptCommands();
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });

@@ -151,12 +151,7 @@ std::vector<engine::SystemLanguage> SettingsService::Languages() const {
 void SettingsService::ApplyLanguage(engine::SystemLanguage language) {
     const LocalizationSettings* settings = _localization.Get();
     if (!settings || !settings->IsLanguageAvailable(language)) return;
-    try {
-        DataState::SetLanguage(language);
-    } catch (const SaveError& error) {
-        // It holds for this run; the next save of the progress writes it.
-        engine::Log::Warning(std::string("The language is not saved yet: ") + error.what());
-    }
+    DataState::SetLanguage(language);
 
     const std::string before = engine::Localization::CurrentLanguage();
     const std::string after(engine::SystemLanguageName(language));

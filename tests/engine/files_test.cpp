@@ -1,7 +1,11 @@
 #include "engine/Files.h"
 
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -130,6 +134,53 @@ TEST(ScratchFolder, EachIsFreshAndGoesWithItsContents) {
         unsetenv("TMPDIR");
     else
         setenv("TMPDIR", saved.c_str(), 1);
+}
+
+// Takes every numbered keep-aside name of file for this second and the next
+// (a test may cross a second) with the text "earlier".
+void TakeEveryNumberedName(const TempDir& dir, const std::string& file) {
+    for (std::time_t second = std::time(nullptr), last = second + 1; second <= last; ++second) {
+        std::tm utc{};
+        gmtime_r(&second, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+        const std::string base = file + ".corrupt-" + stamp;
+        for (int n = 1; n <= 999; ++n) dir.Write(n == 1 ? base : base + "-" + std::to_string(n), "earlier");
+    }
+}
+
+TEST(KeepAside, NeverReplacesAnEarlierCopyNorRunsOutOfNames) {
+    struct Case {
+        const char* what;
+        std::function<std::optional<fs::path>(const fs::path& file, const std::string& bytes)> keep;
+        bool originalStays;
+    };
+    const Case cases[] = {
+        {"renamed", [](const fs::path& file, const std::string&) { return KeepAside(file); }, false},
+        {"copied", [](const fs::path& file, const std::string& bytes) { return CopyAside(file, bytes); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TakeEveryNumberedName(dir, "state.json");
+        std::vector<fs::path> kept;
+        for (const char* bytes : {"damaged once", "damaged twice"}) {
+            const fs::path file = dir.Write("state.json", bytes);
+            auto aside = c.keep(file, bytes);
+            ASSERT_TRUE(aside) << "a name is always free";
+            EXPECT_EQ(aside->parent_path(), dir.path());
+            EXPECT_EQ(ReadText(*aside), bytes);
+            EXPECT_EQ(fs::exists(file), c.originalStays);
+            kept.push_back(*aside);
+        }
+        EXPECT_EQ(ReadText(kept[0]), "damaged once") << "the second did not replace the first";
+        int earlier = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (ReadText(entry.path()) == "earlier") ++earlier;
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        }
+        EXPECT_EQ(earlier, 2 * 999);
+    }
 }
 
 TEST(DataFolderLock, OneHolderAtATimeAndLeftoversOfAStoppedWriteGo) {

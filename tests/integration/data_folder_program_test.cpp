@@ -61,6 +61,51 @@ TEST_F(DataFolderProgramTest, ASecondCopyOnTheSameDataFolderIsRefused) {
     EXPECT_NO_THROW(nlohmann::json::parse(ReadText(Data() / "state.json")));
 }
 
+TEST_F(DataFolderProgramTest, AWinThatCantBeSavedIsRetriedWithANoticeUntilItLands) {
+    // The script waits for this test to break the progress file's place (a
+    // folder there: even root can't replace it) and to mend it.
+    const fs::path signals = folder.path();
+    const fs::path script = folder.Write(
+        "script.txt",
+        "wait 2\nexpect-scene MissionScene\nexpect-save-notice hidden\nscreenshot " + (signals / "ready.png").string() +
+            "\nwait-file " + (signals / "broken").string() +
+            "\nclick debug/win\nwait 2\nexpect-save-notice shown\n"
+            "expect-text SaveNotice \"Progress not saved yet — retrying\"\nscreenshot " +
+            (signals / "reward.png").string() +
+            "\nclick ClaimButton\nwait 3\nexpect-scene CastleScene\nexpect-save-notice shown\nscreenshot " +
+            (signals / "castle.png").string() + "\nwait-file " + (signals / "mended").string() +
+            "\nexpect-save-notice hidden 10\nquit\n");
+    BackgroundVelmora game(Arguments({"--dev", "--script", script.string()}), {"LANG=en_US.UTF-8"});
+    const auto waitFor = [&](const fs::path& file) {
+        const auto end = std::chrono::steady_clock::now() + kTimeLimit;
+        while (!fs::exists(file)) {
+            if (!game.Running() || std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    };
+    const fs::path progress = Data() / "state.json";
+    ASSERT_TRUE(waitFor(signals / "ready.png")) << ReadText(Data() / "velmora.log");
+    fs::remove(progress);
+    fs::create_directory(progress);
+    folder.Write("broken", "");
+    ASSERT_TRUE(waitFor(signals / "castle.png")) << ReadText(Data() / "velmora.log");
+    fs::remove(progress);
+    folder.Write("mended", "");
+    EXPECT_EQ(game.Wait(kTimeLimit), 0) << ReadText(Data() / "velmora.log");
+
+    const auto saved = nlohmann::json::parse(ReadText(progress));
+    EXPECT_TRUE(saved["missions"]["k1m0p"]["isCompleted"].get<bool>()) << saved.dump();
+    const std::string log = ReadText(Data() / "velmora.log");
+    const auto count = [&](const std::string& text) {
+        int found = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Progress could not be saved"), 1) << log;
+    EXPECT_EQ(count("Progress saved again"), 1) << log;
+}
+
 TEST_F(DataFolderProgramTest, ARefusedCopyWritesNothingButItsLogLine) {
     fs::create_directories(Data());
     auto held = engine::DataFolderLock::TryAcquire(Data() / "velmora.lock");

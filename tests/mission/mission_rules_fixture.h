@@ -161,7 +161,6 @@ public:
     MissionRules* rules = nullptr;
     std::vector<std::string> calls;
     std::function<void()> rewardClose;
-    std::vector<std::string> saveProblems;
 
     void SetNextCard(bool hasRemoteRedirect) override {
         calls.push_back(hasRemoteRedirect ? "SetNextCard delayed" : "SetNextCard");
@@ -184,7 +183,6 @@ public:
         calls.push_back("Reward deck x" + std::to_string(count));
         rewardClose = std::move(onClose);
     }
-    void ShowSaveProblem(const std::string& reason) override { saveProblems.push_back(reason); }
 };
 
 class MissionRulesTest : public ::testing::Test {

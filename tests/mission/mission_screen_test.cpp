@@ -3,6 +3,7 @@
 // tutorial hand, the advertisement preload and what the narrator reads aloud.
 // Simulated frames of 1/60 s.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -172,6 +173,22 @@ TEST_F(MissionScreenTest, TheFirstCardComesAfterASecondWithItsSpeechAndTitle) {
     EXPECT_EQ(audio.OneShots(),
               (std::vector<std::string>{"CardDistribute", "CardDistribute", "CardDistribute", "CardRotate"}))
         << "three card backs dealt, then the card";
+}
+
+TEST_F(MissionScreenTest, ASaveThatFailsAsACharacterFirstAppearsStillShowsTheWholeCard) {
+    // A folder where the progress file goes: meeting the goblin can't be saved.
+    std::filesystem::remove(dir / "state.json");
+    std::filesystem::create_directory(dir / "state.json");
+    Begin("m1");
+    Frames(120);
+    ASSERT_EQ(CardOnScreen(), "m1_a");
+    EXPECT_TRUE(DataState::characters().contains(Characters::goblin)) << "met, in memory";
+    EXPECT_TRUE(DataState::IsSavePending());
+    EXPECT_EQ(TextNamed("CardDescription").text(), "Speech of m1_a");
+    EXPECT_EQ(TextNamed("MissionTitle").text(), "Dawn");
+    EXPECT_EQ(audio.OneShots().back(), "CardRotate");
+    SwipeCard* card = controller->CurrentSwipeCard();
+    EXPECT_TRUE(card->onBeginDrag && card->onEndDrag && card->acceptKeys) << "the card takes drags and keys";
 }
 
 TEST_F(MissionScreenTest, TheSpeechFadesOutAndTheNextOneFadesIn) {

@@ -1,4 +1,6 @@
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +177,26 @@ TEST_F(DamagedFileTest, EarlierKeptCopiesAreNeverReplaced) {
     for (const auto& file : kept) contents.push_back(testing_support::ReadText(file));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(DamagedFileTest, CopiesAreNotReplacedWhenEveryNumberedNameOfTheSecondIsTaken) {
+    // Taken for this second and the next: the test may cross a second.
+    for (std::time_t second = std::time(nullptr), last = second + 1; second <= last; ++second) {
+        std::tm utc{};
+        gmtime_r(&second, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+        const std::string base = std::string("state.json.corrupt-") + stamp;
+        for (int n = 1; n <= 999; ++n) dir.Write(n == 1 ? base : base + "-" + std::to_string(n), "earlier");
+    }
+    for (const char* bytes : {"first", "second"}) {
+        DataState::Reset();
+        dir.Write("state.json", bytes);
+        DataState::Load();
+    }
+    std::map<std::string, int> contents;
+    for (const auto& file : KeptAside()) ++contents[testing_support::ReadText(file)];
+    EXPECT_EQ(contents, (std::map<std::string, int>{{"earlier", 2 * 999}, {"first", 1}, {"second", 1}}));
 }
 
 TEST_F(DamagedFileTest, KeptNameCarriesTheUtcTime) {

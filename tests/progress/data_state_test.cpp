@@ -265,7 +265,7 @@ TEST_F(DataStateTest, CountersAndFlagsSaveOnEveryWrite) {
     EXPECT_TRUE(DataState::IsAdvertisingResqueTutorialShown());
 }
 
-TEST_F(DataStateTest, FailedSaveRaisesTheSystemMessageAndKeepsTheOldFile) {
+TEST_F(DataStateTest, FailedSaveKeepsTheOldFileAndStaysPendingWithTheSystemMessage) {
     DataState::Load();
     const std::string before = FileText();
     // Room for one more open file, the folder: the temporary file can't be created.
@@ -277,26 +277,18 @@ TEST_F(DataStateTest, FailedSaveRaisesTheSystemMessageAndKeepsTheOldFile) {
     struct rlimit few = old;
     few.rlim_cur = static_cast<rlim_t>(next) + 1;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
-    std::string message;
-    std::error_code code;
-    bool failed = false;
-    try {
-        DataState::SetAdvertisingRewardSwipesCount(7);
-    } catch (const SaveError& error) {
-        // The limit goes first: the sanitizers need a descriptor to look at the error.
-        setrlimit(RLIMIT_NOFILE, &old);
-        failed = true;
-        message = error.what();
-        code = error.code();
-    }
-    if (!failed) setrlimit(RLIMIT_NOFILE, &old);
-    EXPECT_NE(message.find("Too many open files"), std::string::npos) << message;
-    EXPECT_EQ(code, std::errc::too_many_files_open);
+    DataState::SetAdvertisingRewardSwipesCount(7);
+    // The limit goes first: the sanitizers need a descriptor to look at the error.
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(DataState::IsSavePending());
+    EXPECT_NE(DataState::SaveProblem().find("Too many open files"), std::string::npos) << DataState::SaveProblem();
     EXPECT_EQ(DataState::AdvertisingRewardSwipesCount(), 7) << "the record keeps the change";
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"state.json"});
     DataState::Save();
     EXPECT_EQ(Saved().advertisingRewardSwipesCount, 7);
+    EXPECT_FALSE(DataState::IsSavePending());
+    EXPECT_EQ(DataState::SaveProblem(), "");
 }
 
 TEST_F(DataStateTest, SaveThatRunsOutOfSpaceLeavesNoHalfFile) {
@@ -311,16 +303,11 @@ TEST_F(DataStateTest, SaveThatRunsOutOfSpaceLeavesNoHalfFile) {
     struct rlimit small = old;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    try {
-        DataState::Save();
-    } catch (const SaveError& error) {
-        message = error.what();
-    }
+    DataState::Save();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+    EXPECT_NE(DataState::SaveProblem().find("File too large"), std::string::npos) << DataState::SaveProblem();
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"state.json"});
     EXPECT_EQ(DataState::Data().cards.size(), 203u);

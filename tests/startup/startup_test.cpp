@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Localization.h"
+#include "engine/Log.h"
 #include "engine/Text.h"
 #include "platform/standins/AdsSdk.h"
 #include "platform/standins/AppMetricsSdk.h"
@@ -21,9 +26,11 @@
 #include "platform/standins/NotificationSdk.h"
 #include "platform/standins/SocialEventsSdk.h"
 #include "progress/DataState.h"
+#include "progress/GameSettings.h"
 #include "rules/GameManager.h"
 #include "startup/GameScenes.h"
 #include "startup/Preloader.h"
+#include "startup/SaveService.h"
 #include "startup/platform_sdks.h"
 #include "support/TempDir.h"
 
@@ -92,6 +99,94 @@ TEST_F(StartupTest, AfterTheFirstMissionIsWonTheCastleOpensDirectly) {
     second.Frames(2);
     EXPECT_EQ(second.Scene(), "CastleScene") << "no fade: loaded in the frame the preloader starts";
     EXPECT_TRUE(SceneChanger::PendingSceneName().empty());
+}
+
+TEST_F(StartupTest, SavesThatFailAreRetriedUntilTheyLandWithANoticeMeanwhile) {
+    namespace fs = std::filesystem;
+    // Root ignores a read-only folder: these make every write there fail for anyone.
+    const auto foldersAtTheFiles = [](const fs::path& folder, bool broken) {
+        for (const char* name : {"state.json", "settings.json"}) {
+            fs::remove_all(folder / name);
+            if (broken) fs::create_directory(folder / name);
+        }
+    };
+    const auto fileAtTheDataFolder = [](const fs::path& folder, bool broken) {
+        fs::path away = folder;
+        away += ".away";
+        if (broken) {
+            fs::rename(folder, away);
+            std::ofstream(folder) << "not a folder";
+        } else {
+            fs::remove(folder);
+            fs::rename(away, folder);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&, bool)> breakOrMend;
+        SystemLanguage language;
+        const char* progressNotice;
+        const char* settingsNotice;
+    };
+    const Case cases[] = {
+        {"folders at the progress and settings files", foldersAtTheFiles, SystemLanguage::English,
+         "Progress not saved yet — retrying", "Settings not saved yet — retrying"},
+        {"a file at the data folder", fileAtTheDataFolder, SystemLanguage::Russian,
+         "Прогресс ещё не сохранён — повторяю", "Настройки ещё не сохранены — повторяю"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = data / c.what;
+        fs::create_directories(folder);
+        GameSettings::Reset();
+        Launch launch(folder, c.language);
+        launch.Frames(2);
+        ASSERT_NE(GameManager::currentMission, nullptr);
+        const std::string missionId = GameManager::currentMission->name;
+        auto notice = [&] {
+            SaveService* service = SaveService::Instance();
+            engine::SceneObject* text = launch.engine->FindObject("SaveNotice");
+            if (!service || !text || !service->IsNoticeShown()) return std::string("(hidden)");
+            return text->GetComponent<engine::Text>()->text();
+        };
+        EXPECT_EQ(notice(), "(hidden)");
+
+        engine::Log::Capture log;
+        c.breakOrMend(folder, true);
+        GameSettings::SetMusic(false);
+        launch.Frames(1);
+        EXPECT_EQ(notice(), c.settingsNotice);
+        GameManager::WinMission(*GameManager::currentMission);
+        launch.Frames(1);
+        EXPECT_EQ(notice(), c.progressNotice) << "the progress says so first";
+        launch.Frames(60 * 10);  // three retries that fail too
+        EXPECT_EQ(notice(), c.progressNotice) << "it lasts";
+
+        c.breakOrMend(folder, false);
+        launch.Frames(60 * 2);
+        EXPECT_FALSE(fs::exists(folder / "state.json") &&
+                     ParseProgressJson(testing_support::ReadText(folder / "state.json")).missions.contains(missionId))
+            << "not before the next retry";
+        launch.Frames(60 * 2);
+        const DataProgress saved = ParseProgressJson(testing_support::ReadText(folder / "state.json"));
+        ASSERT_TRUE(saved.missions.contains(missionId));
+        EXPECT_TRUE(saved.missions.at(missionId).isCompleted) << "the win reached the file";
+        EXPECT_NE(testing_support::ReadText(folder / "settings.json").find("\"music\": false"), std::string::npos);
+        EXPECT_EQ(notice(), "(hidden)");
+
+        // One line when each starts failing and one when it lands.
+        std::map<std::string, int> lines;
+        for (const auto& line : log.Lines()) {
+            for (const char* what : {"Progress could not be saved", "Settings could not be saved",
+                                     "Progress saved again", "Settings saved again"}) {
+                if (line.text.starts_with(what)) ++lines[what];
+            }
+        }
+        EXPECT_EQ(lines, (std::map<std::string, int>{{"Progress could not be saved", 1},
+                                                     {"Progress saved again", 1},
+                                                     {"Settings could not be saved", 1},
+                                                     {"Settings saved again", 1}}));
+    }
 }
 
 TEST_F(StartupTest, TheStoredLanguageWinsOverANewDeviceLanguage) {
