@@ -336,7 +336,8 @@ protected:
         Push(Under(card, "ChoiceRightText"), choices);
         Push(TextAt("CardDescription"), descriptions);
         Push(TextAt("MissionTitle"), titles);
-        Push(TextAt("SaveProblem"), Terms({"save_failed"}));
+        // The notice of a save that waits for its retry, kept over every scene.
+        Push(TextAt("SaveNotice"), Terms({"save_pending", "settings_save_pending"}));
         Back();  // the mission's exit dialog
         CheckScene();
         CheckEveryTermWasShown();
