@@ -90,6 +90,7 @@ TEST_F(CastleTest, ABuildingFinishedOutOfSightIsBroughtIntoViewBeforeItsReveal) 
     // A touch takes the camera over from the glide.
     BuildingController::Unfinished = {BuildingType::Tavern};
     Enter();
+    view = engine::Camera::main();  // the scene was loaded again
     Frames(10);
     Press({540, 1000});
     const float held = view->Owner().WorldPosition().x;
