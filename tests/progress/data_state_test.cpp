@@ -268,20 +268,20 @@ TEST_F(DataStateTest, CountersAndFlagsSaveOnEveryWrite) {
 TEST_F(DataStateTest, FailedSaveKeepsTheOldFileAndStaysPendingWithTheSystemMessage) {
     DataState::Load();
     const std::string before = FileText();
-    // Room for one more open file, the folder: the temporary file can't be created.
+    // No byte may be written: the temporary file stays empty and is never renamed.
+    // (A descriptor limit would do as well, but the sanitizers need descriptors
+    // to look at the error the save catches.)
     struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-    const int next = open("/dev/null", O_RDONLY);
-    ASSERT_GE(next, 0);
-    close(next);
-    struct rlimit few = old;
-    few.rlim_cur = static_cast<rlim_t>(next) + 1;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     DataState::SetAdvertisingRewardSwipesCount(7);
-    // The limit goes first: the sanitizers need a descriptor to look at the error.
-    setrlimit(RLIMIT_NOFILE, &old);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(DataState::IsSavePending());
-    EXPECT_NE(DataState::SaveProblem().find("Too many open files"), std::string::npos) << DataState::SaveProblem();
+    EXPECT_NE(DataState::SaveProblem().find("File too large"), std::string::npos) << DataState::SaveProblem();
     EXPECT_EQ(DataState::AdvertisingRewardSwipesCount(), 7) << "the record keeps the change";
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"state.json"});
