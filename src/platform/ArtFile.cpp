@@ -53,9 +53,8 @@ std::optional<ArtFileProblem> PngProblem(std::string_view head) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<ArtFileProblem> InspectArtFile(const std::filesystem::path& file) {
+// The file's first bytes, or its problem when it can't be read or is too large.
+std::optional<ArtFileProblem> ReadHead(const std::filesystem::path& file, std::string& head) {
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
@@ -64,13 +63,36 @@ std::optional<ArtFileProblem> InspectArtFile(const std::filesystem::path& file) 
         return ArtFileProblem{Kind::oversized, "the file is " + Megabytes(bytes) + "; art files may be at most " +
                                                    Megabytes(MaxArtFileBytes)};
     }
-    std::string head(SvgHeadBytes, '\0');
+    head.assign(SvgHeadBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
+    return std::nullopt;
+}
+
+std::optional<ArtFileProblem> HeadProblem(const std::filesystem::path& file, std::string_view head) {
     const auto extension = file.extension();
     if (extension == ".svg") return SvgProblem(head);
     if (extension == ".png") return PngProblem(head);
     return ArtFileProblem{Kind::wrongKind, "not an art file: the game draws .svg and .png images"};
+}
+
+}  // namespace
+
+std::optional<ArtFileProblem> InspectArtFile(const std::filesystem::path& file) {
+    std::string head;
+    if (auto problem = ReadHead(file, head)) return problem;
+    return HeadProblem(file, head);
+}
+
+std::optional<ArtSize> ArtFileSize(const std::filesystem::path& file) {
+    std::string head;
+    if (ReadHead(file, head) || HeadProblem(file, head)) return std::nullopt;
+    if (file.extension() == ".png") {
+        return ArtSize{static_cast<int>(BigEndian(head, 16)), static_cast<int>(BigEndian(head, 20))};
+    }
+    auto svg = DeclaredSvgSize(head);
+    if (!svg) return std::nullopt;
+    return ArtSize{svg->width, svg->height};
 }
 
 }  // namespace velmora

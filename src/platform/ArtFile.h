@@ -25,4 +25,14 @@ struct ArtFileProblem {
 // Why the file (.svg or .png) can't be drawn; none when it can be handed to the decoder.
 std::optional<ArtFileProblem> InspectArtFile(const std::filesystem::path& file);
 
+struct ArtSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ArtSize&) const = default;
+};
+
+// The picture's own size in pixels, read from its head without decoding it
+// (an SVG's declared size, a PNG's header); none for a file the game refuses.
+std::optional<ArtSize> ArtFileSize(const std::filesystem::path& file);
+
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "platform/SpriteCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <SDL_image.h>
@@ -77,7 +78,13 @@ int SpriteCache::SizeBucket(float drawnPixels) {
     return static_cast<int>(std::lround(size));
 }
 
-SDL_Surface* SpriteCache::Decode(const engine::Sprite& sprite, int bucket) {
+SDL_Surface* SpriteCache::Decode(const engine::Sprite& sprite, int bucket, std::string& error) {
+    // Judged before the decoder sees it: a huge or hostile file must not reach it.
+    if (auto problem = InspectArtFile(sprite.file)) {
+        error = problem->message;
+        return nullptr;
+    }
+    bucket = std::clamp(bucket, 1, MaxArtPixels);
     EnsureImage();
     SDL_Surface* raw = nullptr;
     if (sprite.isVector) {
@@ -91,30 +98,27 @@ SDL_Surface* SpriteCache::Decode(const engine::Sprite& sprite, int bucket) {
     } else {
         raw = IMG_Load(sprite.file.c_str());
     }
-    if (!raw) return nullptr;
+    if (!raw) {
+        error = IMG_GetError();
+        return nullptr;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
+    if (!rgba) error = SDL_GetError();
     return rgba;
 }
 
 std::optional<engine::Vec2> SpriteCache::NativeSize(const engine::Sprite& sprite) {
     const std::string file = sprite.file.string();
     if (auto it = _nativeSizes.find(file); it != _nativeSizes.end()) return it->second;
-    EnsureImage();
-    std::optional<engine::Vec2> size;
-    if (InspectArtFile(sprite.file)) {
-        // Refused: reported when it is drawn.
-    } else if (sprite.isVector) {
-        // Never the decoder: it would draw the picture at its full declared size.
-        if (auto declared = DeclaredSvgFileSize(sprite.file)) {
-            size = engine::Vec2{static_cast<float>(declared->width), static_cast<float>(declared->height)};
-        }
-    } else if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
-        size = engine::Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
-        SDL_FreeSurface(s);
-    }
-    _nativeSizes[file] = size;
-    return size;
+    return _nativeSizes[file] = ArtNativeSize(sprite);
+}
+
+std::optional<engine::Vec2> ArtNativeSize(const engine::Sprite& sprite) {
+    // Never the decoder: it would draw an SVG at its full declared size to measure it.
+    auto size = ArtFileSize(sprite.file);
+    if (!size) return std::nullopt;
+    return engine::Vec2{static_cast<float>(size->width), static_cast<float>(size->height)};
 }
 
 SpriteCache::Entry* SpriteCache::Find(const engine::Sprite& sprite, float drawnPixels, bool silhouette) {
@@ -132,10 +136,9 @@ SpriteCache::Entry* SpriteCache::Find(const engine::Sprite& sprite, float drawnP
         _failed[_lookup.file] = true;
         return &Placeholder();
     };
-    // Judged before the decoder sees it: a huge or hostile file must not reach it.
-    if (auto problem = InspectArtFile(sprite.file)) return fail(problem->message);
-    SDL_Surface* surface = Decode(sprite, _lookup.bucket);
-    if (!surface) return fail(IMG_GetError());
+    std::string error;
+    SDL_Surface* surface = Decode(sprite, _lookup.bucket, error);
+    if (!surface) return fail(error);
     if (silhouette) MakeSilhouette(surface);
     Entry entry;
     entry.surface = surface;

@@ -47,6 +47,9 @@ public:
 
     // The bucket a drawn size falls in (0 for bitmaps, which have one texture).
     static int SizeBucket(float drawnPixels);
+    // The file's pixels in ARGB8888, an SVG fitted inside longestSide × longestSide
+    // (at most MaxArtPixels); null, with the reason in error, for a refused or undecodable file.
+    static SDL_Surface* Decode(const engine::Sprite& sprite, int longestSide, std::string& error);
 
     void EndFrame();
     std::size_t TextureCount() const { return _textures.size(); }
@@ -68,7 +71,6 @@ private:
         Bitmap bitmap;
         std::int64_t lastUsed = 0;
     };
-    SDL_Surface* Decode(const engine::Sprite& sprite, int bucket);
     Entry* Find(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
     Entry& Placeholder();
     static void Free(Entry& entry);
@@ -82,5 +84,8 @@ private:
     std::int64_t _frame = 0;
     Key _lookup;
 };
+
+// A sprite's own size in pixels, read from the file's head (see ArtFileSize).
+std::optional<engine::Vec2> ArtNativeSize(const engine::Sprite& sprite);
 
 }  // namespace velmora

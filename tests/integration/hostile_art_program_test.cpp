@@ -24,7 +24,8 @@ TEST(HostileArtProgramTest, TheFirstMissionPlaysToAWinOverHostilePortraits) {
     const std::string ns = "xmlns='http://www.w3.org/2000/svg'";
     dir.Write("assets/Content/Characters/castle.svg",
               "<svg " + ns + " viewBox='0 0 30000 30000'><rect width='30000' height='30000' fill='#203040'/></svg>");
-    dir.Write("assets/Content/Characters/general.svg", "<svg " + ns + "><circle r='5'/></svg>");  // no size
+    // No size and nothing drawn: the decoder would give up on it and leak what it parsed.
+    dir.Write("assets/Content/Characters/general.svg", "<svg " + ns + "/>");
     dir.Write("assets/Content/Characters/goblin.svg", "not an image at all");
     dir.Write("assets/Content/Characters/witch.svg",
               "<svg " + ns + " width='10' height='10'>" + std::string(9 << 20, ' ') + "</svg>");

@@ -3,6 +3,7 @@
 // decoder sees it, and draws what it refuses as the missing-art checker.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
@@ -72,6 +73,13 @@ TEST(HostileArt, VectorArtIsDecodedAtTheDrawnSizeWhateverItDeclares) {
         EXPECT_EQ(pixels->width, c.width) << c.name;
         EXPECT_EQ(pixels->height, c.height) << c.name;
     }
+    // A PNG's size comes from its header, as the decoder reads it.
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    IMG_SavePNG(png, (dir.path() / "small.png").c_str());
+    SDL_FreeSurface(png);
+    EXPECT_EQ(ArtFileSize(dir.path() / "small.png"), (ArtSize{8, 4}));
+    EXPECT_EQ(ArtNativeSize({"small", dir.path() / "small.png", false}), (engine::Vec2{8, 4}));
+
     const engine::Sprite huge{"huge", dir.path() / "huge_view_box.svg", true};
     EXPECT_EQ(cache.sprites.Pixels(huge, 1e9f, false)->width, MaxArtPixels) << "never more than this a side";
 }
@@ -89,6 +97,7 @@ TEST(HostileArt, RefusedOrUndecodableArtDrawsTheCheckerAndIsLoggedOnce) {
         {"text.svg", "this is not a picture", Kind::wrongKind, "not an SVG"},
         {"html.svg", "<html><svg width='1' height='1'/></html>", Kind::wrongKind, "not an SVG"},
         {"sizeless.svg", Svg(""), Kind::unreadable, "declares no size"},
+        {"nothing.svg", "<svg " + std::string(kSvgNs) + "/>", Kind::unreadable, "declares no size"},
         {"empty.svg", "", Kind::wrongKind, "not an SVG"},
         {"png.svg", PngHeader(8, 8), Kind::wrongKind, "not an SVG"},
         {"svg.png", Svg("width='10' height='10'"), Kind::wrongKind, "not a PNG"},
