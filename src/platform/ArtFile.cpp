@@ -24,12 +24,27 @@ std::uint32_t BigEndian(std::string_view bytes, std::size_t at) {
     return value;
 }
 
-std::optional<ArtFileProblem> SvgProblem(std::string_view head) {
-    if (!HasSvgRoot(head)) {
+// An <svg> element inside the root: the decoder takes its size for the
+// picture's (a negative one leaves no picture at all) and draws no viewport.
+bool HasNestedSvg(std::string_view text) {
+    std::size_t at = text.find("<svg");
+    while ((at = text.find("<svg", at + 1)) != std::string_view::npos) {
+        const char next = at + 4 < text.size() ? text[at + 4] : '\0';
+        if (next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '>' || next == '/') return true;
+    }
+    return false;
+}
+
+std::optional<ArtFileProblem> SvgProblem(std::string_view text) {
+    if (!HasSvgRoot(text)) {
         return ArtFileProblem{Kind::wrongKind, "not an SVG image: its first element is not <svg>"};
     }
+    if (HasNestedSvg(text)) {
+        return ArtFileProblem{Kind::unreadable,
+                              "an <svg> inside the SVG: the game's decoder can't draw nested pictures"};
+    }
     // Without a size the decoder measures the drawing itself, and an empty one not at all.
-    if (!DeclaredSvgSize(head)) {
+    if (!DeclaredSvgSize(text)) {
         return ArtFileProblem{Kind::unreadable,
                               "the SVG declares no size: give its <svg> element a width and a height, or a viewBox"};
     }
@@ -53,7 +68,7 @@ std::optional<ArtFileProblem> PngProblem(std::string_view head) {
     return std::nullopt;
 }
 
-// The file's first bytes, or its problem when it can't be read or is too large.
+// The file's first bytes (an SVG's all), or its problem when it can't be read or is too large.
 std::optional<ArtFileProblem> ReadHead(const std::filesystem::path& file, std::string& head) {
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
@@ -63,7 +78,8 @@ std::optional<ArtFileProblem> ReadHead(const std::filesystem::path& file, std::s
         return ArtFileProblem{Kind::oversized, "the file is " + Megabytes(bytes) + "; art files may be at most " +
                                                    Megabytes(MaxArtFileBytes)};
     }
-    head.assign(SvgHeadBytes, '\0');
+    // An SVG is read whole (it is at most MaxArtFileBytes): the decoder reads all of it too.
+    head.assign(file.extension() == ".svg" ? static_cast<std::size_t>(bytes) : SvgHeadBytes, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
     return std::nullopt;

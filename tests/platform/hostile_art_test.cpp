@@ -98,6 +98,7 @@ TEST(HostileArt, RefusedOrUndecodableArtDrawsTheCheckerAndIsLoggedOnce) {
         {"html.svg", "<html><svg width='1' height='1'/></html>", Kind::wrongKind, "not an SVG"},
         {"sizeless.svg", Svg(""), Kind::unreadable, "declares no size"},
         {"nothing.svg", "<svg " + std::string(kSvgNs) + "/>", Kind::unreadable, "declares no size"},
+        {"nested.svg", Svg("width='10' height='10'", "<svg width='-1' height='5'/>"), Kind::unreadable, "nested"},
         {"empty.svg", "", Kind::wrongKind, "not an SVG"},
         {"png.svg", PngHeader(8, 8), Kind::wrongKind, "not an SVG"},
         {"svg.png", Svg("width='10' height='10'"), Kind::wrongKind, "not a PNG"},
