@@ -9,6 +9,8 @@
 #include "castle/CollectionTemplates.h"
 #include "castle/CollectionWindow.h"
 #include "castle/MissionMapTemplates.h"
+#include "content/InterfaceArt.h"
+#include "content/ResourceState.h"
 #include "engine/Assets.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -41,7 +43,7 @@ constexpr std::array<Plot, 6> kPlots{{{BuildingType::Barracks, 300, 1500},
 // The building's ground point lies this far below the middle of its picture.
 constexpr float kGroundBelowMiddle = 544 - kBuildingSize.y / 2;
 
-SpriteRenderer& WorldSprite(const std::string& name, SceneObject* parent, const std::string& path, Vec2 size,
+SpriteRenderer& WorldSprite(const std::string& name, SceneObject* parent, std::string_view path, Vec2 size,
                             int sortingOrder) {
     auto& object = CreateObject(name, parent);
     auto& sprite = object.AddComponent<SpriteRenderer>();
@@ -63,8 +65,9 @@ BuildingSpriteSet BuildBuilding(BuildingType type, SceneObject* parent) {
     set.type = type;
     set.click = Ref<BuildingClick>(&object.AddComponent<BuildingClick>());
     set.unfinished = Ref<SpriteRenderer>(
-        &WorldSprite("Unfinished", &object, "Images/Buildings/" + name + "_ruin", kBuildingSize, 1));
-    set.finished = Ref<SpriteRenderer>(&WorldSprite("Finished", &object, "Images/Buildings/" + name, kBuildingSize, 2));
+        &WorldSprite("Unfinished", &object, ResourceState::BuildingPath(type, BuildingArt::ruin), kBuildingSize, 1));
+    set.finished = Ref<SpriteRenderer>(
+        &WorldSprite("Finished", &object, ResourceState::BuildingPath(type, BuildingArt::finished), kBuildingSize, 2));
     return set;
 }
 
@@ -98,7 +101,7 @@ Button& BottomButton(const std::string& name, SceneObject* parent, float x, cons
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition({x, 40});
     Image& face = rect.Owner().AddComponent<Image>();
-    face.SetSprite(Assets::Load<Sprite>("UI/Windows/claim_button"));
+    face.SetSprite(Assets::Load<Sprite>(InterfaceArt::ClaimButton));
     Button& button = rect.Owner().AddComponent<Button>();
     button.SetTargetGraphic(&face);
     // Inside the diamonds at the plaque's ends.
@@ -115,7 +118,7 @@ Button& GearButton(SceneObject* parent) {
     rect.SetSizeDelta({150, 150});
     rect.SetAnchoredPosition({-36, -36});
     Image& face = rect.Owner().AddComponent<Image>();
-    face.SetSprite(Assets::Load<Sprite>("UI/Windows/gear_button"));
+    face.SetSprite(Assets::Load<Sprite>(InterfaceArt::GearButton));
     Button& button = rect.Owner().AddComponent<Button>();
     button.SetTargetGraphic(&face);
     return button;
@@ -133,7 +136,7 @@ Vec2 BuildingPosition(BuildingType type) {
 CastleController& BuildCastleScene() {
     CameraMovement& camera = BuildCamera();
     auto& world = CreateObject("Castle");
-    WorldSprite("Panorama", &world, "Images/castle_background", kCastlePanoramaSize, 0)
+    WorldSprite("Panorama", &world, InterfaceArt::CastleBackground, kCastlePanoramaSize, 0)
         .Owner()
         .transform()
         .SetLocalPosition({kCastlePanoramaSize.x / 2, kCastlePanoramaSize.y / 2, 0});

@@ -2,6 +2,7 @@
 
 #include "app/UiBuilder.h"
 #include "castle/CollectionWindow.h"
+#include "content/InterfaceArt.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/ScrollRect.h"
@@ -39,18 +40,18 @@ Template CollectionItemTemplate() {
         root.SetSizeDelta(kCollectionItemSize);
         SceneObject& item = root.Owner();
         // The plate sits inside the item's rectangle, so items can touch.
-        Picture(Box("Plate", &item, 40, 20, 1000, 420).Owner(), "UI/Windows/collection_item");
+        Picture(Box("Plate", &item, 40, 20, 1000, 420).Owner(), InterfaceArt::CollectionItem);
 
         RectTransform& avatarRect = Box("Avatar", &item, 70, 70, 240, 320);
         Image& avatar = Picture(avatarRect.Owner(), "");
-        Picture(Stretch("Frame", &avatarRect.Owner()).Owner(), "UI/Windows/portrait_frame");
+        Picture(Stretch("Frame", &avatarRect.Owner()).Owner(), InterfaceArt::PortraitFrame);
         Image& icon = Picture(Box("Icon", &item, 340, 46, 84, 84).Owner(), "");
         icon.SetPreserveAspect(true);
         Text& caption = Label(Box("Caption", &item, 440, 38, 580, 92).Owner(), "", 40, TextAnchor::MiddleLeft, kGold);
 
         // Unmet: a question over the silhouette.
         SceneObject& unknown = Block("Unknown", item);
-        Picture(Box("Mystery", &unknown, 70, 70, 240, 320).Owner(), "UI/Windows/unknown_person");
+        Picture(Box("Mystery", &unknown, 70, 70, 240, 320).Owner(), InterfaceArt::UnknownPerson);
         Label(Box("UnknownBody", &unknown, 340, 150, 670, 200).Owner(),
               Localization::Translate("collection_unknown_body"), 38, TextAnchor::UpperLeft, kMutedBone);
 
@@ -71,22 +72,22 @@ Template CollectionItemTemplate() {
         Text& secondDescription =
             Label(Box("SecondDescription", &details, 340, 320, 430, 40).Owner(), "", 27, TextAnchor::MiddleLeft, kGold);
         RectTransform& bar = Box("Progress", &details, 340, 366, 300, 44);
-        Picture(bar.Owner(), "UI/Windows/collection_progress_frame");
+        Picture(bar.Owner(), InterfaceArt::CollectionProgressFrame);
         Image& fill =
-            Picture(Stretch("Fill", &bar.Owner(), {10, 10, 9, 9}).Owner(), "UI/Windows/collection_progress_fill");
+            Picture(Stretch("Fill", &bar.Owner(), {10, 10, 9, 9}).Owner(), InterfaceArt::CollectionProgressFill);
         fill.SetType(ImageType::Filled);
         fill.SetFillAmount(0);
         Text& progress =
             Label(Box("ProgressCount", &details, 652, 358, 118, 60).Owner(), "", 38, TextAnchor::MiddleLeft, kBone);
 
         RectTransform& claim = Box("Claim", &details, 776, 328, 240, 76);
-        Image& face = Picture(claim.Owner(), "UI/Windows/claim_button", true);
+        Image& face = Picture(claim.Owner(), InterfaceArt::ClaimButton, true);
         Button& button = claim.Owner().AddComponent<Button>();
         button.SetTargetGraphic(&face);
         Label(Stretch("Caption", &claim.Owner(), {12, 12, 4, 12}).Owner(),
               Localization::Translate("collection_get_reward"), 36, TextAnchor::MiddleCenter, kButtonInk);
         RectTransform& locked = Box("ClaimLocked", &details, 776, 328, 240, 76);
-        Picture(locked.Owner(), "UI/Windows/claim_button_locked");
+        Picture(locked.Owner(), InterfaceArt::ClaimButtonLocked);
         locked.Owner().SetActive(false);
 
         auto& collectionItem = item.AddComponent<CollectionItem>();
@@ -138,7 +139,7 @@ Template CollectionWindowTemplate() {
         caption.SetPivot({0.5f, 1});
         caption.SetSizeDelta({kCollectionCaptionWidth, kCaptionHeight});
         caption.SetAnchoredPosition({0, 0});
-        Picture(Stretch("Banner", &caption.Owner()).Owner(), "UI/Windows/collection_caption", true);
+        Picture(Stretch("Banner", &caption.Owner()).Owner(), InterfaceArt::CollectionCaption, true);
         Label(Box("Title", &caption.Owner(), 150, 70, 780, 130).Owner(), Localization::Translate("collection_caption"),
               62, TextAnchor::MiddleCenter, kGold);
         AddCloseButton(&caption.Owner(), close, 30, 74);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/CardModel.h"
+#include "content/ResourceState.h"
 #include "engine/Canvas.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -106,8 +107,8 @@ void CollectionItem::SetCharacter(Character& shown) {
     Owner().SetName("Character:" + shown.id);
     if (SceneObject* button = startButton.Get()) button->SetName("Claim:" + shown.id);
     SetText(secondDescription, WithCount(secondDescriptionFormat, GameManager::CardsCountForReward));
-    if (Image* image = avatar.Get()) image->SetSprite(Assets::Load<Sprite>("Content/Characters/" + shown.id));
-    if (Image* image = icon.Get()) image->SetSprite(Assets::Load<Sprite>("Content/Icons/" + shown.id + "_icon"));
+    if (Image* image = avatar.Get()) image->SetSprite(ResourceState::GetCharacterPortrait(shown.id));
+    if (Image* image = icon.Get()) image->SetSprite(ResourceState::GetCharacterIcon(shown.id));
 
     const DataCharacter* record = DataState::characters().TryGet(shown.characterType);
     for (const Ref<Image>& image : {avatar, icon}) {

@@ -4,6 +4,7 @@
 
 #include "app/UiBuilder.h"
 #include "castle/MissionMapWindow.h"
+#include "content/InterfaceArt.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/ScrollRect.h"
@@ -90,7 +91,7 @@ MissionPanel& MissionPanelBody(RectTransform& root, std::string_view plate, bool
     panel.description = Ref<Text>(&description);
     panel.rectTransform = Ref<RectTransform>(&root);
     panel.helper = Ref<SceneObject>(typeHint.balloon.Get());
-    panel.completeSprite = Assets::Load<Sprite>("UI/Direct Access/mission_icon_complete");
+    panel.completeSprite = Assets::Load<Sprite>(InterfaceArt::MissionIconComplete);
     return panel;
 }
 
@@ -100,7 +101,7 @@ Template KingdomCaptionTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("Kingdom", parent, kKingdomCaptionSize);
         SceneObject& caption = root.Owner();
-        Picture(Box("Plate", &caption, 20, 10, 1040, 280).Owner(), "UI/Windows/kingdom_caption");
+        Picture(Box("Plate", &caption, 20, 10, 1040, 280).Owner(), InterfaceArt::KingdomCaption);
 
         RectTransform& arms = Box("Arms", &caption, 58, 46, 190, 190);
         Image& armsImage = Picture(arms.Owner(), "", true);
@@ -113,21 +114,21 @@ Template KingdomCaptionTemplate() {
             Label(Box("MissionCount", &caption, 840, 40, 190, 84).Owner(), "", 44, TextAnchor::MiddleRight, kBone);
 
         RectTransform& frame = Box("ProgressFrame", &caption, 280, 134, 750, 46);
-        Picture(frame.Owner(), "UI/HUD/score_frame");
+        Picture(frame.Owner(), InterfaceArt::ScoreFrame);
         RectTransform& bar = CreateUIObject("ProgressBar", &frame.Owner());
         bar.SetAnchors({0, 0.5f}, {0, 0.5f});
         bar.SetPivot({0, 0.5f});
         bar.SetSizeDelta({720, 24});
         bar.SetAnchoredPosition({15, 0});
-        Picture(bar.Owner(), "UI/HUD/score_fill");
+        Picture(bar.Owner(), InterfaceArt::ScoreFill);
 
         auto& panel = caption.AddComponent<KingdomPanel>();
         Text* showText = nullptr;
         Text* hideText = nullptr;
-        Button& show = PlaqueButton(Box("ShowCompleted", &caption, 280, 196, 440, 84), "UI/Windows/toggle_button",
+        Button& show = PlaqueButton(Box("ShowCompleted", &caption, 280, 196, 440, 84), InterfaceArt::ToggleButton,
                                     showText, 34, kBone);
         showText->SetText(Localization::Translate("missions_completed_show"));
-        Button& hide = PlaqueButton(Box("HideCompleted", &caption, 280, 196, 440, 84), "UI/Windows/toggle_button",
+        Button& hide = PlaqueButton(Box("HideCompleted", &caption, 280, 196, 440, 84), InterfaceArt::ToggleButton,
                                     hideText, 34, kBone);
         hideText->SetText(Localization::Translate("missions_completed_hide"));
         // The completed missions start folded.
@@ -157,13 +158,13 @@ Template KingdomCaptionNoAvailableTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("Kingdom", parent, kClosedCaptionSize);
         SceneObject& caption = root.Owner();
-        Picture(Box("Plate", &caption, 20, 10, 1040, 200).Owner(), "UI/Windows/kingdom_caption_closed");
+        Picture(Box("Plate", &caption, 20, 10, 1040, 200).Owner(), InterfaceArt::KingdomCaptionClosed);
 
         RectTransform& arms = Box("Arms", &caption, 64, 32, 156, 156);
         Image& armsImage = Picture(arms.Owner(), "", true);
         armsImage.SetPreserveAspect(true);
         armsImage.SetColor(kClosedArms);
-        Picture(Box("Lock", &arms.Owner(), 88, 80, 76, 76).Owner(), "UI/Windows/lock");
+        Picture(Box("Lock", &arms.Owner(), 88, 80, 76, 76).Owner(), InterfaceArt::Lock);
         HelperBalloon& hint = AddTooltipBalloon(arms.Owner(), Localization::Translate("kingdom_locked"),
                                                 {{620, 150}, BalloonSide::Below, 34});
 
@@ -184,17 +185,17 @@ Template KingdomCaptionNoAvailableTemplate() {
 Template MissionPanelTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("Mission", parent, kPanelSize);
-        MissionPanel& panel = MissionPanelBody(root, "UI/Windows/mission_panel", false);
+        MissionPanel& panel = MissionPanelBody(root, InterfaceArt::MissionPanel, false);
         // Reward cards: the fan and the count; holding the fan names it.
         RectTransform& bonus = Box("Bonus", &root.Owner(), 806, 102, 104, 86);
-        Picture(bonus.Owner(), "UI/Windows/reward_cards", true).SetPreserveAspect(true);
+        Picture(bonus.Owner(), InterfaceArt::RewardCards, true).SetPreserveAspect(true);
         AddTooltipBalloon(bonus.Owner(), Localization::Translate("missions_bonus_cards"),
                           {{460, 130}, BalloonSide::Below, 34});
         Text& bonusCount =
             Label(Box("BonusCount", &root.Owner(), 914, 106, 110, 80).Owner(), "", 50, TextAnchor::MiddleLeft, kGold);
         panel.bonusCountText = Ref<Text>(&bonusCount);
         Text* startText = nullptr;
-        Button& start = PlaqueButton(Box("Start", &root.Owner(), 796, 200, 224, 112), "UI/Windows/claim_button",
+        Button& start = PlaqueButton(Box("Start", &root.Owner(), 796, 200, 224, 112), InterfaceArt::ClaimButton,
                                      startText, 40, kButtonInk);
         Ref<MissionPanel> self(&panel);
         start.onClick.Add([self] {
@@ -202,7 +203,7 @@ Template MissionPanelTemplate() {
         });
         panel.startButton = Ref<Button>(&start);
         panel.startMissionButtonText = Ref<Text>(startText);
-        panel.againSpriteButton = Assets::Load<Sprite>("UI/Windows/again_button");
+        panel.againSpriteButton = Assets::Load<Sprite>(InterfaceArt::AgainButton);
         return root.Owner();
     };
 }
@@ -210,13 +211,13 @@ Template MissionPanelTemplate() {
 Template MissionPanelBlockedTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("Mission", parent, kPanelSize);
-        MissionPanel& panel = MissionPanelBody(root, "UI/Windows/mission_panel_blocked", true);
+        MissionPanel& panel = MissionPanelBody(root, InterfaceArt::MissionPanelBlocked, true);
         Text& access = Label(Box("WinsNeeded", &root.Owner(), 786, 100, 244, 96).Owner(), "", 30,
                              TextAnchor::MiddleCenter, kCrimson);
         // Not a button: the mission cannot start yet.
         RectTransform& plaque = Box("Locked", &root.Owner(), 796, 200, 224, 112);
-        Picture(plaque.Owner(), "UI/Windows/claim_button").SetColor(kLockedFace);
-        Picture(Box("Lock", &plaque.Owner(), 22, 28, 56, 56).Owner(), "UI/Windows/lock");
+        Picture(plaque.Owner(), InterfaceArt::ClaimButton).SetColor(kLockedFace);
+        Picture(Box("Lock", &plaque.Owner(), 22, 28, 56, 56).Owner(), InterfaceArt::Lock);
         Text& startText =
             Label(Box("Caption", &plaque.Owner(), 80, 10, 120, 88).Owner(), "", 36, TextAnchor::MiddleCenter, kDimBone);
         panel.startMissionButtonText = Ref<Text>(&startText);
@@ -231,21 +232,21 @@ Template MissionDividerTemplate() {
         SceneObject& object = root.Owner();
         RectTransform& skull = CreateUIObject("Skull", &object);
         skull.SetSizeDelta(kSkullSize);
-        Picture(skull.Owner(), "UI/Windows/divider_skull");
+        Picture(skull.Owner(), InterfaceArt::DividerSkull);
 
         // Both rules grow outwards from the skull.
         RectTransform& left = CreateUIObject("Left", &object);
         left.SetPivot({1, 0.5f});
         left.SetSizeDelta(kSideSize);
         left.SetAnchoredPosition({-kSkullSize.x / 2, 0});
-        Picture(left.Owner(), "UI/Windows/divider_side");
+        Picture(left.Owner(), InterfaceArt::DividerSide);
         RectTransform& right = CreateUIObject("Right", &object);
         right.SetPivot({0, 0.5f});
         right.SetSizeDelta(kSideSize);
         right.SetAnchoredPosition({kSkullSize.x / 2, 0});
         RectTransform& mirrored = Stretch("Art", &right.Owner());
         mirrored.SetLocalRotation(180);
-        Picture(mirrored.Owner(), "UI/Windows/divider_side");
+        Picture(mirrored.Owner(), InterfaceArt::DividerSide);
 
         auto& divider = object.AddComponent<MissionDivider>();
         divider.left = Ref<RectTransform>(&left);
@@ -258,7 +259,7 @@ Template MissionDividerTemplate() {
 Template NewKingdomsSoonTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = Root("NewKingdomsSoon", parent, kSoonSize);
-        Picture(Box("Plate", &root.Owner(), 20, 10, 1040, 180).Owner(), "UI/Windows/kingdoms_soon");
+        Picture(Box("Plate", &root.Owner(), 20, 10, 1040, 180).Owner(), InterfaceArt::KingdomsSoon);
         Label(Box("Text", &root.Owner(), 180, 20, 720, 160).Owner(), Localization::Translate("kingdoms_soon"), 44,
               TextAnchor::MiddleCenter, kMutedBone);
         return root.Owner();
@@ -279,7 +280,7 @@ Template MissionMapWindowTemplate() {
         map.Owner().AddComponent<ListFitter>();
         const float overhang = kMissionMapParallaxRange * 0.6f;
         RectTransform& picture = Stretch("Picture", &map.Owner(), {-overhang, -overhang, -overhang, -overhang});
-        Picture(picture.Owner(), "UI/Windows/map_backdrop");
+        Picture(picture.Owner(), InterfaceArt::MapBackdrop);
         // In the fitted map's units, so it drifts alike on every screen.
         auto& parallax = picture.Owner().AddComponent<ScrollRectParallax>();
         parallax.range = kMissionMapParallaxRange;
@@ -305,7 +306,7 @@ Template MissionMapWindowTemplate() {
         caption.SetAnchors({0.5f, 1}, {0.5f, 1});
         caption.SetPivot({0.5f, 1});
         caption.SetSizeDelta({kMissionMapWidth, kCaptionHeight});
-        Picture(Stretch("Banner", &caption.Owner()).Owner(), "UI/Windows/map_caption", true);
+        Picture(Stretch("Banner", &caption.Owner()).Owner(), InterfaceArt::MapCaption, true);
         Label(Box("Title", &caption.Owner(), 150, 70, 780, 130).Owner(), Localization::Translate("missions_caption"),
               68, TextAnchor::MiddleCenter, kGold);
         AddCloseButton(&caption.Owner(), close, 30, 74);

@@ -2,6 +2,7 @@
 
 #include "content/ContentError.h"
 #include "content/CsvExtensions.h"
+#include "content/ResourceState.h"
 
 namespace velmora {
 namespace {
@@ -198,8 +199,8 @@ Kingdom ContentSource::GenerateKingdomByCSV(const CsvRow& row) {
     Kingdom kingdom;
     kingdom.id = CsvExtensions::GetString(row, column::kingdomKey);
     // No screen shows the emblem; a missing image is no error.
-    kingdom.emblem =
-        engine::Assets::Load<engine::Sprite>("Images/" + CsvExtensions::GetString(row, column::kingdomIcon));
+    kingdom.emblem = engine::Assets::Load<engine::Sprite>(
+        ResourceState::KingdomEmblemPath(CsvExtensions::GetString(row, column::kingdomIcon)));
     kingdom.Access = CsvExtensions::GetInt(row, column::Access);
     kingdom.backgroundPath = CsvExtensions::GetString(row, column::kingdomBackground);
     SetKingdomText(kingdom, row);

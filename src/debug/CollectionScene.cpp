@@ -9,6 +9,7 @@
 #include "castle/CollectionTemplates.h"
 #include "castle/CollectionWindow.h"
 #include "content/CardModel.h"
+#include "content/InterfaceArt.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "progress/DataState.h"
@@ -97,7 +98,7 @@ void BuildCollectionScene(std::function<void()> prepare) {
     CreateObject("EventManager").AddComponent<EventManager>();
     if (!CardModel::Instance()) CreateObject("CardModel").AddComponent<CardModel>();
     Image& picture = ui::BackgroundPicture("BackgroundCanvas");
-    picture.SetSprite(Assets::Load<Sprite>("Images/castle_background"));
+    picture.SetSprite(Assets::Load<Sprite>(InterfaceArt::CastleBackground));
     // The castle's windows canvas: 2160 units high, as wide as the screen makes it.
     Canvas& windows = ui::ScreenCanvas("WindowsCanvas", 10);
     windows.MatchHeight(2160);

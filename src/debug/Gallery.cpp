@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/InterfaceArt.h"
 #include "debug/GalleryCard.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -120,7 +121,7 @@ void BuildWorld() {
     faceCanvas.SetRenderMode(CanvasRenderMode::WorldSpace);
     faceCanvas.SetSortingOrder(kCardSortingOrder);
     face.SetSizeDelta({300, 420});
-    face.Owner().AddComponent<Image>().SetSprite(Assets::Load<Sprite>("UI/Gallery/card"));
+    face.Owner().AddComponent<Image>().SetSprite(Assets::Load<Sprite>(InterfaceArt::GalleryCard));
     card.AddComponent<BoxCollider2D>(Vec2{300, 420});
     auto& body = card.AddComponent<RigidBody2D>();
     body.SetGravityScale(0);
@@ -191,8 +192,8 @@ void BuildInterface() {
     // Images: a PNG, an SVG drawn at two sizes, a silhouette and a horizontal fill, each captioned.
     RectTransform& images = Box("Images", root, 40, 800, 1000, 200);
     Panel(images.Owner(), kPanel);
-    auto png = Assets::Load<Sprite>("UI/Gallery/emblem");
-    auto svg = Assets::Load<Sprite>("UI/Gallery/crown");
+    auto png = Assets::Load<Sprite>(InterfaceArt::GalleryEmblem);
+    auto svg = Assets::Load<Sprite>(InterfaceArt::GalleryCrown);
     auto caption = [&](const char* name, float x, float w, const char* text) {
         Label(Box(name, &images.Owner(), x, 152, w, 40).Owner(), text, 24, TextAnchor::UpperCenter, kMuted);
     };

@@ -6,6 +6,7 @@
 
 #include "app/EventManager.h"
 #include "app/UiBuilder.h"
+#include "content/ResourceState.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -294,7 +295,7 @@ void BuildMissionPartsScene() {
     Canvas& canvas = ui::ScreenCanvas("MissionPartsCanvas", 2);
     SceneObject* root = &canvas.Owner();
     Image& picture = ui::BackgroundPicture("BackgroundCanvas");
-    picture.SetSprite(Assets::Load<Sprite>("Content/Backgrounds/k1_background"));
+    picture.SetSprite(Assets::Load<Sprite>(ResourceState::KingdomBackgroundPath("k1_background")));
 
     std::array<Ref<SceneObject>, 4> flasks;
     for (std::size_t i = 0; i < kParameters.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "app/UiBuilder.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
+#include "content/ResourceState.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -93,8 +94,8 @@ private:
             for (Mission* mission : CardModel::GetMissions()) {
                 if (mission->name != missionId) continue;
                 if (title) title->SetText(mission->missionName);
-                auto picture = Assets::Load<Sprite>("Content/Backgrounds/" +
-                                                    CardModel::GetKingdomById(mission->kingdomId).backgroundPath);
+                auto picture = Assets::Load<Sprite>(
+                    ResourceState::KingdomBackgroundPath(CardModel::GetKingdomById(mission->kingdomId).backgroundPath));
                 if (background && picture) {
                     background->SetSprite(std::move(picture));
                     background->SetColor(Color::White());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/UiBuilder.h"
+#include "content/InterfaceArt.h"
 #include "content/ResourceState.h"
 #include "engine/Animator.h"
 #include "engine/Canvas.h"
@@ -146,7 +147,7 @@ Template FlaskTemplate(Modifiers parameter) {
 
         const Rect body{60, 8, 150, 240};
         const float k = body.width / kFlaskArtWidth;
-        Image& glow = Picture(Place("Glow", &flask, {5, -22, 260, 300}).Owner(), "UI/HUD/flask_glow");
+        Image& glow = Picture(Place("Glow", &flask, {5, -22, 260, 300}).Owner(), InterfaceArt::FlaskGlow);
         glow.SetColor(ParameterColor(parameter).WithAlpha(0));
 
         RectTransform& bodyRect = Place("Body", &flask, body, {0.5f, 0.5f});
@@ -160,8 +161,8 @@ Template FlaskTemplate(Modifiers parameter) {
         Picture(FromBottomLeft("Liquid", &fill.Owner(), {-kGlassLeft * k, -(kFlaskArtHeight - kGlassBottom) * k},
                                {body.width, body.height})
                     .Owner(),
-                "UI/HUD/flask_fill_" + key);
-        Picture(Stretch("Glass", &bodyObject).Owner(), "UI/Direct Access/flask_" + key, true);
+                InterfaceArt::FlaskFill(parameter));
+        Picture(Stretch("Glass", &bodyObject).Owner(), InterfaceArt::FlaskGlass(parameter), true);
 
         for (ChoiceChanges change :
              {ChoiceChanges::bitMore, ChoiceChanges::More, ChoiceChanges::bitLess, ChoiceChanges::Less}) {
@@ -185,7 +186,7 @@ Template OracleArrowTemplate(Events highlight, ChoiceChanges change) {
     return [highlight, change](SceneObject* parent) -> SceneObject& {
         RectTransform& rect = CreateUIObject("Arrow_" + ToString(change), parent);
         rect.SetSizeDelta(IsBig(change) ? Vec2{62, 87} : Vec2{44, 62});
-        Picture(rect.Owner(), PointsUp(change) ? "UI/HUD/oracle_arrow_up" : "UI/HUD/oracle_arrow_down");
+        Picture(rect.Owner(), PointsUp(change) ? InterfaceArt::OracleArrowUp : InterfaceArt::OracleArrowDown);
         auto& arrow = rect.Owner().AddComponent<OracleArrow>();
         arrow.triggerEventParam = highlight;
         arrow.paramDictionary = change;
@@ -200,7 +201,7 @@ Template ScoreBarTemplate() {
         SceneObject& bar = root.Owner();
         ShadowedLabel(Place("Caption", &bar, {0, 0, 820, 46}).Owner(), Localization::Translate("mission_score"), 34);
         RectTransform& frame = Place("Frame", &bar, {0, 46, 820, 64});
-        Picture(frame.Owner(), "UI/HUD/score_frame");
+        Picture(frame.Owner(), InterfaceArt::ScoreFrame);
         RectTransform& progress = CreateUIObject("Bar", &frame.Owner());
         progress.SetAnchors({0, 0.5f}, {0, 0.5f});
         progress.SetPivot({0, 0.5f});
@@ -211,7 +212,7 @@ Template ScoreBarTemplate() {
         fill.SetAnchors({0, 0.5f}, {0, 0.5f});
         fill.SetPivot({0, 0.5f});
         fill.SetSizeDelta({788, 34});
-        Picture(fill.Owner(), "UI/HUD/score_fill");
+        Picture(fill.Owner(), InterfaceArt::ScoreFill);
         progress.Owner().AddComponent<MissionProgress>();
         return bar;
     };
@@ -224,7 +225,7 @@ Template BoosterItemTemplate() {
         SceneObject& cell = root.Owner();
         Image& icon = Place("Icon", &cell, {6, 4, 124, 124}).Owner().AddComponent<Image>();
         RectTransform& badge = FromBottomLeft("Badge", &cell, {110, 26}, {58, 58}, {0.5f, 0.5f});
-        Image& frame = Picture(badge.Owner(), "UI/HUD/count_badge");
+        Image& frame = Picture(badge.Owner(), InterfaceArt::CountBadge);
         Text& count = ui::Label(Stretch("Count", &badge.Owner()).Owner(), "", 32, TextAnchor::MiddleCenter, kBone);
 
         auto& item = cell.AddComponent<BoosterItem>();
@@ -243,7 +244,7 @@ Template EmptySlotTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = CreateUIObject("EmptySlot", parent);
         root.SetSizeDelta({136, 136});
-        Picture(root.Owner(), "UI/HUD/empty_slot");
+        Picture(root.Owner(), InterfaceArt::EmptySlot);
         root.Owner().AddComponent<SlotAppearance>();
         return root.Owner();
     };
@@ -253,7 +254,7 @@ Template StatusPanelTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = CreateUIObject("StatusPanel", parent);
         root.SetSizeDelta({960, 190});
-        Picture(root.Owner(), "UI/HUD/status_panel");
+        Picture(root.Owner(), InterfaceArt::StatusPanel);
         RectTransform& items = Stretch("Items", &root.Owner(), {28, 28, 20, 20});
         auto& row = items.Owner().AddComponent<HorizontalLayoutGroup>();
         row.SetPadding({2, 2, 0, 0});
@@ -286,15 +287,15 @@ HelperBalloon& AddTooltipBalloon(SceneObject& holder, const std::string& caption
     left.SetAnchors({0, 0}, {0, 1});
     left.SetPivot({0, 0.5f});
     left.SetSizeDelta({cap, 0});
-    Picture(left.Owner(), "UI/HUD/balloon_left");
+    Picture(left.Owner(), InterfaceArt::BalloonLeft);
     // A little into both caps, so no seam shows between the slices.
     RectTransform& middle = Stretch("Middle", &object, {cap - 2 * k, cap - 2 * k, 0, 0});
-    Picture(middle.Owner(), "UI/HUD/balloon_middle");
+    Picture(middle.Owner(), InterfaceArt::BalloonMiddle);
     RectTransform& right = CreateUIObject("Right", &object);
     right.SetAnchors({1, 0}, {1, 1});
     right.SetPivot({1, 0.5f});
     right.SetSizeDelta({cap, 0});
-    Picture(right.Owner(), "UI/HUD/balloon_right");
+    Picture(right.Owner(), InterfaceArt::BalloonRight);
 
     RectTransform& tail = CreateUIObject("Tail", &object);
     tail.SetAnchors({0.5f, below ? 1.0f : 0.0f}, {0.5f, below ? 1.0f : 0.0f});
@@ -302,7 +303,7 @@ HelperBalloon& AddTooltipBalloon(SceneObject& holder, const std::string& caption
     tail.SetSizeDelta(tailSize);
     tail.SetAnchoredPosition({0, (below ? -1 : 1) * overlap});
     if (!below) tail.SetLocalRotation(180);
-    Picture(tail.Owner(), "UI/HUD/balloon_tail");
+    Picture(tail.Owner(), InterfaceArt::BalloonTail);
 
     const float inset = 20 * k;
     Text& text = ui::Label(Stretch("Caption", &object, {cap * 0.6f, cap * 0.6f, inset, inset}).Owner(), caption,

@@ -92,7 +92,8 @@ void MissionController::OnStart() {
     if (auto* image = backgroundImage.Get()) {
         try {
             const Kingdom& kingdom = CardModel::GetKingdomById(mission->kingdomId);
-            image->SetSprite(engine::Assets::Load<engine::Sprite>("Content/Backgrounds/" + kingdom.backgroundPath));
+            image->SetSprite(
+                engine::Assets::Load<engine::Sprite>(ResourceState::KingdomBackgroundPath(kingdom.backgroundPath)));
         } catch (const std::exception& error) {
             engine::Log::Exception(error);
         }

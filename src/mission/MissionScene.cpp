@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/UiBuilder.h"
+#include "content/InterfaceArt.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Button.h"
@@ -47,7 +48,7 @@ RectTransform& Top(const std::string& name, SceneObject* parent, float y, float 
     return rt;
 }
 
-Image& Picture(const std::string& name, SceneObject* parent, const std::string& sprite, Vec2 size) {
+Image& Picture(const std::string& name, SceneObject* parent, std::string_view sprite, Vec2 size) {
     RectTransform& rt = CreateUIObject(name, parent);
     rt.SetSizeDelta(size);
     Image& image = rt.Owner().AddComponent<Image>();
@@ -73,7 +74,7 @@ SceneObject& BuildTutorialHand() {
     Canvas& canvas = WorldCanvasAtRest("TutorialCanvas", 1);
     RectTransform& wrapper = CreateUIObject("TutorialHand", &canvas.Owner());
     wrapper.SetSizeDelta({10, 10});
-    Image& hand = Picture("Hand", &wrapper.Owner(), "UI/Card/tutorial_hand", {220, 260});
+    Image& hand = Picture("Hand", &wrapper.Owner(), InterfaceArt::TutorialHand, {220, 260});
     // The fingertip rests on the card's lower middle.
     RectTransform::Of(hand.Owner()).SetAnchoredPosition({20, -300});
     Sequence swipe = Tweens::NewSequence();
@@ -102,11 +103,11 @@ void BuildMissionScene() {
     SceneObject* cards = &stage.mainCanvas->Owner();
     RectTransform& deck = CreateUIObject("Deck", cards);
     deck.SetSizeDelta(SwipeCardSize);
-    Image& stub = Picture("StubCard", &deck.Owner(), "UI/Card/card_back", SwipeCardSize);
+    Image& stub = Picture("StubCard", &deck.Owner(), InterfaceArt::CardBack, SwipeCardSize);
     stub.SetEnabled(false);
     std::vector<Ref<Image>> fakeCards;
     for (int i = 0; i < kFakeCards; ++i) {
-        Image& card = Picture("FakeCard" + std::to_string(i), &deck.Owner(), "UI/Card/card_back", SwipeCardSize);
+        Image& card = Picture("FakeCard" + std::to_string(i), &deck.Owner(), InterfaceArt::CardBack, SwipeCardSize);
         fakeCards.emplace_back(&card);
     }
     SceneObject& hand = BuildTutorialHand();
@@ -144,7 +145,7 @@ void BuildMissionScene() {
     shopRect.SetSizeDelta({420, 100});
     shopRect.SetAnchoredPosition({0, 8});
     Image& shopFace = shopRect.Owner().AddComponent<Image>();
-    shopFace.SetSprite(Assets::Load<Sprite>("UI/Windows/claim_button"));
+    shopFace.SetSprite(Assets::Load<Sprite>(InterfaceArt::ClaimButton));
     Button& shopButton = shopRect.Owner().AddComponent<Button>();
     shopButton.SetTargetGraphic(&shopFace);
     ui::Label(ui::Stretch("ShopCaption", &shopRect.Owner(), ui::CaptionInset(ui::PlaqueArt::Gold, shopRect.sizeDelta()))

@@ -1,6 +1,7 @@
 #include "mission/RewardTemplates.h"
 
 #include "app/UiBuilder.h"
+#include "content/InterfaceArt.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
@@ -61,16 +62,16 @@ Template RewardWindowTemplate() {
 
         // The chain's hanging ends go 30 units behind the panel's top.
         RectTransform& chain = AroundCentre("Chain", &root, {0, kPanelY + kPanelSize.y / 2 + 30}, {1080, 120});
-        Picture(chain.Owner(), "UI/Windows/chain");
+        Picture(chain.Owner(), InterfaceArt::Chain);
 
         RectTransform& container = AroundCentre("RewardContainer", &root, {0, kPanelY}, kPanelSize);
-        Picture(Stretch("Frame", &container.Owner()).Owner(), "UI/Windows/window_frame");
+        Picture(Stretch("Frame", &container.Owner()).Owner(), InterfaceArt::WindowFrame);
         Label(Box("RewardCaption", &container.Owner(), 90, 52, 680, 96).Owner(),
               Localization::Translate("reward_caption"), 60, TextAnchor::MiddleCenter, kGold);
 
         RectTransform& buttonRect =
             AroundCentre("ClaimButton", &root, {0, kPanelY - kPanelSize.y / 2 + 10}, {500, 150});
-        Image& face = Picture(buttonRect.Owner(), "UI/Windows/claim_button");
+        Image& face = Picture(buttonRect.Owner(), InterfaceArt::ClaimButton);
         face.SetRaycastTarget(true);
         Button& button = buttonRect.Owner().AddComponent<Button>();
         button.SetTargetGraphic(&face);
@@ -96,7 +97,7 @@ Template RewardWindowTemplate() {
 Template DeckRewardTemplate() {
     return [](SceneObject* parent) -> SceneObject& {
         RectTransform& root = ContentRoot("DeckReward", parent);
-        Picture(Box("Cards", &root.Owner(), 210, 0, 360, 300).Owner(), "UI/Windows/reward_cards");
+        Picture(Box("Cards", &root.Owner(), 210, 0, 360, 300).Owner(), InterfaceArt::RewardCards);
         Text& count =
             Label(Box("Count", &root.Owner(), 0, 312, 780, 120).Owner(), "", 100, TextAnchor::MiddleCenter, kGold);
         Label(Box("Caption", &root.Owner(), 20, 440, 740, 140).Owner(), Localization::Translate("reward_cards"), 46,
@@ -113,7 +114,7 @@ Template TwoCardRewardTemplate() {
             RectTransform& frame = Box(name, &root.Owner(), x, 0, 300, 400);
             Image& hero = frame.Owner().AddComponent<Image>();
             hero.SetRaycastTarget(false);
-            Picture(Stretch("Frame", &frame.Owner()).Owner(), "UI/Windows/portrait_frame");
+            Picture(Stretch("Frame", &frame.Owner()).Owner(), InterfaceArt::PortraitFrame);
             return hero;
         };
         auto& reward = root.Owner().AddComponent<SetTwoCardReward>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/UiBuilder.h"
+#include "content/InterfaceArt.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
@@ -182,12 +183,12 @@ Template SettingsWindowTemplate() {
 
         RectTransform& panel = CreateUIObject("Panel", &root);
         panel.SetSizeDelta(kSettingsPanelSize);
-        Picture(Stretch("Frame", &panel.Owner()).Owner(), "UI/Windows/settings_frame", true);
+        Picture(Stretch("Frame", &panel.Owner()).Owner(), InterfaceArt::SettingsFrame, true);
         SceneObject* p = &panel.Owner();
         Text& title =
             Label(Centred("SettingsCaption", p, 130, 52, 700, 110).Owner(), "", 58, TextAnchor::MiddleCenter, kGold);
         // The gear beside the caption.
-        Picture(Centred("SettingsIcon", p, 100, 68, 78, 78).Owner(), "UI/Windows/gear", false);
+        Picture(Centred("SettingsIcon", p, 100, 68, 78, 78).Owner(), InterfaceArt::Gear, false);
 
         auto& window = root.AddComponent<SettingsWindow>();
         window.panel = Ref<RectTransform>(&panel);
@@ -199,7 +200,7 @@ Template SettingsWindowTemplate() {
             Text& caption = Label(Centred(std::string(spec.name) + "/caption", p, 70, y, 470, kRowHeight).Owner(), "",
                                   44, TextAnchor::MiddleLeft, kBone);
             RectTransform& rect = Centred(spec.name, p, 560, y, 330, kRowHeight);
-            Image& face = Picture(rect.Owner(), "UI/Windows/toggle_button", true);
+            Image& face = Picture(rect.Owner(), InterfaceArt::ToggleButton, true);
             Button& button = rect.Owner().AddComponent<Button>();
             button.SetTargetGraphic(&face);
             Text& value =
@@ -218,7 +219,7 @@ Template SettingsWindowTemplate() {
         }
 
         RectTransform& closeRect = Centred("SettingsCloseButton", p, 290, 880, 380, 136);
-        Image& closeFace = Picture(closeRect.Owner(), "UI/Windows/claim_button", true);
+        Image& closeFace = Picture(closeRect.Owner(), InterfaceArt::ClaimButton, true);
         Button& closeButton = closeRect.Owner().AddComponent<Button>();
         closeButton.SetTargetGraphic(&closeFace);
         Text& closeCaption = Label(Stretch("Caption", &closeRect.Owner(), {24, 24, 6, 18}).Owner(), "", 50,

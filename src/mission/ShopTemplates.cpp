@@ -5,6 +5,7 @@
 
 #include "app/UiBuilder.h"
 #include "content/Enums.h"
+#include "content/InterfaceArt.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
@@ -66,7 +67,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
         RectTransform& root = CreateUIObject("ShopItem:" + entry.product.id, parent);
         root.SetSizeDelta(kItemSize);
         SceneObject& item = root.Owner();
-        Picture(Stretch("Plate", &item).Owner(), "UI/Windows/shop_item");
+        Picture(Stretch("Plate", &item).Owner(), InterfaceArt::ShopItem);
         const std::vector<BoosterType> kinds = Kinds(entry).value_or(std::vector<BoosterType>{});
 
         Image& single = Icon("SingleItem", &item, 40, 40, 220);
@@ -91,7 +92,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
             Label(Box("InStockCount", &item, 560, 190, 130, 70).Owner(), "", 40, TextAnchor::MiddleLeft, kBone);
 
         RectTransform& buy = Box("Buy:" + entry.product.id, &item, 706, 84, 264, 132);
-        Image& face = Picture(buy.Owner(), "UI/Windows/claim_button", true);
+        Image& face = Picture(buy.Owner(), InterfaceArt::ClaimButton, true);
         Button& button = buy.Owner().AddComponent<Button>();
         button.SetTargetGraphic(&face);
         Text& price = Label(Stretch("Price", &buy.Owner(), {16, 16, 6, 20}).Owner(), "", 44, TextAnchor::MiddleCenter,
@@ -162,7 +163,7 @@ Template ShopWindowTemplate() {
         caption.SetPivot({0.5f, 1});
         caption.SetSizeDelta({kShopCaptionWidth, kCaptionHeight});
         caption.SetAnchoredPosition({0, 0});
-        Picture(Stretch("Banner", &caption.Owner()).Owner(), "UI/Windows/shop_caption", true);
+        Picture(Stretch("Banner", &caption.Owner()).Owner(), InterfaceArt::ShopCaption, true);
         Label(Box("Title", &caption.Owner(), 150, 70, 780, 130).Owner(), Localization::Translate("shop_caption"), 68,
               TextAnchor::MiddleCenter, kGold);
         AddCloseButton(&caption.Owner(), close, 30, 74);

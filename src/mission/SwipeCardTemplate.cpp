@@ -1,6 +1,8 @@
 #include "mission/SwipeCardTemplate.h"
 
 #include "app/UiBuilder.h"
+#include "content/InterfaceArt.h"
+#include "content/ResourceState.h"
 #include "engine/Assets.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -25,7 +27,7 @@ constexpr float kHoldDamping = 0.55f;
 constexpr float kThrowFrequency = 0.65f;
 constexpr float kThrowDamping = 0.3f;
 
-Image& Picture(SceneObject& on, const char* sprite) {
+Image& Picture(SceneObject& on, std::string_view sprite) {
     Image& image = on.AddComponent<Image>();
     image.SetSprite(Assets::Load<Sprite>(sprite));
     image.SetRaycastTarget(false);
@@ -45,7 +47,7 @@ SceneObject& BuildSwipeCard(SceneObject* parent) {
     rect.SetSizeDelta(SwipeCardSize);
     SceneObject& card = rect.Owner();
     // The face takes the pointer for the whole card.
-    card.AddComponent<Image>().SetSprite(Assets::Load<Sprite>("UI/Card/card_face"));
+    card.AddComponent<Image>().SetSprite(Assets::Load<Sprite>(InterfaceArt::CardFace));
     auto& raycaster = card.AddComponent<GraphicRaycaster>();
 
     auto& body = card.AddComponent<RigidBody2D>();
@@ -62,14 +64,14 @@ SceneObject& BuildSwipeCard(SceneObject* parent) {
     }
 
     SceneObject& avatar = ui::Box("CharacterAvatar", &card, 36, 36, 768, 1024).Owner();
-    Picture(avatar, "Content/Characters/castle");
-    Picture(ui::Box("CaptionShade", &card, 36, 36, 768, 360).Owner(), "UI/Card/caption_shade");
-    Picture(ui::Stretch("CardFrame", &card).Owner(), "UI/Card/card_frame");
+    Picture(avatar, ResourceState::DefaultPortrait);
+    Picture(ui::Box("CaptionShade", &card, 36, 36, 768, 360).Owner(), InterfaceArt::CaptionShade);
+    Picture(ui::Stretch("CardFrame", &card).Owner(), InterfaceArt::CardFrame);
     Text& left = Caption(&card, "ChoiceLeftText", TextAnchor::UpperLeft);
     Text& right = Caption(&card, "ChoiceRightText", TextAnchor::UpperRight);
 
     SceneObject& plate = ui::Box("NamePlate", &card, 110, 942, 620, 140).Owner();
-    Picture(plate, "UI/Card/name_plate");
+    Picture(plate, InterfaceArt::NamePlate);
     Text& name = ui::Label(ui::Stretch("CharacterName", &plate, {72, 72, 12, 12}).Owner(), "", 44,
                            TextAnchor::MiddleCenter, ui::kBone);
     // The plate holds one line: a long name gets smaller rather than taller.

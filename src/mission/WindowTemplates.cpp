@@ -1,6 +1,7 @@
 #include "mission/WindowTemplates.h"
 
 #include "app/UiBuilder.h"
+#include "content/InterfaceArt.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
 #include "mission/ExitWindow.h"
@@ -64,7 +65,7 @@ Button& AddCloseButton(SceneObject* parent, Close& close, float x, float y) {
     rect.SetPivot({1, 1});
     rect.SetSizeDelta({120, 120});
     rect.SetAnchoredPosition({-x, -y});
-    Image& face = Picture(rect.Owner(), "UI/Windows/close_button", true);
+    Image& face = Picture(rect.Owner(), InterfaceArt::CloseButton, true);
     Button& button = rect.Owner().AddComponent<Button>();
     button.SetTargetGraphic(&face);
     button.onClick.Add([ref = Ref<Close>(&close)] {
@@ -106,7 +107,7 @@ Template ExitWindowTemplate() {
         panel.SetSizeDelta(kExitPanelSize);
         // The panel reveals its contents as it grows.
         panel.Owner().AddComponent<RectMask2D>();
-        Picture(Stretch("Frame", &panel.Owner()).Owner(), "UI/Windows/dialog_frame", true);
+        Picture(Stretch("Frame", &panel.Owner()).Owner(), InterfaceArt::DialogFrame, true);
         const Vec2 size = kExitPanelSize;
         Text& caption = Label(Centred("ExitCaption", &panel.Owner(), size, 90, 52, 780, 110).Owner(), "", 58,
                               TextAnchor::MiddleCenter, kGold);
@@ -114,7 +115,7 @@ Template ExitWindowTemplate() {
                            TextAnchor::MiddleCenter, kBone);
         // Settings take the dialog's place: one window at a time, so the back key closes just that one.
         RectTransform& settingsRect = Centred("DialogSettingsButton", &panel.Owner(), size, 260, 358, 440, 84);
-        Image& settingsFace = Picture(settingsRect.Owner(), "UI/Windows/toggle_button", true);
+        Image& settingsFace = Picture(settingsRect.Owner(), InterfaceArt::ToggleButton, true);
         Button& settings = settingsRect.Owner().AddComponent<Button>();
         settings.SetTargetGraphic(&settingsFace);
         Label(Stretch("Caption", &settingsRect.Owner(), CaptionInset(PlaqueArt::Toggle, settingsRect.sizeDelta()))
@@ -122,9 +123,9 @@ Template ExitWindowTemplate() {
               Localization::Translate("button_settings"), 38, TextAnchor::MiddleCenter, kBone);
 
         Button& leave = PlaqueButton(Centred("LeaveButton", &panel.Owner(), size, 80, 500, 380, 136),
-                                     "UI/Windows/leave_button", Localization::Translate("button_leave"), kBone);
+                                     InterfaceArt::LeaveButton, Localization::Translate("button_leave"), kBone);
         Button& stay = PlaqueButton(Centred("StayButton", &panel.Owner(), size, 500, 500, 380, 136),
-                                    "UI/Windows/claim_button", Localization::Translate("button_stay"), kButtonInk);
+                                    InterfaceArt::ClaimButton, Localization::Translate("button_stay"), kButtonInk);
 
         auto& window = root.AddComponent<ExitWindow>();
         window.caption = Ref<Text>(&caption);

@@ -3,7 +3,6 @@
 #include <map>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -16,7 +15,7 @@
 #include "platform/Renderer.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlBackend.h"
-#include "platform/SvgSize.h"
+#include "platform/SpriteCache.h"
 
 namespace velmora {
 
@@ -35,19 +34,11 @@ void InstallWorldProjection() {
 }
 
 void InstallSpriteSizes() {
-    // The decoder's own answer (SVG sizes from their view box too), once per file; an SVG's
-    // declared whole-pixel size is read without drawing it.
+    // Read from the file's head once per file, never by decoding it.
     engine::Image::SetSpriteSizeProvider([](const engine::Sprite& sprite) -> std::optional<engine::Vec2> {
         static std::map<std::filesystem::path, std::optional<engine::Vec2>> sizes;
         auto [it, added] = sizes.try_emplace(sprite.file);
-        if (added) {
-            if (auto declared = sprite.isVector ? DeclaredSvgFileSize(sprite.file) : std::nullopt) {
-                it->second = engine::Vec2{static_cast<float>(declared->width), static_cast<float>(declared->height)};
-            } else if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
-                it->second = engine::Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
-                SDL_FreeSurface(s);
-            }
-        }
+        if (added) it->second = ArtNativeSize(sprite);
         return it->second;
     });
 }

@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <SDL_image.h>
-
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Input.h"
@@ -15,9 +13,13 @@
 #include "engine/Log.h"
 #include "engine/Navigation.h"
 #include "engine/PlatformWindow.h"
+#include "platform/SpriteCache.h"
 
 namespace velmora {
 namespace {
+
+// The window icon is decoded at this size; the desktop scales it.
+constexpr int kWindowIconPixels = 256;
 
 using engine::Key;
 
@@ -118,9 +120,12 @@ SdlBackend::SdlBackend(engine::Engine& engine, int width, int height, std::share
     SDL_SetWindowMinimumSize(
         _window, narrowest, static_cast<int>(std::lround(static_cast<float>(narrowest) / engine::Screen::maxAspect())));
     if (auto icon = engine::Assets::Load<engine::Sprite>("Images/app_icon")) {
-        if (SDL_Surface* picture = IMG_Load(icon->file.c_str())) {
+        std::string error;
+        if (SDL_Surface* picture = SpriteCache::Decode(*icon, kWindowIconPixels, error)) {
             SDL_SetWindowIcon(_window, picture);
             SDL_FreeSurface(picture);
+        } else {
+            engine::Log::Error("Can't use the window icon " + icon->file.string() + ": " + error);
         }
     }
     _sdl = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

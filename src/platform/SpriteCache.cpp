@@ -1,10 +1,12 @@
 #include "platform/SpriteCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <SDL_image.h>
 
 #include "engine/Log.h"
+#include "platform/ArtFile.h"
 #include "platform/SvgSize.h"
 
 namespace velmora {
@@ -33,10 +35,33 @@ void MakeSilhouette(SDL_Surface* s) {
     SDL_UnlockSurface(s);
 }
 
+SDL_Surface* CheckerSurface(int cell, int cells) {
+    const int size = cell * cells;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+    for (int y = 0; y < cells; ++y) {
+        for (int x = 0; x < cells; ++x) {
+            SDL_Rect r{x * cell, y * cell, cell, cell};
+            SDL_FillRect(s, &r, (x + y) % 2 ? black : magenta);
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, entry] : _textures) Free(entry);
+    Free(_placeholder);
+}
+
+SpriteCache::Entry& SpriteCache::Placeholder() {
+    if (!_placeholder.surface && !_placeholder.texture) {
+        _placeholder.surface = CheckerSurface(kPlaceholderCell, kPlaceholderCells);
+        if (_placeholder.surface) _placeholder.bitmap = Bitmap::Of(_placeholder.surface);
+    }
+    return _placeholder;
 }
 
 void SpriteCache::Free(Entry& entry) {
@@ -53,40 +78,47 @@ int SpriteCache::SizeBucket(float drawnPixels) {
     return static_cast<int>(std::lround(size));
 }
 
-SDL_Surface* SpriteCache::Decode(const engine::Sprite& sprite, int bucket) {
+SDL_Surface* SpriteCache::Decode(const engine::Sprite& sprite, int bucket, std::string& error) {
+    // Judged before the decoder sees it: a huge or hostile file must not reach it.
+    if (auto problem = InspectArtFile(sprite.file)) {
+        error = problem->message;
+        return nullptr;
+    }
+    bucket = std::clamp(bucket, 1, MaxArtPixels);
     EnsureImage();
     SDL_Surface* raw = nullptr;
     if (sprite.isVector) {
-        auto native = NativeSize(sprite);
-        int w = bucket, h = 0;
-        if (native && native->y > native->x) w = 0, h = bucket;
+        // Fitted inside bucket × bucket: the longer side is the drawn size,
+        // whatever the picture's own proportions.
         SDL_RWops* rw = SDL_RWFromFile(sprite.file.c_str(), "rb");
         if (rw) {
-            raw = IMG_LoadSizedSVG_RW(rw, w, h);
+            raw = IMG_LoadSizedSVG_RW(rw, bucket, bucket);
             SDL_RWclose(rw);
         }
     } else {
         raw = IMG_Load(sprite.file.c_str());
     }
-    if (!raw) return nullptr;
+    if (!raw) {
+        error = IMG_GetError();
+        return nullptr;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
+    if (!rgba) error = SDL_GetError();
     return rgba;
 }
 
 std::optional<engine::Vec2> SpriteCache::NativeSize(const engine::Sprite& sprite) {
     const std::string file = sprite.file.string();
     if (auto it = _nativeSizes.find(file); it != _nativeSizes.end()) return it->second;
-    EnsureImage();
-    std::optional<engine::Vec2> size;
-    if (auto declared = sprite.isVector ? DeclaredSvgFileSize(sprite.file) : std::nullopt) {
-        size = engine::Vec2{static_cast<float>(declared->width), static_cast<float>(declared->height)};
-    } else if (SDL_Surface* s = IMG_Load(sprite.file.c_str())) {
-        size = engine::Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
-        SDL_FreeSurface(s);
-    }
-    _nativeSizes[file] = size;
-    return size;
+    return _nativeSizes[file] = ArtNativeSize(sprite);
+}
+
+std::optional<engine::Vec2> ArtNativeSize(const engine::Sprite& sprite) {
+    // Never the decoder: it would draw an SVG at its full declared size to measure it.
+    auto size = ArtFileSize(sprite.file);
+    if (!size) return std::nullopt;
+    return engine::Vec2{static_cast<float>(size->width), static_cast<float>(size->height)};
 }
 
 SpriteCache::Entry* SpriteCache::Find(const engine::Sprite& sprite, float drawnPixels, bool silhouette) {
@@ -97,13 +129,16 @@ SpriteCache::Entry* SpriteCache::Find(const engine::Sprite& sprite, float drawnP
         it->second.lastUsed = _frame;
         return &it->second;
     }
-    if (_failed.contains(_lookup.file)) return nullptr;
-    SDL_Surface* surface = Decode(sprite, _lookup.bucket);
-    if (!surface) {
-        engine::Log::Error("Can't decode sprite " + sprite.name + " (" + _lookup.file + "): " + IMG_GetError());
+    if (_failed.contains(_lookup.file)) return &Placeholder();
+    auto fail = [&](const std::string& why) {
+        engine::Log::Error("Can't draw sprite " + sprite.name + " (" + _lookup.file + "): " + why +
+                           "; drawing the missing-art placeholder");
         _failed[_lookup.file] = true;
-        return nullptr;
-    }
+        return &Placeholder();
+    };
+    std::string error;
+    SDL_Surface* surface = Decode(sprite, _lookup.bucket, error);
+    if (!surface) return fail(error);
     if (silhouette) MakeSilhouette(surface);
     Entry entry;
     entry.surface = surface;
@@ -119,7 +154,8 @@ SDL_Texture* SpriteCache::Texture(const engine::Sprite& sprite, float drawnPixel
         entry->texture = SDL_CreateTextureFromSurface(_renderer, entry->surface);
         if (!entry->texture) return nullptr;
         SDL_SetTextureBlendMode(entry->texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(entry->texture, SDL_ScaleModeLinear);
+        // The placeholder's cells stay sharp at any size.
+        SDL_SetTextureScaleMode(entry->texture, entry == &_placeholder ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         if (!_keepPixels) {
             SDL_FreeSurface(entry->surface);
             entry->surface = nullptr;

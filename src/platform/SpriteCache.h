@@ -4,6 +4,10 @@
 // √2), so a sprite drawn at several sizes has one texture per bucket. Textures
 // not drawn for a while are freed (EndFrame). For a software target the
 // decoded pixels are kept too, drawn straight by PixelRaster.
+//
+// Art is content a writer or modder supplies: a file that is refused (see
+// ArtFile.h) or does not decode draws as the missing-art placeholder, a
+// magenta and black checker, with one log line per file.
 
 #include <cstdint>
 #include <map>
@@ -33,19 +37,26 @@ public:
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // The texture for drawing the sprite about `drawnPixels` large (its longer
-    // side). silhouette: the sprite's shape in white, for flat tints. Null
-    // (and a log line, once) when the file does not decode.
+    // side, at most MaxArtPixels). silhouette: the sprite's shape in white, for
+    // flat tints. The placeholder when the file is refused or does not decode.
     SDL_Texture* Texture(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
     // The same pixels for drawing without SDL; null without PixelCopy::Keep.
     const Bitmap* Pixels(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
-    // The sprite's own size in pixels (SVG: its declared size).
+    // The sprite's own size in pixels (SVG: its declared size); none for a refused file.
     std::optional<engine::Vec2> NativeSize(const engine::Sprite& sprite);
 
     // The bucket a drawn size falls in (0 for bitmaps, which have one texture).
     static int SizeBucket(float drawnPixels);
+    // The file's pixels in ARGB8888, an SVG fitted inside longestSide × longestSide
+    // (at most MaxArtPixels); null, with the reason in error, for a refused or undecodable file.
+    static SDL_Surface* Decode(const engine::Sprite& sprite, int longestSide, std::string& error);
 
     void EndFrame();
     std::size_t TextureCount() const { return _textures.size(); }
+
+    // The missing-art checker: cells of this many pixels, magenta and black.
+    static constexpr int kPlaceholderCell = 8;
+    static constexpr int kPlaceholderCells = 8;
 
 private:
     struct Key {
@@ -60,8 +71,8 @@ private:
         Bitmap bitmap;
         std::int64_t lastUsed = 0;
     };
-    SDL_Surface* Decode(const engine::Sprite& sprite, int bucket);
     Entry* Find(const engine::Sprite& sprite, float drawnPixels, bool silhouette);
+    Entry& Placeholder();
     static void Free(Entry& entry);
 
     SDL_Renderer* _renderer;
@@ -69,8 +80,12 @@ private:
     std::map<Key, Entry> _textures;
     std::map<std::string, std::optional<engine::Vec2>> _nativeSizes;
     std::map<std::string, bool> _failed;
+    Entry _placeholder;
     std::int64_t _frame = 0;
     Key _lookup;
 };
+
+// A sprite's own size in pixels, read from the file's head (see ArtFileSize).
+std::optional<engine::Vec2> ArtNativeSize(const engine::Sprite& sprite);
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include "castle/MissionMapScene.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
+#include "content/InterfaceArt.h"
 #include "content/SceneNames.h"
 #include "debug/CollectionScene.h"
 #include "debug/Gallery.h"
@@ -97,7 +98,7 @@ void BuildPreloaderScene() {
     Canvas& canvas = ui::ScreenCanvas("PreloaderCanvas");
     SceneObject* root = &canvas.Owner();
     ui::Panel(ui::Stretch("Background", root).Owner(), ui::kNight);
-    if (auto picture = Assets::Load<Sprite>("Images/loading")) {
+    if (auto picture = Assets::Load<Sprite>(InterfaceArt::Loading)) {
         Image& image = ui::Panel(ui::Stretch("Picture", root).Owner(), Color::White());
         image.SetSprite(std::move(picture));
         image.SetPreserveAspect(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/ResourceState.h"
+#include "engine/Log.h"
 #include "support/TempDir.h"
 
 namespace velmora {
@@ -31,6 +32,21 @@ TEST_F(ResourceStateTest, OwnImageOrFallback) {
     for (const auto& [sprite, name] : cases) EXPECT_EQ(NameOf(sprite), name);
     EXPECT_FALSE(ResourceState::GetCharacter(Characters::goblin)->isVector);
     EXPECT_TRUE(ResourceState::GetCharacter(Characters::castle)->isVector);
+}
+
+// A writer who deleted or misnamed a picture finds it in the log, once.
+TEST_F(ResourceStateTest, AMissingPictureIsLoggedOnceWithWhatShowsInstead) {
+    engine::Log::Capture log;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(NameOf(ResourceState::GetCharacterIcon("nobody")), "Content/Icons/default_icon");
+    EXPECT_EQ(NameOf(ResourceState::GetCharacterPortrait("nobody")), "Content/Characters/castle");
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning,
+                     "Missing art Content/Icons/nobody_icon (.svg or .png); showing Content/Icons/default_icon"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Content/Characters/nobody"));
+    ResourceState::GetCharacterIcon("witch");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u) << "found art is not logged";
 }
 
 TEST_F(ResourceStateTest, BothMissingIsNone) {

@@ -152,8 +152,9 @@ TEST(Renderer, VectorArtIsRasterisedPerSizeBucketAndUnusedTexturesAreFreed) {
 
         Sprite missing{"UI/nothing", art.dir.path() / "UI/nothing.png", false};
         Log::Capture capture;
-        EXPECT_EQ(cache.Texture(missing, 10, false), nullptr);
-        EXPECT_EQ(cache.Texture(missing, 10, false), nullptr);
+        SDL_Texture* placeholder = cache.Texture(missing, 10, false);
+        EXPECT_NE(placeholder, nullptr) << "the missing-art checker";
+        EXPECT_EQ(cache.Texture(missing, 10, false), placeholder);
         EXPECT_EQ(capture.Count(LogLevel::Error), 1u) << "reported once";
     }
     SDL_DestroyRenderer(sdl);

@@ -285,6 +285,7 @@ CheckReport CheckAssets(const std::filesystem::path& assets) {
     CheckStory(content, sink);
     CheckDesign(content, sink);
     CheckTranslations(content, sink);
+    CheckArt(content, sink);
 
     engine::Assets::SetRoot(previousRoot);
     GameConfig::Reset();

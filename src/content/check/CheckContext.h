@@ -150,5 +150,6 @@ void CheckSettings(CheckedContent& content, ProblemSink& sink);       // game.js
 void CheckStory(const CheckedContent& content, ProblemSink& sink);    // required cards, decks, redirects, win paths
 void CheckDesign(const CheckedContent& content, ProblemSink& sink);   // winning sides, costs, trades, rewards
 void CheckTranslations(const CheckedContent& content, ProblemSink& sink);  // data sets, notifications, terms
+void CheckArt(const CheckedContent& content, ProblemSink& sink);  // portraits, icons, backgrounds, screens' art
 
 }  // namespace velmora
