@@ -2,7 +2,7 @@
 
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
-#include "mission/WindowBehaviours.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 

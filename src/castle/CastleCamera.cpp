@@ -8,7 +8,7 @@
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
-#include "mission/WindowBehaviours.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
 #include "castle/CastleController.h"
 
 #include "engine/Input.h"
-#include "mission/ExitWindow.h"
-#include "mission/WindowBehaviours.h"
 #include "progress/DataState.h"
 #include "services/AnalyticsState.h"
+#include "windows/ExitWindow.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 

@@ -19,9 +19,9 @@
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
 #include "engine/SpriteRenderer.h"
-#include "mission/SettingsWindow.h"
-#include "mission/ShopTemplates.h"
-#include "mission/WindowTemplates.h"
+#include "windows/SettingsWindow.h"
+#include "windows/ShopTemplates.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora {
 namespace {

@@ -7,9 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "mission/MissionScriptCommands.h"
-#include "mission/WindowBehaviours.h"
 #include "platform/ScriptRunner.h"
 #include "rules/GameManager.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/ScrollRect.h"
-#include "mission/RewardTemplates.h"
-#include "mission/WindowTemplates.h"
+#include "windows/RewardTemplates.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora::ui {
 

@@ -9,10 +9,10 @@
 #include "engine/Canvas.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
-#include "mission/RewardWindow.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AnalyticsState.h"
+#include "windows/RewardWindow.h"
 
 namespace velmora {
 

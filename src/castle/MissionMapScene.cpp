@@ -11,9 +11,9 @@
 #include "content/CardModel.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "mission/WindowBehaviours.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/Localization.h"
 #include "engine/ScrollRect.h"
 #include "mission/HudTemplates.h"
-#include "mission/WindowTemplates.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora::ui {
 

@@ -20,17 +20,17 @@
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "mission/ExitWindow.h"
 #include "mission/HudBars.h"
-#include "mission/RewardWindow.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCard.h"
 #include "mission/SwipeCardStage.h"
-#include "mission/WindowBehaviours.h"
 #include "progress/DataState.h"
 #include "rules/GameManager.h"
 #include "services/AdvertisingState.h"
 #include "services/AnalyticsState.h"
+#include "windows/ExitWindow.h"
+#include "windows/RewardWindow.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 namespace {

@@ -22,12 +22,12 @@
 #include "mission/HudTemplates.h"
 #include "mission/MissionController.h"
 #include "mission/MissionNarrator.h"
-#include "mission/RewardTemplates.h"
-#include "mission/ShopTemplates.h"
 #include "mission/StatusPanel.h"
 #include "mission/SwipeCardStage.h"
 #include "mission/SwipeCardTemplate.h"
-#include "mission/WindowTemplates.h"
+#include "windows/RewardTemplates.h"
+#include "windows/ShopTemplates.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora {
 namespace {

@@ -15,11 +15,11 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
-#include "mission/SettingsWindow.h"
 #include "progress/DataState.h"
 #include "progress/GameSettings.h"
 #include "services/NotificationManager.h"
 #include "startup/LocalizationSettings.h"
+#include "windows/SettingsWindow.h"
 
 namespace velmora {
 namespace {

@@ -28,11 +28,11 @@
 #include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/Tween.h"
-#include "mission/WindowBehaviours.h"
-#include "mission/WindowTemplates.h"
 #include "progress/DataState.h"
 #include "rules/rules_fixture.h"
 #include "support/TempDir.h"
+#include "windows/WindowBehaviours.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora::testing {
 

@@ -5,8 +5,8 @@
 
 #include "castle_fixture.h"
 #include "engine/Button.h"
-#include "mission/ExitWindow.h"
 #include "services/AnalyticsState.h"
+#include "windows/ExitWindow.h"
 
 namespace velmora::testing {
 namespace {

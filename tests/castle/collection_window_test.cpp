@@ -13,12 +13,12 @@
 #include "castle/CollectionTemplates.h"
 #include "castle/CollectionWindow.h"
 #include "engine/Button.h"
-#include "mission/RewardContents.h"
-#include "mission/RewardWindow.h"
-#include "mission/WindowBehaviours.h"
-#include "mission/window_fixture.h"
 #include "platform/standins/AppMetricsSdk.h"
 #include "services/AnalyticsState.h"
+#include "windows/RewardContents.h"
+#include "windows/RewardWindow.h"
+#include "windows/WindowBehaviours.h"
+#include "windows/window_fixture.h"
 
 using namespace engine;
 

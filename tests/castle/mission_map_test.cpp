@@ -13,10 +13,10 @@
 #include "castle/MissionMapWindow.h"
 #include "engine/Button.h"
 #include "mission/HelperBalloon.h"
-#include "mission/WindowBehaviours.h"
-#include "mission/window_fixture.h"
 #include "platform/standins/AppMetricsSdk.h"
 #include "services/AnalyticsState.h"
+#include "windows/WindowBehaviours.h"
+#include "windows/window_fixture.h"
 
 using namespace engine;
 

@@ -17,13 +17,13 @@
 #include "engine/Log.h"
 #include "engine/TextShaper.h"
 #include "engine/Tween.h"
-#include "mission/RewardWindow.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Renderer.h"
 #include "platform/ScriptRunner.h"
 #include "progress/DataState.h"
 #include "support/Fonts.h"
 #include "support/TempDir.h"
+#include "windows/RewardWindow.h"
 
 using namespace engine;
 

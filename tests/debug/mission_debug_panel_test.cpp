@@ -14,8 +14,8 @@
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "mission/BoosterItem.h"
-#include "mission/RewardWindow.h"
 #include "platform/standins/RewardedVideoOverlay.h"
+#include "windows/RewardWindow.h"
 
 namespace velmora::testing {
 namespace {

@@ -17,8 +17,6 @@
 #include "engine/TextShaper.h"
 #include "engine/Tween.h"
 #include "mission/BoosterItem.h"
-#include "mission/RewardContents.h"
-#include "mission/RewardWindow.h"
 #include "mission/StatusPanel.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessBackend.h"
@@ -27,6 +25,8 @@
 #include "progress/DataState.h"
 #include "support/Fonts.h"
 #include "support/TempDir.h"
+#include "windows/RewardContents.h"
+#include "windows/RewardWindow.h"
 
 using namespace engine;
 

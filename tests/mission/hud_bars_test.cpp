@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Animator.h"
-#include "hud_fixture.h"
 #include "mission/HudBars.h"
 #include "mission/HudTemplates.h"
+#include "windows/hud_fixture.h"
 
 using namespace engine;
 

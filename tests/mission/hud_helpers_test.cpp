@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "hud_fixture.h"
 #include "mission/BoosterItem.h"
 #include "mission/HelperBalloon.h"
 #include "mission/HudTemplates.h"
 #include "mission/OracleArrow.h"
+#include "windows/hud_fixture.h"
 
 using namespace engine;
 

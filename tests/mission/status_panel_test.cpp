@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "hud_fixture.h"
 #include "mission/BoosterItem.h"
 #include "mission/HudTemplates.h"
 #include "mission/StatusPanel.h"
+#include "windows/hud_fixture.h"
 
 using namespace engine;
 

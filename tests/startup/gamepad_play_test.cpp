@@ -17,7 +17,6 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Text.h"
-#include "mission/ExitWindow.h"
 #include "mission/MissionController.h"
 #include "mission/SwipeCard.h"
 #include "platform/Gamepad.h"
@@ -32,6 +31,7 @@
 #include "startup/GameScenes.h"
 #include "startup/platform_sdks.h"
 #include "support/TempDir.h"
+#include "windows/ExitWindow.h"
 
 namespace velmora {
 namespace {

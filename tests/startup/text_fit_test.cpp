@@ -34,7 +34,6 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "mission/RewardTemplates.h"
 #include "mission/SwipeCardTemplate.h"
 #include "platform/standins/NotificationSdk.h"
 #include "progress/DataState.h"
@@ -42,6 +41,7 @@
 #include "startup/GameScenes.h"
 #include "support/Fonts.h"
 #include "support/TempDir.h"
+#include "windows/RewardTemplates.h"
 
 namespace velmora {
 namespace {

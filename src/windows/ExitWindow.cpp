@@ -1,4 +1,4 @@
-#include "mission/ExitWindow.h"
+#include "windows/ExitWindow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "mission/WindowTemplates.h"
+#include "windows/WindowTemplates.h"
 
 #include "app/UiBuilder.h"
 #include "content/InterfaceArt.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
-#include "mission/ExitWindow.h"
-#include "mission/SettingsWindow.h"
+#include "windows/ExitWindow.h"
+#include "windows/SettingsWindow.h"
 
 namespace velmora::ui {
 

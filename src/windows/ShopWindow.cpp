@@ -1,13 +1,13 @@
-#include "mission/ShopWindow.h"
+#include "windows/ShopWindow.h"
 
 #include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "content/ResourceState.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
-#include "mission/RewardWindow.h"
 #include "rules/GameManager.h"
 #include "services/AnalyticsState.h"
+#include "windows/RewardWindow.h"
 
 namespace velmora {
 

@@ -8,15 +8,15 @@
 
 #include "app/EventManager.h"
 #include "engine/Button.h"
-#include "mission/RewardContents.h"
-#include "mission/RewardWindow.h"
-#include "mission/ShopTemplates.h"
-#include "mission/ShopWindow.h"
 #include "platform/standins/AppMetricsSdk.h"
 #include "platform/standins/GameAnalyticsSdk.h"
 #include "platform/standins/StorePurchase.h"
 #include "services/AnalyticsState.h"
 #include "window_fixture.h"
+#include "windows/RewardContents.h"
+#include "windows/RewardWindow.h"
+#include "windows/ShopTemplates.h"
+#include "windows/ShopWindow.h"
 
 using namespace engine;
 

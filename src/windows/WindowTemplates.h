@@ -27,7 +27,7 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
-#include "mission/WindowBehaviours.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora::ui {
 

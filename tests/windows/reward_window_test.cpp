@@ -7,9 +7,9 @@
 
 #include "engine/Button.h"
 #include "hud_fixture.h"
-#include "mission/RewardContents.h"
-#include "mission/RewardTemplates.h"
-#include "mission/RewardWindow.h"
+#include "windows/RewardContents.h"
+#include "windows/RewardTemplates.h"
+#include "windows/RewardWindow.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "mission/SettingsWindow.h"
+#include "windows/SettingsWindow.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
-#include "mission/WindowBehaviours.h"
-#include "mission/WindowTemplates.h"
 #include "progress/DataState.h"
 #include "progress/GameSettings.h"
+#include "windows/WindowBehaviours.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "mission/WindowBehaviours.h"
+#include "windows/WindowBehaviours.h"
 
 #include <algorithm>
 #include <cmath>

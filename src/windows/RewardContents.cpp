@@ -1,4 +1,4 @@
-#include "mission/RewardContents.h"
+#include "windows/RewardContents.h"
 
 #include "content/ResourceState.h"
 #include "engine/SceneObject.h"

@@ -1,8 +1,8 @@
-#include "mission/RewardWindow.h"
+#include "windows/RewardWindow.h"
 
 #include "engine/EventSystem.h"
 #include "engine/RectTransform.h"
-#include "mission/RewardContents.h"
+#include "windows/RewardContents.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "mission/ShopTemplates.h"
+#include "windows/ShopTemplates.h"
 
 #include <optional>
 #include <vector>
@@ -10,9 +10,9 @@
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/ScrollRect.h"
-#include "mission/RewardTemplates.h"
-#include "mission/ShopWindow.h"
-#include "mission/WindowTemplates.h"
+#include "windows/RewardTemplates.h"
+#include "windows/ShopWindow.h"
+#include "windows/WindowTemplates.h"
 
 namespace velmora::ui {
 

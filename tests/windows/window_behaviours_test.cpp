@@ -8,10 +8,10 @@
 #include "engine/Button.h"
 #include "engine/LayoutGroup.h"
 #include "engine/ScrollRect.h"
-#include "mission/ExitWindow.h"
-#include "mission/WindowBehaviours.h"
-#include "mission/WindowTemplates.h"
 #include "window_fixture.h"
+#include "windows/ExitWindow.h"
+#include "windows/WindowBehaviours.h"
+#include "windows/WindowTemplates.h"
 
 using namespace engine;
 

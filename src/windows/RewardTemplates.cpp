@@ -1,12 +1,12 @@
-#include "mission/RewardTemplates.h"
+#include "windows/RewardTemplates.h"
 
 #include "app/UiBuilder.h"
 #include "content/InterfaceArt.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
-#include "mission/RewardContents.h"
-#include "mission/RewardWindow.h"
+#include "windows/RewardContents.h"
+#include "windows/RewardWindow.h"
 
 namespace velmora::ui {
 
