@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -373,6 +374,9 @@ void Engine::RunUpdates() {
 }
 
 void Engine::Frame() {
+    // The phases walk lists that a nested frame would change under them.
+    ENGINE_ASSERT(!_inFrame, "Frame() was called from inside a frame");
+    _inFrame = true;
     _time.Advance(_clock->Tick());
     RunHooks(FramePhase::PreUpdate);
     RunStarts();
@@ -394,6 +398,7 @@ void Engine::Frame() {
     }
     CleanupRoutines();
     FreeGraveyard();
+    _inFrame = false;
 }
 
 void Engine::SetPaused(bool paused) {

@@ -164,6 +164,7 @@ private:
     int _buildDepth = 0;
     bool _paused = false;
     bool _tearingDown = false;
+    bool _inFrame = false;
     Engine* _previous = nullptr;
 };
 

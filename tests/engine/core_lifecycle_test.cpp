@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Assert.h"
 #include "engine/Engine.h"
 
 using namespace engine;
@@ -157,6 +158,29 @@ TEST_F(LifecycleTest, PauseReachesEveryCreatedComponent) {
     engine.SetPaused(true);
     engine.SetPaused(false);
     EXPECT_EQ(Take(), (std::vector<std::string>{"a:pause", "a:resume"}));
+}
+
+// Calls the frame it is updated in, which a debug build stops at once.
+class NestedFrame : public Component {
+protected:
+    void OnUpdate() override { Engine::Current().Frame(); }
+};
+
+TEST(AssertTest, ADebugBuildStopsAtABrokenInvariantWithItsSentence) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "an optimised build checks no invariant";
+#else
+    ENGINE_ASSERT(1 + 1 == 2, "never shown");
+    EXPECT_DEATH(ENGINE_ASSERT(1 + 1 == 3, "Arithmetic broke"),
+                 "Arithmetic broke \\(1 \\+ 1 == 3 is false at .*core_lifecycle_test.cpp:[0-9]+\\)");
+    EXPECT_DEATH(
+        {
+            Engine engine;
+            CreateObject("nested").AddComponent<NestedFrame>();
+            engine.Frame();
+        },
+        "Frame\\(\\) was called from inside a frame");
+#endif
 }
 
 }  // namespace
