@@ -116,7 +116,10 @@ void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
     if (!container) return;
     std::vector<Mission*> list = CardModel::GetMissions(kingdom.id);
     // Completed missions first, each group by rising access; equal keys keep catalog order.
-    auto key = [](const Mission* m) { return IsCompletedMission(*m) ? m->access - 100 : m->access; };
+    auto key = [](const Mission* m) {
+        const long long access = m->access;  // any int, from the content
+        return IsCompletedMission(*m) ? access - 100 : access;
+    };
     std::stable_sort(list.begin(), list.end(), [&](const Mission* a, const Mission* b) { return key(a) < key(b); });
 
     const bool open = wins >= kingdom.Access;

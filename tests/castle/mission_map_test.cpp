@@ -149,6 +149,25 @@ TEST_F(MissionMapTest, ListsKingdomsAndMissionsByTheWinsOfTheProgress) {
     }
 }
 
+TEST_F(MissionMapTest, AccessAtTheEndsOfTheRangeSortsInOrder) {
+    // Completed missions sort 100 before their access; at the lowest access that must not wrap.
+    const std::string missions = std::string(
+                                     "missionName,missionDeckID,BonusDeckID,Access,MinRangeRedirect,MaxRangeRedirect,"
+                                     "kingdom,Characters,type,caption,Description\n") +
+                                 "a0,a0,none,0,1,2,k1,,politics,Dawn,The first\n"
+                                 "a1,a1,none,-2147483648,1,2,k1,,battle,Siege,The second\n"
+                                 "a2,a2,none,2147483647,1,2,k1,,money,Raid,The third\n";
+    CardModel::Instance()->ReloadContent(
+        ContentSource::FromTexts(RulesCardTable(), "", "", missions, kKingdoms, kRulesCharacters));
+    Complete({"a0", "a1", "a2"});
+    SceneObject& window = Open();
+    std::vector<std::string> order;
+    for (SceneObject* child : Container(window).Children()) {
+        if (auto* panel = child->GetComponent<MissionPanel>()) order.push_back(panel->mission->name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "a0", "a2"}));
+}
+
 TEST_F(MissionMapTest, CaptionsCountTheKingdomsMissionsAndFillTheBar) {
     Complete({"a0"});
     Open();
