@@ -271,6 +271,15 @@ TEST(SdkDevice, LocalDateTimesRoundTrip) {
     EXPECT_EQ(Device::FormatLocal(*t + std::chrono::seconds(30)), "2026-03-01T00:00:00");
     EXPECT_FALSE(Device::ParseLocal("2026-02-30T10:00:00"));
     EXPECT_FALSE(Device::ParseLocal("tomorrow"));
+    // Past the range of std::chrono's year: a reminder a day after 32767 is in 32768.
+    for (const char* text : {"32767-12-31T20:00:00", "32768-01-01T08:00:00", "0001-01-01T00:00:00"}) {
+        auto parsed = Device::ParseLocal(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(Device::FormatLocal(*parsed), text);
+    }
+    EXPECT_EQ(Device::FormatLocal(*Device::ParseLocal("32767-12-31T20:00:00") + std::chrono::hours(12)),
+              "32768-01-01T08:00:00");
+    EXPECT_EQ(Device::FormatLocal(*Device::ParseLocal("1969-12-31T23:59:59")), "1969-12-31T23:59:59");
 }
 
 }  // namespace
