@@ -57,8 +57,8 @@ public:
         for (const auto& card : content.cards) {
             const std::string_view deck = card.record.deckId;
             _byDeck[deck].push_back(&card);
-            const bool shared = deck == AdLoseDeck || deck == AdRewardDeck || deck == StartDeck ||
-                                bonusDecks.contains(deck);
+            const bool shared =
+                deck == AdLoseDeck || deck == AdRewardDeck || deck == StartDeck || bonusDecks.contains(deck);
             if (shared && IsRedirectTarget(card.record.cardType)) _sharedTargets[card.record.name].push_back(&card);
             if (shared) _shared.push_back(&card);
         }
@@ -233,7 +233,8 @@ private:
 }  // namespace
 
 void CheckRedirectLoops(const CheckedContent& content, ProblemSink& sink) {
-    const bool cardsComplete = !content.tableUnreadable[0] && !content.tableUnreadable[1] && !content.tableUnreadable[2];
+    const bool cardsComplete =
+        !content.tableUnreadable[0] && !content.tableUnreadable[1] && !content.tableUnreadable[2];
     if (!cardsComplete) return;  // a missing card may be the way out
     LoopSearch(content, sink).Run();
 }
