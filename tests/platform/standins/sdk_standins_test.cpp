@@ -14,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "platform/Device.h"
 #include "platform/LaunchOptions.h"
 #include "platform/standins/AppMetricsSdk.h"
@@ -154,6 +155,22 @@ TEST(SdkNotificationStandIn, IdsStartOverAtOneAfterTheLargestAndSkipTheScheduled
     for (int i = 0; i < 4; ++i) ids.push_back(sdk.SendNotification({}, "reminders"));
     EXPECT_THAT(ids, ElementsAre(2147483647, 2, 4, 5));
     EXPECT_EQ(nlohmann::json::parse(testing_support::ReadText(file))["scheduled"][3]["id"], 2147483647);
+}
+
+TEST(SdkNotificationStandIn, AFileWithMoreThanADeviceHoldsIsCutWithOneWarning) {
+    testing_support::TempDir data;
+    auto file = data.path() / "notifications.json";
+    std::string text = R"({"scheduled":[)";
+    for (int i = 1; i <= 300000; ++i) text += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    std::ofstream(file) << text << "]}";
+    engine::Log::Capture log;
+    DesktopNotificationSdk sdk(file);
+    ASSERT_EQ(sdk.Scheduled().size(), DesktopNotificationSdk::MaxScheduled);
+    EXPECT_EQ(sdk.Scheduled().back().id, static_cast<std::int32_t>(DesktopNotificationSdk::MaxScheduled));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "holds 300000 scheduled notifications; kept the first 500"));
+    sdk.CancelAllNotifications();
+    EXPECT_EQ(sdk.SendNotification({}, "reminders"), 501) << "ids go on after the kept ones";
 }
 
 TEST(SdkNotificationStandIn, ADamagedFileIsKeptAsideAndTheSetStartsOver) {
