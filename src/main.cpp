@@ -15,6 +15,7 @@
 #include "engine/Backend.h"
 #include "engine/DataFolderLock.h"
 #include "engine/Log.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "platform/EspeakSpeech.h"
 #include "platform/HeadlessBackend.h"
@@ -205,6 +206,9 @@ int main(int argc, char** argv) {
         }
         first = *options.scene;
     }
+    // Before the window's library starts, which then leaves them to the game:
+    // a headless game and a windowed one end alike on a signal.
+    engine::InstallQuitSignals();
     std::unique_ptr<velmora::Presentation> presentation;
     try {
         presentation = std::make_unique<velmora::Presentation>(engine, options);
