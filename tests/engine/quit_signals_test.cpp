@@ -1,5 +1,3 @@
-#include "engine/QuitSignals.h"
-
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -7,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Backend.h"
 #include "engine/Engine.h"
+#include "engine/QuitSignals.h"
 
 using namespace engine;
 

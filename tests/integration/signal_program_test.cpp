@@ -1,7 +1,7 @@
 // A signal ends a headless game as closing the window ends a windowed one.
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -25,9 +25,9 @@ TEST(SignalProgramTest, TermIntAndHangUpEndTheHeadlessGameCleanly) {
         const fs::path ready = dir / "ready.png";
         // An hour of game time: the signal comes long before the script ends.
         const fs::path script = dir.Write("script.txt", "wait 1\nscreenshot " + ready.string() + "\nwait 3600\n");
-        BackgroundVelmora game({"--headless", "--data-dir", (dir / "data").string(), "--assets", kAssets, "--script",
-                                script.string()},
-                               {"LANG=en_US.UTF-8"});
+        BackgroundVelmora game(
+            {"--headless", "--data-dir", (dir / "data").string(), "--assets", kAssets, "--script", script.string()},
+            {"LANG=en_US.UTF-8"});
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!fs::exists(ready) && game.Running() && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
