@@ -1,6 +1,7 @@
 #include "SimCatalog.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
@@ -67,7 +68,13 @@ std::unique_ptr<SimCatalog> SimCatalog::Load(const std::filesystem::path& assets
     DataProgress progress;
     AddCards(progress, catalog->Deck(DataState::StartDeckId));
     for (Mission* mission : catalog->_missions) {
-        catalog->_startProgress.emplace(mission, progress);
+        // A run reads no mission's record but its own: without the others a
+        // mission's start is as large as the first one's, not one entry more.
+        auto won = std::exchange(progress.missions, {});
+        DataProgress start = progress;
+        progress.missions = std::move(won);
+        if (const DataMission* own = progress.missions.TryGet(mission->name)) start.missions.Set(mission->name, *own);
+        catalog->_startProgress.emplace(mission, std::move(start));
         auto& general = catalog->_startGeneralDeck[mission];
         for (const auto& [id, stored] : progress.cards) {
             if (Card* card = catalog->GetCard(id)) general.push_back(card);
