@@ -7,8 +7,6 @@
 //
 //   bench_large_inputs [--benchmark_min_time=1]
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "SimCatalog.h"
 #include "Simulation.h"
