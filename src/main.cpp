@@ -16,6 +16,7 @@
 #include "engine/DataFolderLock.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "platform/EspeakSpeech.h"
 #include "platform/HeadlessBackend.h"
@@ -247,6 +248,9 @@ int main(int argc, char** argv) {
         }
         first = *options.scene;
     }
+    // Before the window's library starts, which then leaves them to the game:
+    // a headless game and a windowed one end alike on a signal.
+    engine::InstallQuitSignals();
     std::unique_ptr<velmora::Presentation> presentation;
     try {
         presentation = std::make_unique<velmora::Presentation>(engine, options);

@@ -80,9 +80,33 @@ void MissionWindow::OnStart() {
     for (Kingdom* kingdom : CardModel::GetKingdoms()) AddKingdom(*kingdom, wins);
 
     if (newKingdomsSoonTemplate && missionsContainer) {
-        SceneObject& soon = Instantiate(newKingdomsSoonTemplate, missionsContainer.Get());
-        const float s = ScaleFor(RectTransform::Of(soon));
-        soon.transform().SetLocalScale({s, s, s});
+        _pending.push_back([this] {
+            SceneObject& soon = Instantiate(newKingdomsSoonTemplate, missionsContainer.Get());
+            const float s = ScaleFor(RectTransform::Of(soon));
+            soon.transform().SetLocalScale({s, s, s});
+        });
+    }
+    BuildRows(RowsAtOnce);
+}
+
+void MissionWindow::OnUpdate() {
+    if (_pending.empty()) return;
+    SceneObject* container = missionsContainer.Get();
+    SceneObject* zone = container ? container->Parent() : nullptr;
+    if (!zone) return;
+    // More rows once the end of the built ones is less than a screen below the view.
+    Canvas::ForceUpdateCanvases();
+    const RectTransform& content = RectTransform::Of(*container);
+    const float view = RectTransform::Of(*zone).rect().height;
+    const float below = content.rect().height - content.anchoredPosition().y - view;
+    if (below < view) BuildRows(RowsAtOnce);
+}
+
+void MissionWindow::BuildRows(std::size_t count) {
+    for (; count > 0 && !_pending.empty(); --count) {
+        auto build = std::move(_pending.front());
+        _pending.pop_front();
+        build();
     }
 }
 
@@ -100,50 +124,58 @@ void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
     if (!container) return;
     std::vector<Mission*> list = CardModel::GetMissions(kingdom.id);
     // Completed missions first, each group by rising access; equal keys keep catalog order.
-    auto key = [](const Mission* m) { return IsCompletedMission(*m) ? m->access - 100 : m->access; };
+    auto key = [](const Mission* m) {
+        const long long access = m->access;  // any int, from the content
+        return IsCompletedMission(*m) ? access - 100 : access;
+    };
     std::stable_sort(list.begin(), list.end(), [&](const Mission* a, const Mission* b) { return key(a) < key(b); });
 
     const bool open = wins >= kingdom.Access;
     const Template& captionTemplate = open ? kingdomCaptionTemplate : kingdomCaptionNoAvailableTemplate;
     if (!captionTemplate) return;
-    SceneObject& object = Instantiate(captionTemplate, container);
-    auto* panel = object.GetComponent<KingdomPanel>();
-    if (!panel) {
-        Log::Warning("Mission map: the kingdom caption template has no KingdomPanel");
-        return;
-    }
-    RectTransform* rect = panel->rectTransform.Get();
-    const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
-    object.transform().SetLocalScale({s, s, s});
-    panel->SetKingdom(kingdom);
-    panel->SetScale(s);
     missions[kingdom.id] = {};
-
+    const bool anyCompleted =
+        std::any_of(list.begin(), list.end(), [](const Mission* m) { return IsCompletedMission(*m); });
+    _pending.push_back([this, &kingdom, &captionTemplate, open, anyCompleted] {
+        SceneObject& object = Instantiate(captionTemplate, missionsContainer.Get());
+        auto* panel = object.GetComponent<KingdomPanel>();
+        if (!panel) {
+            Log::Warning("Mission map: the kingdom caption template has no KingdomPanel");
+            return;
+        }
+        RectTransform* rect = panel->rectTransform.Get();
+        const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
+        object.transform().SetLocalScale({s, s, s});
+        panel->SetKingdom(kingdom);
+        panel->SetScale(s);
+        if (!open) return;
+        Ref<MissionWindow> self(this);
+        panel->OnHideMission.Add([self](const std::string& id) {
+            if (MissionWindow* w = self.Get()) w->OnHideMission(id);
+        });
+        panel->OnShowMission.Add([self](const std::string& id) {
+            if (MissionWindow* w = self.Get()) w->OnShowMission(id);
+        });
+        if (!anyCompleted) panel->HideButtons();
+    });
     if (!open) return;
-
-    Ref<MissionWindow> self(this);
-    panel->OnHideMission.Add([self](const std::string& id) {
-        if (MissionWindow* w = self.Get()) w->OnHideMission(id);
-    });
-    panel->OnShowMission.Add([self](const std::string& id) {
-        if (MissionWindow* w = self.Get()) w->OnShowMission(id);
-    });
-    if (std::none_of(list.begin(), list.end(), [](const Mission* m) { return IsCompletedMission(*m); })) {
-        panel->HideButtons();
-    }
 
     bool previousCompleted = false;
     for (Mission* mission : list) {
         const bool completed = IsCompletedMission(*mission);
         if (previousCompleted && !completed && missionDividerTemplate) {
-            SceneObject& dividerObject = Instantiate(missionDividerTemplate, container);
-            if (auto* divider = dividerObject.GetComponent<MissionDivider>()) {
-                divider->SetWidth(_width);
-                _dividers[kingdom.id] = Ref<MissionDivider>(divider);
-            }
-            dividerObject.SetActive(false);
+            _pending.push_back([this, id = kingdom.id] {
+                SceneObject& dividerObject = Instantiate(missionDividerTemplate, missionsContainer.Get());
+                if (auto* divider = dividerObject.GetComponent<MissionDivider>()) {
+                    divider->SetWidth(_width);
+                    _dividers[id] = Ref<MissionDivider>(divider);
+                }
+                dividerObject.SetActive(_shownCompleted.contains(id));
+            });
         }
-        AddMissionPanel(kingdom.id, *mission, wins >= mission->access);
+        _pending.push_back([this, id = kingdom.id, mission, playable = wins >= mission->access] {
+            AddMissionPanel(id, *mission, playable);
+        });
         previousCompleted = completed;
     }
 }
@@ -164,7 +196,7 @@ void MissionWindow::AddMissionPanel(const std::string& kingdomId, Mission& missi
     const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
     panel->SetScale(s);
     object.transform().SetLocalScale({s, s, s});
-    if (panel->IsCompleted()) object.SetActive(false);
+    if (panel->IsCompleted()) object.SetActive(_shownCompleted.contains(kingdomId));
 }
 
 void MissionWindow::OnShowMission(const std::string& kingdomId) {
@@ -177,6 +209,12 @@ void MissionWindow::OnHideMission(const std::string& kingdomId) {
 
 void MissionWindow::ToggleCompleted(const std::string& kingdomId, bool show) {
     if (auto* analytics = AnalyticsState::Instance()) analytics->LogToggleCompletedMissionsList(kingdomId, show);
+    // Rows built later follow the toggle too.
+    if (show) {
+        _shownCompleted.insert(kingdomId);
+    } else {
+        _shownCompleted.erase(kingdomId);
+    }
     if (auto found = missions.find(kingdomId); found != missions.end()) {
         for (const Ref<MissionPanel>& ref : found->second) {
             MissionPanel* panel = ref.Get();

@@ -19,7 +19,10 @@
 // MapScreenSpace gives its object screen pixels as units, whatever canvas it
 // sits in: what ListFitter, which measures the screen in pixels, needs above it.
 
+#include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,11 +66,19 @@ public:
     MissionDivider* Divider(const std::string& kingdomId) const;
     float width() const { return _width; }
 
+    // Rows made when the window opens, and again each time the end of the made
+    // ones comes within a screen of the view: a map of many missions opens at once.
+    static constexpr std::size_t RowsAtOnce = 40;
+    // Rows still to be made, in list order.
+    std::size_t PendingRows() const { return _pending.size(); }
+
 protected:
     void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
 private:
+    void BuildRows(std::size_t count);
     void AddKingdom(Kingdom& kingdom, int wins);
     void AddMissionPanel(const std::string& kingdomId, Mission& mission, bool playable);
     void ToggleCompleted(const std::string& kingdomId, bool show);
@@ -75,6 +86,8 @@ private:
     float ScaleFor(const engine::RectTransform& rect) const;
 
     std::map<std::string, engine::Ref<MissionDivider>> _dividers;
+    std::set<std::string, std::less<>> _shownCompleted;  // kingdoms whose completed missions show
+    std::deque<std::function<void()>> _pending;
     float _width = 0;
 };
 

@@ -1,10 +1,13 @@
 #include "engine/Backend.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/QuitSignals.h"
 
 namespace engine {
 
@@ -14,6 +17,10 @@ int RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
     auto next = clock::now();
     while (!Application::IsQuitRequested()) {
         if (options.maxFrames && frames >= *options.maxFrames) break;
+        if (int signal = QuitSignal()) {
+            Log::Info("Ending on signal " + std::to_string(signal) + ", as on closing the window");
+            break;
+        }
         Input::BeginFrame();
         if (!backend.PumpEvents()) break;
         engine.Frame();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/CivilDate.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -284,15 +285,21 @@ bool SavedFile::Write(const fs::path& file, std::string_view bytes) {
 }
 
 std::string UtcTimestamp() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(now);
-    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    // The seconds come from the system, not from a nanosecond time point,
+    // which ends in 2262.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return UtcTimestamp(static_cast<std::int64_t>(now.tv_sec), static_cast<int>(now.tv_nsec / 1'000'000));
+}
+
+std::string UtcTimestamp(std::int64_t seconds, int millis) {
+    const std::int64_t day = DayOf(seconds);
+    const std::int64_t inDay = seconds - day * 86400;
+    const CivilDate date = CivilFromDays(day);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<long long>(date.year),
+                  date.month, date.day, static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
+                  static_cast<int>(inDay % 60), millis);
     return text;
 }
 

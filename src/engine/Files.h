@@ -4,6 +4,7 @@
 // the UTC time stamp the app writes into its logs.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ private:
 
 // Now in UTC, to the millisecond: "2026-12-23T14:20:51.411Z".
 std::string UtcTimestamp();
+// The moment `seconds` after 1970 (negative before) and millis (0..999) into
+// that second, in the same form; a year past 9999 takes more digits.
+std::string UtcTimestamp(std::int64_t seconds, int millis);
 
 // A fresh folder of its own under the system's temporary folder ($TMPDIR, else
 // /tmp), named "<prefix>-XXXXXX" and made with mkdtemp, so no other process

@@ -236,9 +236,10 @@ void MissionRules::OnRightChoice() {
 void MissionRules::OnChoice(const ChoiceMap& choices, bool isLeft) {
     if (!_currentMission || !_currentCard || _ended) return;
     ChangeScope scope(*this);
-    ++_swipesCount;
-    _services.SetAdvertisingRewardSwipesCount(_services.AdvertisingRewardSwipesCount() + 1);
-    _services.SetAdvertisingSwipesSinceLastShow(_services.AdvertisingSwipesSinceLastShow() + 1);
+    // Counters read from a hand-edited progress may already stand at the top.
+    _swipesCount = SaturatingAdd(_swipesCount, 1);
+    _services.SetAdvertisingRewardSwipesCount(SaturatingAdd(_services.AdvertisingRewardSwipesCount(), 1));
+    _services.SetAdvertisingSwipesSinceLastShow(SaturatingAdd(_services.AdvertisingSwipesSinceLastShow(), 1));
     if (auto* analytics = _services.Analytics()) {
         analytics->LogCardSwipe(_currentMission->name, _currentCard->name, isLeft ? "left" : "right", _swipesCount);
     }

@@ -99,7 +99,9 @@ void RegisterMissionScriptCommands() {
     RegisterStartupCommand("expect-booster", {2, 2, "a booster type and a count", CheckBooster, ExpectBooster});
     ScriptRunner::SetSwipeTargetCheck([](const engine::SceneObject& object) {
         auto* card = object.GetComponent<SwipeCard>();
-        return !card || (card->Enabled() && card->state() == SwipeCard::State::Shown);
+        // A drag takes a card over from a key's lean, as a player's finger would.
+        return !card || (card->Enabled() &&
+                         (card->state() == SwipeCard::State::Shown || card->state() == SwipeCard::State::Leaning));
     });
 }
 

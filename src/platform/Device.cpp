@@ -8,6 +8,8 @@
 
 #include <execinfo.h>
 
+#include "engine/CivilDate.h"
+
 namespace velmora {
 
 namespace {
@@ -48,10 +50,10 @@ LocalDateTime Device::LocalNow() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    using namespace std::chrono;
-    auto day = local_days{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
-                          static_cast<unsigned>(local.tm_mday)};
-    return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+    const std::int64_t day =
+        engine::DaysFromCivil(std::int64_t{local.tm_year} + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                              static_cast<unsigned>(local.tm_mday));
+    return LocalDateTime(std::chrono::seconds(day * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec));
 }
 
 void Device::SetLocalNowForTests(std::optional<LocalDateTime> now) {
@@ -74,26 +76,28 @@ void Device::SetDecimalSeparator(std::optional<char> separator) {
 }
 
 std::string Device::FormatLocal(LocalDateTime time) {
-    using namespace std::chrono;
-    auto day = floor<days>(time);
-    year_month_day ymd{day};
-    hh_mm_ss hms{time - day};
+    // On 64-bit day counts: std::chrono's year stops at 32767.
+    const std::int64_t seconds = time.time_since_epoch().count();
+    const std::int64_t day = engine::DayOf(seconds);
+    const std::int64_t inDay = seconds - day * 86400;
+    const engine::CivilDate date = engine::CivilFromDays(day);
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()),
-                  static_cast<long>(hms.seconds().count()));
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d", static_cast<long long>(date.year), date.month,
+                  date.day, static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60),
+                  static_cast<int>(inDay % 60));
     return text;
 }
 
 std::optional<LocalDateTime> Device::ParseLocal(const std::string& text) {
-    int y = 0;
+    long long y = 0;
     unsigned mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d-%u-%uT%u:%u:%u", &y, &mo, &d, &h, &mi, &s) != 6) return std::nullopt;
-    using namespace std::chrono;
-    year_month_day ymd{year{y}, month{mo}, day{d}};
-    if (!ymd.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
-    return local_days{ymd} + hours{h} + minutes{mi} + seconds{s};
+    if (std::sscanf(text.c_str(), "%lld-%u-%uT%u:%u:%u", &y, &mo, &d, &h, &mi, &s) != 6) return std::nullopt;
+    // Far enough for any reminder, short of overflowing the seconds.
+    constexpr long long MaxYear = 1'000'000'000;
+    if (y < -MaxYear || y > MaxYear || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    const std::int64_t day = engine::DaysFromCivil(y, mo, d);
+    if (engine::CivilFromDays(day).day != d) return std::nullopt;  // past the month's end
+    return LocalDateTime(std::chrono::seconds(day * 86400 + h * 3600 + mi * 60 + s));
 }
 
 std::string Device::StackTrace() {

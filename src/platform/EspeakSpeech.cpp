@@ -122,6 +122,10 @@ public:
         if (_device) SDL_ClearQueuedAudio(_device);
     }
 
+    // SDL keeps an error text per thread (set by a device that would not
+    // open, say), freed only for threads SDL started itself.
+    void ThreadEnds() override { SDL_TLSCleanup(); }
+
 private:
     bool Open(int sampleRate) {
         if (_device) return true;
@@ -286,6 +290,8 @@ void EspeakSpeech::Run() {
         _busy = false;
         if (!_pending && !_cut) _idle.notify_all();
     }
+    lock.unlock();
+    _sink->ThreadEnds();
 }
 
 void EspeakSpeech::Say(const Request& request, std::uint64_t generation) {

@@ -67,6 +67,8 @@ public:
     virtual void Play(std::span<const std::int16_t> samples, int sampleRate) = 0;
     // Drops whatever was handed over and is not heard yet.
     virtual void Cut() = 0;
+    // Called on the thread that plays, when it ends: for what the sink keeps per thread.
+    virtual void ThreadEnds() {}
 };
 
 // Plays speech on an SDL audio device of its own, opened at the first samples.

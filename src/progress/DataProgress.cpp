@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -54,14 +55,15 @@ void AppendEnumKey(std::string& out, T value) {
 
 // ---- Reading -------------------------------------------------------------
 
+// Names this version does not know (a newer or hand-edited file), by the
+// member and the kind they should name: those entries are dropped, the rest of
+// the progress stays, and each member gets one line however many there are.
+using UnknownKeys = std::map<std::pair<std::string, std::string_view>, std::vector<std::string>>;
+
 template <NamedEnum T>
-std::optional<T> ReadEnumKey(const std::string& key, const std::string& where) {
+std::optional<T> ReadEnumKey(const std::string& key, const std::string& member, UnknownKeys& unknown) {
     auto parsed = ParseEnum<T>(key);
-    // A name this version does not know (a newer or hand-edited file): that
-    // entry is dropped, the rest of the progress stays.
-    if (!parsed) {
-        engine::Log::Warning("Progress member " + where + " names no " + std::string(EnumName<T>()) + "; skipped");
-    }
+    if (!parsed) unknown[{member, EnumName<T>()}].push_back(key);
     return parsed;
 }
 
@@ -137,6 +139,7 @@ class ProgressReader final : public nlohmann::json_sax<json> {
 public:
     DataProgress progress;
     std::vector<std::string> problems;
+    UnknownKeys unknownKeys;
 
     bool null() override { return Value(Token::Null); }
     bool boolean(bool value) override {
@@ -191,6 +194,16 @@ private:
         if (value < kMin || value > kMax) return Value(Token::Other);
         _number = static_cast<std::int32_t>(value);
         return Value(Token::Int);
+    }
+
+    // The map member an entry is read in: the frame before the entry's own.
+    std::string MapName() const {
+        std::string where;
+        for (std::size_t i = 0; i + 1 < _frames.size(); ++i) {
+            if (!where.empty()) where += '.';
+            where += _frames[i].key;
+        }
+        return where;
     }
 
     std::string Where() const {
@@ -297,7 +310,9 @@ private:
         if (map == Member::boosters) {
             std::int32_t count = 0;
             if (!WantInt(token, count)) return;
-            if (auto type = ReadEnumKey<BoosterType>(_frames.back().key, Where())) progress.boosters.Set(*type, count);
+            if (auto type = ReadEnumKey<BoosterType>(_frames.back().key, MapName(), unknownKeys)) {
+                progress.boosters.Set(*type, count);
+            }
             return;
         }
         if (token != Token::Object) return WrongType(token, "an object");
@@ -351,7 +366,9 @@ private:
                     progress.cards.Set(id, DataCard(_weight));
                     break;
                 default:
-                    if (auto type = ReadEnumKey<Characters>(id, Where())) progress.characters.Set(*type, _character);
+                    if (auto type = ReadEnumKey<Characters>(id, MapName(), unknownKeys)) {
+                        progress.characters.Set(*type, _character);
+                    }
             }
         }
         return true;
@@ -540,9 +557,25 @@ std::string ToProgressJson(const DataProgress& progress) {
     return out;
 }
 
+std::string FewNames(std::span<const std::string_view> ids) {
+    constexpr std::size_t Shown = 5;
+    std::string out;
+    for (std::size_t i = 0; i < ids.size() && i < Shown; ++i) {
+        out += (i ? ", " : "") + std::string(ids[i]);
+    }
+    if (ids.size() > Shown) out += " and " + std::to_string(ids.size() - Shown) + " more";
+    return out;
+}
+
 DataProgress ParseProgressJson(std::string_view text, std::vector<std::string>* problems) {
     ProgressReader reader;
     json::sax_parse(text.begin(), text.end(), &reader);
+    for (const auto& [where, keys] : reader.unknownKeys) {
+        std::vector<std::string_view> names(keys.begin(), keys.end());
+        engine::Log::Warning("Progress member " + where.first + " names " + std::to_string(keys.size()) + " " +
+                             (keys.size() == 1 ? "entry that is" : "entries that are") + " no " +
+                             std::string(where.second) + " (" + FewNames(names) + "); skipped");
+    }
     if (problems) *problems = std::move(reader.problems);
     return std::move(reader.progress);
 }

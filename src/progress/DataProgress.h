@@ -90,6 +90,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Ids for a log line about many records: the first few, then how many more.
+std::string FewNames(std::span<const std::string_view> ids);
+
 // Appends the record's file text to out (which a caller may reuse between saves).
 void WriteProgressJson(const DataProgress& progress, std::string& out);
 std::string ToProgressJson(const DataProgress& progress);

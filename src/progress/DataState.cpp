@@ -235,17 +235,21 @@ std::vector<Card*> DataState::Cards() {
     if (!CardModel::Instance()) throw std::logic_error("No CardModel is live");
     std::vector<Card*> deck;
     deck.reserve(stored.size());
+    // One line for all the cards not reported before, however many they are.
+    std::vector<std::string_view> missing;
     for (const auto& [id, dataCard] : stored) {
         Card* card = CardModel::GetCard(id);
         if (!card) {
-            if (state.reportedMissing.insert(id).second) {
-                engine::Log::Warning("The general deck holds card " + id +
-                                     ", which the catalog does not have; skipped");
-            }
+            if (state.reportedMissing.insert(id).second) missing.push_back(id);
             continue;
         }
         card->percentAppearing = dataCard.percentAppearing;
         deck.push_back(card);
+    }
+    if (!missing.empty()) {
+        engine::Log::Warning("The general deck holds " + std::to_string(missing.size()) + " card" +
+                             (missing.size() == 1 ? "" : "s") + " the catalog does not have (" + FewNames(missing) +
+                             "); skipped");
     }
     return deck;
 }

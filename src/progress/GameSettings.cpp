@@ -71,7 +71,8 @@ Values ReadValues(const Json& root, Json& unknown, std::vector<std::string>& pro
                 problems.push_back("\"window\" is no width and height from 100 to 16384");
             }
         } else {
-            unknown[key] = value;
+            // The keys of a parsed object differ: appended, not looked up among the ones before.
+            unknown.get_ref<Json::object_t&>().emplace_back(key, value);
         }
     }
     return values;
@@ -86,7 +87,9 @@ std::string Text(const SettingsState& state) {
     if (state.values.window) {
         root["window"] = {{"width", state.values.window->width}, {"height", state.values.window->height}};
     }
-    for (const auto& [key, value] : state.unknown.items()) root[key] = value;
+    // None of them is a known member.
+    auto& members = root.get_ref<Json::object_t&>();
+    for (const auto& [key, value] : state.unknown.items()) members.emplace_back(key, value);
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 

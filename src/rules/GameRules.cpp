@@ -41,8 +41,7 @@ void WinMission(DataProgress& progress, const Mission& mission, std::span<Card* 
     CountWin(progress, mission.name);
 }
 
-DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& mission,
-                            const std::function<std::vector<Card*>(std::string_view deckId)>& deck) {
+DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& mission, const DeckCards& deck) {
     DataProgress progress;
     AddCards(progress, deck(DataState::StartDeckId));
     for (const Mission* before : missions) {
@@ -50,6 +49,16 @@ DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& m
         WinMission(progress, *before, deck(before->bonusDeckId));
     }
     return progress;
+}
+
+void VisitProgressBefore(std::span<Mission* const> missions, const DeckCards& deck,
+                         const std::function<void(const Mission&, DataProgress&)>& visit) {
+    DataProgress progress;
+    AddCards(progress, deck(DataState::StartDeckId));
+    for (const Mission* mission : missions) {
+        visit(*mission, progress);
+        WinMission(progress, *mission, deck(mission->bonusDeckId));
+    }
 }
 
 void FailMission(DataProgress& progress, std::string_view missionId) {

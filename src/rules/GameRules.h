@@ -43,8 +43,13 @@ void WinMission(DataProgress& progress, const Mission& mission, std::span<Card* 
 // missions table's order) won once, their bonus decks joined. `deck` gives a
 // deck's cards. The balance simulator plays each mission from it, and a
 // development run into a mission starts from it.
-DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& mission,
-                            const std::function<std::vector<Card*>(std::string_view deckId)>& deck);
+using DeckCards = std::function<std::vector<Card*>(std::string_view deckId)>;
+DataProgress ProgressBefore(std::span<Mission* const> missions, const Mission& mission, const DeckCards& deck);
+// The same for every mission in one walk: `visit` gets each mission, in order,
+// with the progress before it. It may take the record apart while it looks, so
+// long as it puts it back as it was.
+void VisitProgressBefore(std::span<Mission* const> missions, const DeckCards& deck,
+                         const std::function<void(const Mission&, DataProgress&)>& visit);
 // The oracle is spent and the failure counted.
 void FailMission(DataProgress& progress, std::string_view missionId);
 // The card's weight in the general deck decays; false when the deck lacks it.

@@ -197,7 +197,8 @@ std::optional<std::string> WaitReload(engine::Engine&, const std::vector<std::st
     if (reloader->ReloadCount() <= ReloadsWaitedFor()) return "no content reload happened";
     ReloadsWaitedFor() = reloader->ReloadCount();
     const bool loaded = reloader->LastOutcome() == ContentReloader::Outcome::loaded;
-    if (!args.empty() && args[0] != (loaded ? "loaded" : "refused")) {
+    // The outcome word is optional: "wait-reload 5" takes either outcome.
+    if (!args.empty() && IsOutcome(args[0]) && args[0] != (loaded ? "loaded" : "refused")) {
         std::string why = loaded ? "the content was reloaded" : "the reload was refused";
         if (!loaded && !reloader->LastErrors().empty()) why += ": " + reloader->LastErrors().front();
         return "expected the reload to be " + args[0] + ", but " + why;

@@ -12,6 +12,7 @@
 #include "castle/MissionMapTemplates.h"
 #include "castle/MissionMapWindow.h"
 #include "engine/Button.h"
+#include "engine/ScrollRect.h"
 #include "mission/HelperBalloon.h"
 #include "platform/standins/AppMetricsSdk.h"
 #include "services/AnalyticsState.h"
@@ -147,6 +148,55 @@ TEST_F(MissionMapTest, ListsKingdomsAndMissionsByTheWinsOfTheProgress) {
         EXPECT_EQ(Entries(window), c.entries) << "completed: " << c.completed.size();
         DestroyNow(&window);
     }
+}
+
+TEST_F(MissionMapTest, AccessAtTheEndsOfTheRangeSortsInOrder) {
+    // Completed missions sort 100 before their access; at the lowest access that must not wrap.
+    const std::string missions = std::string(
+                                     "missionName,missionDeckID,BonusDeckID,Access,MinRangeRedirect,MaxRangeRedirect,"
+                                     "kingdom,Characters,type,caption,Description\n") +
+                                 "a0,a0,none,0,1,2,k1,,politics,Dawn,The first\n"
+                                 "a1,a1,none,-2147483648,1,2,k1,,battle,Siege,The second\n"
+                                 "a2,a2,none,2147483647,1,2,k1,,money,Raid,The third\n";
+    CardModel::Instance()->ReloadContent(
+        ContentSource::FromTexts(RulesCardTable(), "", "", missions, kKingdoms, kRulesCharacters));
+    Complete({"a0", "a1", "a2"});
+    SceneObject& window = Open();
+    std::vector<std::string> order;
+    for (SceneObject* child : Container(window).Children()) {
+        if (auto* panel = child->GetComponent<MissionPanel>()) order.push_back(panel->mission->name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "a0", "a2"}));
+}
+
+TEST_F(MissionMapTest, ManyMissionsAreMadeAScreenAheadOfTheScroll) {
+    std::string missions =
+        "missionName,missionDeckID,BonusDeckID,Access,MinRangeRedirect,MaxRangeRedirect,kingdom,Characters,type,"
+        "caption,Description\n";
+    for (int i = 0; i < 1000; ++i) missions += "z" + std::to_string(i) + ",z,none,0,1,2,k1,,battle,Z,Z\n";
+    CardModel::Instance()->ReloadContent(
+        ContentSource::FromTexts(RulesCardTable(), "", "", missions, kKingdoms, kRulesCharacters));
+    SceneObject& window = Open();
+    auto panels = [&] {
+        std::size_t count = 0;
+        for (SceneObject* child : Container(window).Children()) count += child->GetComponent<MissionPanel>() ? 1 : 0;
+        return count;
+    };
+    const std::size_t first = panels();
+    EXPECT_LT(first, MissionWindow::RowsAtOnce) << "the rest waits for the scroll";
+    Frames(5);
+    EXPECT_EQ(panels(), first) << "nothing more while the view stays at the top";
+
+    auto* scroll = Container(window).Parent()->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    auto* list = window.GetComponent<MissionWindow>();
+    for (int step = 0; step < 200 && list->PendingRows() > 0; ++step) {
+        scroll->SetVerticalNormalizedPosition(0);
+        Frames(1);
+    }
+    EXPECT_EQ(list->PendingRows(), 0u);
+    EXPECT_EQ(panels(), 1000u);
+    EXPECT_EQ(Container(window).Children().back()->Name(), "NewKingdomsSoon") << "in list order";
 }
 
 TEST_F(MissionMapTest, CaptionsCountTheKingdomsMissionsAndFillTheBar) {

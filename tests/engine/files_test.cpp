@@ -238,3 +238,28 @@ TEST(LogFile, AppendsToARegularFileAndRefusesAnythingElseAtOnce) {
     }
     EXPECT_EQ(ReadText(target), "precious");
 }
+
+namespace engine {
+namespace {
+
+TEST(UtcTimestamp, EveryMomentPrintsItsOwnDate) {
+    struct Case {
+        std::int64_t seconds;
+        int millis;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "1970-01-01T00:00:00.000Z"},
+        {1798035651, 411, "2026-12-23T14:20:51.411Z"},
+        {-1, 381, "1969-12-31T23:59:59.381Z"},  // a clock set before 1970
+        {-62135596800, 0, "0001-01-01T00:00:00.000Z"},
+        {253402300799, 999, "9999-12-31T23:59:59.999Z"},
+        {253402300800, 0, "10000-01-01T00:00:00.000Z"},
+        {951782400, 0, "2000-02-29T00:00:00.000Z"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UtcTimestamp(c.seconds, c.millis), c.text) << c.seconds;
+    EXPECT_EQ(UtcTimestamp().size(), std::string_view("2026-12-23T14:20:51.411Z").size());
+}
+
+}  // namespace
+}  // namespace engine

@@ -32,4 +32,23 @@ TEST(Json, NestingUpToTheLimitParsesAndOneLevelMoreIsAParseError) {
     EXPECT_THROW(ParseJson("{"), nlohmann::json::parse_error);
 }
 
+TEST(Json, RepeatedMembersKeepTheFirstPlaceAndTheLastValueInShortAndLongObjects) {
+    for (int members : {3, 40, 100000}) {
+        SCOPED_TRACE(std::to_string(members) + " members");
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"k1\":\"again\",\"k0\":{\"x\":1,\"x\":2}}";
+        const auto ordered = ParseJson<nlohmann::ordered_json>(text);
+        const auto sorted = ParseJson(text);
+        ASSERT_EQ(ordered.size(), static_cast<std::size_t>(members));
+        EXPECT_EQ(ordered.begin().key(), "k0");
+        EXPECT_EQ((++ordered.begin()).key(), "k1") << "the first place";
+        EXPECT_EQ(ordered["k1"], "again");
+        EXPECT_EQ(ordered["k0"].dump(), R"({"x":2})");
+        EXPECT_EQ((--ordered.end()).key(), "k" + std::to_string(members - 1));
+        EXPECT_EQ(sorted.size(), ordered.size());
+        EXPECT_EQ(sorted["k1"], "again");
+    }
+}
+
 }  // namespace

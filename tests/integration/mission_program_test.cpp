@@ -112,6 +112,17 @@ TEST_F(MissionProgramTest, TheExitDialogPlaysWithTheKeyboardAndTheCardKeepsItsKe
     EXPECT_EQ(Events("card_swipe").size(), 1u) << "the arrows went back to the card";
 }
 
+TEST_F(MissionProgramTest, ASwipeTakesOverACardLeanedByAKey) {
+    auto run =
+        Run("wait 2.5\n"
+            "key right\nframes 15\n"  // leaned, not thrown
+            "swipe left\nwait 1.4\n"
+            "expect-scene MissionScene\n"
+            "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Events("card_swipe").size(), 1u);
+}
+
 TEST_F(MissionProgramTest, TheKeyboardReachesTheShopAndGivesTheCardItsKeysBack) {
     auto run =
         Run("wait 2.5\n"

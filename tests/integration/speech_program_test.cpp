@@ -92,6 +92,17 @@ TEST_F(SpeechProgramTest, SpeechOffSaysNothing) {
     EXPECT_EQ(Run("en_US.UTF-8", {"--speech", "off"}), std::vector<std::string>{});
 }
 
+// A window with no sound device: the speech stays silent and the game ends
+// cleanly, with nothing left behind for the leak checker of a sanitised build.
+TEST_F(SpeechProgramTest, NoSoundDeviceLeavesTheSpeechSilentAndTheExitClean) {
+    auto script = data.Write("script.txt", "wait 3\nquit\n");
+    auto run = RunVelmora(
+        {"--speech", "on", "--data-dir", (data / "data").string(), "--assets", kAssets, "--script", script.string()},
+        {"LANG=en_US.UTF-8", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(ReadText(data / "data/velmora.log").find("Speech stays silent"), std::string::npos) << run.output;
+}
+
 TEST_F(SpeechProgramTest, EspeakWritesTheFirstCardsSpeechToAWavFile) {
     auto said = Run("ru_RU.UTF-8");
     ASSERT_FALSE(said.empty());

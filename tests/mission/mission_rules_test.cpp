@@ -1,3 +1,4 @@
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -511,6 +512,17 @@ TEST_F(MissionRulesTest, BrokenContentIsLoggedAndTheMissionGoesOn) {
     for (const char* part : {"\"two\" is not a whole number", "\"1.5\"", "redirect to nowhere"}) {
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, part)) << part;
     }
+}
+
+TEST_F(MissionRulesTest, SwipeCountersAtTheTopStayThere) {
+    // A hand-edited progress may hold any count; the next swipe must not wrap it.
+    services.Add("g", CardTypes::general, "m1");
+    services.rewardSwipes = std::numeric_limits<std::int32_t>::max();
+    services.swipesSinceShow = std::numeric_limits<std::int32_t>::max();
+    Begin();
+    rules->OnLeftChoice();
+    EXPECT_EQ(services.rewardSwipes, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(services.swipesSinceShow, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(MissionRulesTest, AMissingLimitCardLosesTheMission) {

@@ -205,11 +205,15 @@ TEST_F(DataStateTest, ReadingTheDeckWritesStoredWeightsOntoCatalogCards) {
 TEST_F(DataStateTest, StoredCardsTheCatalogLacksAreSkippedAndLoggedOnce) {
     DataState::Data().cards.Set("gone", DataCard(50));
     DataState::Data().cards.Set("s2", DataCard(50));
+    // However many there are: one line, at every start.
+    for (int i = 0; i < 100000; ++i) DataState::Data().cards.Set("lost" + std::to_string(i), DataCard(5));
     engine::Log::Capture log;
     EXPECT_EQ(Names(DataState::Cards()), Strings{"s2"});
     EXPECT_EQ(Names(DataState::Cards()), Strings{"s2"});
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "gone"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "holds 100001 cards the catalog does not have (gone, lost0, lost1, "
+                             "lost2, lost3 and 99996 more)"));
     EXPECT_TRUE(DataState::Data().cards.contains("gone")) << "kept for a catalog that has it again";
 }
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/Json.h"
 #include "progress/GameSettings.h"
 #include "support/TempDir.h"
 
@@ -73,6 +75,22 @@ TEST_F(GameSettingsTest, MembersOfANewerGameSurviveAWrite) {
     EXPECT_NE(text.find("\"volume\": 0.5"), std::string::npos) << text;
     EXPECT_NE(text.find("\"throw\": \"space\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"music\": false"), std::string::npos) << text;
+}
+
+TEST_F(GameSettingsTest, ManyMembersOfANewerGameAreWrittenBackInTheirOrder) {
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i) text += "\"z" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"music\":false}";
+    dir.Write("settings.json", text);
+    EXPECT_FALSE(GameSettings::Music());
+    GameSettings::SetSpeech(false);
+    const auto written = engine::ParseJson<nlohmann::ordered_json>(testing_support::ReadText(dir / "settings.json"));
+    ASSERT_EQ(written.size(), 100000u + 4);
+    auto member = written.begin();
+    for (const char* known : {"soundEffects", "music", "speech", "fullScreen"}) EXPECT_EQ((member++).key(), known);
+    for (int i = 0; i < 100000; ++i, ++member) {
+        if (member.key() != "z" + std::to_string(i)) FAIL() << member.key() << " at " << i;
+    }
 }
 
 TEST_F(GameSettingsTest, ADamagedFileIsKeptAsideAndTheDefaultsUsed) {

@@ -82,8 +82,20 @@ TEST(ProgressFormat, EntriesNamingNoValueAreSkippedWithAWarning) {
     EXPECT_EQ(p.boosters.at(BoosterType::Oracle), 2);
     ASSERT_EQ(p.characters.size(), 1u);
     EXPECT_TRUE(p.characters.contains(Characters::cat));
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "characters.ogre"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u) << "one line a member";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "Progress member boosters names 2 entries that are no BoosterType (oracle, Shield)"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "characters names 1 entry that is no Characters (ogre)"));
+
+    std::string many = R"({"boosters":{)";
+    for (int i = 0; i < 100000; ++i) many += "\"stone" + std::to_string(i) + "\":1,";
+    many += R"("Oracle":4}})";
+    engine::Log::Capture manyLog;
+    EXPECT_EQ(ParseProgressJson(many).boosters.at(BoosterType::Oracle), 4);
+    EXPECT_EQ(manyLog.Lines().size(), 1u);
+    EXPECT_TRUE(manyLog.Contains(engine::LogLevel::Warning,
+                                 "names 100000 entries that are no BoosterType (stone0, "
+                                 "stone1, stone2, stone3, stone4 and 99995 more)"));
 }
 
 TEST(ProgressFormat, WhatIsNotARecordIsRefused) {

@@ -1,5 +1,7 @@
 // The velmora-sim program: its flags, its JSON, and the exit status CI relies on.
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,26 @@ TEST(SimToolTest, PrintsTheReportAsJson) {
     const auto& mission = report["missions"][0];
     EXPECT_EQ(mission["runs"], 100);
     EXPECT_EQ(mission["win"]["count"].get<int>() + mission["fail"]["count"].get<int>(), 100);
+}
+
+TEST(SimToolTest, AReportOfManyMissionsListsTheFirstAndCountsTheRest) {
+    testing_support::TempDir folder{"velmora-sim-many"};
+    std::filesystem::copy(kFixture, folder.path(), std::filesystem::copy_options::recursive);
+    // Missions without cards of their own: each run ends at once, on the empty deck.
+    std::string missions = testing_support::ReadText(folder / "Content/Tables/missions.csv");
+    for (int i = 0; i < 300; ++i)
+        missions += "x" + std::to_string(i) + ",x" + std::to_string(i) + ",none,0,0,0,kk,general,battle,X,X\n";
+    folder.Write("Content/Tables/missions.csv", missions);
+    auto run = RunProgram(VELMORA_SIM_TOOL,
+                          {"--assets", folder.path().string(), "--swipe-limit", "40", "--mission", "all", "--runs", "2",
+                           "--json", "--fail-if-unwinnable"},
+                          {}, std::chrono::seconds(120));
+    EXPECT_EQ(run.exitCode, 3);
+    const auto json = run.output.substr(0, run.output.rfind("}\n") + 1);
+    const auto report = nlohmann::json::parse(json.substr(json.find('{')));
+    EXPECT_EQ(report["missions"].size(), 200u);
+    EXPECT_EQ(report["missionsNotListed"], 103);
+    EXPECT_NE(run.output.find("and 281 more missions won in none of their runs"), std::string::npos);
 }
 
 TEST(SimToolTest, AlwaysLeftIsAPolicyByName) {

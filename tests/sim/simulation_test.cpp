@@ -141,6 +141,13 @@ TEST_F(SimulationTest, TotalsDoNotDependOnTheThreadCount) {
     EXPECT_EQ(report(7), one);
 }
 
+TEST_F(SimulationTest, AMissionStartsWithTheEarlierOnesWonButHoldsNoRecordOfThem) {
+    // Their records, which no run reads, would make the starts of many missions
+    // grow as the square of their number.
+    const Mission* last = catalog->Missions().back();
+    EXPECT_EQ(catalog->StartProgress(*last).missions.size(), 0u);
+}
+
 TEST(ReplayTest, ReadsThrowsAsTheGameScriptWritesThem) {
     const std::vector<std::pair<std::string, std::vector<Side>>> cases{
         {"left\nright\n", {Side::right, Side::left}},

@@ -1,6 +1,7 @@
 #include "SimCatalog.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
@@ -64,10 +65,15 @@ std::unique_ptr<SimCatalog> SimCatalog::Load(const std::filesystem::path& assets
     collect(catalog->_resqueAdCards, catalog->_adResqueTutorialCardId, catalog->_adResqueCardIds);
 
     auto deck = [&](std::string_view deckId) { return catalog->Deck(deckId); };
-    for (Mission* mission : catalog->_missions) {
-        const DataProgress& progress =
-            catalog->_startProgress.emplace(mission, rules::ProgressBefore(catalog->_missions, *mission, deck))
-                .first->second;
+    rules::VisitProgressBefore(catalog->_missions, deck, [&](const Mission& visited, DataProgress& progress) {
+        const Mission* mission = &visited;
+        // A run reads no mission's record but its own: without the others a
+        // mission's start is as large as the first one's, not one entry more.
+        auto won = std::exchange(progress.missions, {});
+        DataProgress start = progress;
+        progress.missions = std::move(won);
+        if (const DataMission* own = progress.missions.TryGet(mission->name)) start.missions.Set(mission->name, *own);
+        catalog->_startProgress.emplace(mission, std::move(start));
         auto& general = catalog->_startGeneralDeck[mission];
         for (const auto& [id, stored] : progress.cards) {
             if (Card* card = catalog->GetCard(id)) general.push_back(card);
@@ -75,7 +81,7 @@ std::unique_ptr<SimCatalog> SimCatalog::Load(const std::filesystem::path& assets
         auto& positions = catalog->_deckPositions[mission];
         const auto& own = catalog->Deck(mission->name);
         for (std::size_t i = 0; i < own.size(); ++i) positions.emplace(own[i], i);
-    }
+    });
     return catalog;
 }
 

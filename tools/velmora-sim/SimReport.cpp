@@ -62,10 +62,21 @@ std::string RateCell(std::uint64_t k, std::uint64_t n) {
     return Percent(rate) + " [" + Percent(low) + "-" + Percent(high) + "]";
 }
 
+// A line of the table names this many cards at most, then counts the rest.
+constexpr std::size_t NamesALine = 20;
+
+std::string MoreThan(std::size_t shown, std::size_t all) {
+    return all > shown ? " and " + std::to_string(all - shown) + " more" : std::string();
+}
+
 std::string Counts(const std::map<std::string, std::uint64_t>& counts) {
     std::string text;
-    for (const auto& [id, count] : counts) text += (text.empty() ? "" : ", ") + id + " " + std::to_string(count);
-    return text.empty() ? "none" : text;
+    std::size_t shown = 0;
+    for (const auto& [id, count] : counts) {
+        if (shown++ == NamesALine) break;
+        text += (text.empty() ? "" : ", ") + id + " " + std::to_string(count);
+    }
+    return text.empty() ? "none" : text + MoreThan(NamesALine, counts.size());
 }
 
 std::string Pad(std::string text, std::size_t width, bool right = false) {
@@ -76,7 +87,8 @@ std::string Pad(std::string text, std::size_t width, bool right = false) {
 
 }  // namespace
 
-nlohmann::ordered_json ReportJson(const std::vector<MissionTally>& tallies, const SimOptions& options) {
+nlohmann::ordered_json ReportJson(const std::vector<MissionTally>& tallies, const SimOptions& options,
+                                  std::uint64_t unlisted) {
     nlohmann::ordered_json boosters = nlohmann::ordered_json::object();
     for (const auto& [type, count] : options.boosters) boosters[ToString(type)] = count;
     nlohmann::ordered_json missions = nlohmann::ordered_json::array();
@@ -114,10 +126,11 @@ nlohmann::ordered_json ReportJson(const std::vector<MissionTally>& tallies, cons
     }
     return {{"policy", PolicyName(options.policy)}, {"runs", options.runs}, {"seed", options.seed},
             {"ads", AdsName(options.ads)},          {"boosters", boosters}, {"failsBefore", options.failsBefore},
-            {"swipeLimit", options.swipeLimit},     {"missions", missions}};
+            {"swipeLimit", options.swipeLimit},     {"missions", missions}, {"missionsNotListed", unlisted}};
 }
 
-void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, const SimOptions& options) {
+void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, const SimOptions& options,
+                 std::uint64_t unlisted) {
     out << "policy " << PolicyName(options.policy) << ", " << options.runs << " runs a mission, seed " << options.seed
         << ", ads " << AdsName(options.ads) << ", safety limit " << options.swipeLimit << " swipes\n\n";
     out << Pad("mission", 8) << Pad("win % [95 %]", 20) << Pad("fail % [95 %]", 20) << Pad("mean", 6, true)
@@ -140,8 +153,9 @@ void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, co
         out << "  limit cards: " << Counts(t.limitCards) << "\n";
         out << "  stones used: " << Counts(t.stonesUsed) << "\n";
         std::string unseen;
-        for (const auto& id : Unseen(t)) unseen += (unseen.empty() ? "" : ", ") + id;
-        out << "  never seen:  " << (unseen.empty() ? "none" : unseen) << "\n";
+        const auto never = Unseen(t);
+        for (std::size_t i = 0; i < never.size() && i < NamesALine; ++i) unseen += (i ? ", " : "") + never[i];
+        out << "  never seen:  " << (unseen.empty() ? "none" : unseen + MoreThan(NamesALine, never.size())) << "\n";
         if (t.stopped > 0) out << "  stopped:     " << t.stopped << " runs (the replay ran out)\n";
         if (options.policy == PolicyKind::replay) {
             for (const auto& [index, record] : t.records) {
@@ -152,6 +166,9 @@ void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, co
                 out << "\n";
             }
         }
+    }
+    if (unlisted > 0) {
+        out << "\n" << unlisted << " more missions played and not listed; --mission ID reports one of them\n";
     }
 }
 

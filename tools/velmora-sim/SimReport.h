@@ -5,6 +5,7 @@
 // and reward advertisement cards offered, the mission deck's cards never shown,
 // and the runs stopped by the safety limit. As a table or as JSON.
 
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -14,7 +15,10 @@
 
 namespace velmora {
 
-nlohmann::ordered_json ReportJson(const std::vector<MissionTally>& tallies, const SimOptions& options);
-void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, const SimOptions& options);
+// unlisted: missions played but left out of the report (past the number it lists).
+nlohmann::ordered_json ReportJson(const std::vector<MissionTally>& tallies, const SimOptions& options,
+                                  std::uint64_t unlisted = 0);
+void PrintReport(std::ostream& out, const std::vector<MissionTally>& tallies, const SimOptions& options,
+                 std::uint64_t unlisted = 0);
 
 }  // namespace velmora

@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint64_t kRecordedRuns = 16;
 // Runs a thread takes at a time.
 constexpr std::uint64_t kBlock = 32;
+// Missions played at once.
+constexpr std::size_t kChunkMissions = 64;
 
 MissionTally EmptyTally(const SimCatalog& catalog, const Mission& mission) {
     MissionTally tally;
@@ -161,43 +163,54 @@ RunRecord PlayRun(SimServices& services, const SimCatalog& catalog, Mission& mis
     return record;
 }
 
-std::vector<MissionTally> Simulate(const SimCatalog& catalog, const std::vector<Mission*>& missions,
-                                   const SimOptions& options, std::atomic<std::uint64_t>* progress) {
+void SimulateEach(const SimCatalog& catalog, const std::vector<Mission*>& missions, const SimOptions& options,
+                  const std::function<void(MissionTally&&)>& take, std::atomic<std::uint64_t>* progress) {
     const unsigned threads = std::max(1u, options.threads);
     const std::uint64_t blocksPerMission = (options.runs + kBlock - 1) / kBlock;
-    const std::uint64_t blocks = blocksPerMission * missions.size();
-    std::atomic<std::uint64_t> nextBlock{0};
-
-    // Each thread keeps its own tallies; they are summed in a fixed order after.
-    std::vector<std::vector<MissionTally>> perThread(threads);
-    auto work = [&](unsigned thread) {
-        auto& tallies = perThread[thread];
-        SimServices services(catalog, options.ads);
-        for (Mission* mission : missions) tallies.push_back(EmptyTally(catalog, *mission));
-        for (;;) {
-            std::uint64_t block = nextBlock.fetch_add(1, std::memory_order_relaxed);
-            if (block >= blocks) break;
-            std::size_t m = static_cast<std::size_t>(block / blocksPerMission);
-            std::uint64_t first = (block % blocksPerMission) * kBlock;
-            std::uint64_t last = std::min(options.runs, first + kBlock);
-            for (std::uint64_t index = first; index < last; ++index) {
-                RunRecord record = PlayRun(services, catalog, *missions[m], options, index, tallies[m]);
-                if (index < kRecordedRuns) tallies[m].records.emplace(index, std::move(record));
+    // A few missions at a time: each thread keeps a tally of each mission it
+    // plays, and a tally is tens of kilobytes.
+    const std::size_t chunk = std::max<std::size_t>(kChunkMissions, threads);
+    for (std::size_t from = 0; from < missions.size(); from += chunk) {
+        const std::size_t count = std::min(chunk, missions.size() - from);
+        const std::uint64_t blocks = blocksPerMission * count;
+        std::atomic<std::uint64_t> nextBlock{0};
+        // Each thread keeps its own tallies; they are summed in a fixed order after.
+        std::vector<std::vector<MissionTally>> perThread(threads);
+        auto work = [&](unsigned thread) {
+            auto& tallies = perThread[thread];
+            SimServices services(catalog, options.ads);
+            for (std::size_t m = 0; m < count; ++m) tallies.push_back(EmptyTally(catalog, *missions[from + m]));
+            for (;;) {
+                std::uint64_t block = nextBlock.fetch_add(1, std::memory_order_relaxed);
+                if (block >= blocks) break;
+                std::size_t m = static_cast<std::size_t>(block / blocksPerMission);
+                std::uint64_t first = (block % blocksPerMission) * kBlock;
+                std::uint64_t last = std::min(options.runs, first + kBlock);
+                for (std::uint64_t index = first; index < last; ++index) {
+                    RunRecord record = PlayRun(services, catalog, *missions[from + m], options, index, tallies[m]);
+                    if (index < kRecordedRuns) tallies[m].records.emplace(index, std::move(record));
+                }
+                if (progress) progress->fetch_add(last - first, std::memory_order_relaxed);
             }
-            if (progress) progress->fetch_add(last - first, std::memory_order_relaxed);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
-    work(0);
-    for (auto& thread : pool) thread.join();
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+        work(0);
+        for (auto& thread : pool) thread.join();
 
-    std::vector<MissionTally> result;
-    for (std::size_t m = 0; m < missions.size(); ++m) {
-        MissionTally total = EmptyTally(catalog, *missions[m]);
-        for (auto& tallies : perThread) total.Merge(tallies[m]);
-        result.push_back(std::move(total));
+        for (std::size_t m = 0; m < count; ++m) {
+            MissionTally total = EmptyTally(catalog, *missions[from + m]);
+            for (auto& tallies : perThread) total.Merge(tallies[m]);
+            take(std::move(total));
+        }
     }
+}
+
+std::vector<MissionTally> Simulate(const SimCatalog& catalog, const std::vector<Mission*>& missions,
+                                   const SimOptions& options, std::atomic<std::uint64_t>* progress) {
+    std::vector<MissionTally> result;
+    SimulateEach(
+        catalog, missions, options, [&](MissionTally&& tally) { result.push_back(std::move(tally)); }, progress);
     return result;
 }
 

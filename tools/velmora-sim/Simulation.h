@@ -74,6 +74,13 @@ RunRecord PlayRun(SimServices& services, const SimCatalog& catalog, Mission& mis
 // first mission does with --seed.
 std::uint64_t RunSeed(std::uint64_t seed, std::uint64_t index);
 
+// Plays options.runs runs of each mission on options.threads threads, a few
+// missions at a time, and hands each mission's tally to take, in order, as soon
+// as its runs are done: what it holds at once does not grow with the missions.
+// progress (when given) counts finished runs, for a progress bar.
+void SimulateEach(const SimCatalog& catalog, const std::vector<Mission*>& missions, const SimOptions& options,
+                  const std::function<void(MissionTally&&)>& take, std::atomic<std::uint64_t>* progress = nullptr);
+
 // Plays options.runs runs of each mission on options.threads threads. progress
 // (when given) counts finished runs, for a progress bar.
 std::vector<MissionTally> Simulate(const SimCatalog& catalog, const std::vector<Mission*>& missions,

@@ -179,27 +179,42 @@ int main(int argc, char** argv) {
         return usage("--mission: the content has no mission '" + mission + "'");
     }
 
+    // The report lists the first missions; the rest are played and counted
+    // (an unwinnable one is still named), so memory and output stay bounded.
+    constexpr std::size_t MissionsListed = 200;
+    constexpr std::size_t UnwinnableNamed = 20;
     std::atomic<std::uint64_t> done{0};
     std::vector<MissionTally> tallies;
+    std::uint64_t unlisted = 0;
+    std::vector<std::string> unwinnable;  // the first UnwinnableNamed, then a count
+    std::uint64_t unwinnableCount = 0;
     {
         ProgressBar bar(options.runs * missions.size(), done);
-        tallies = Simulate(*catalog, missions, options, &done);
+        SimulateEach(
+            *catalog, missions, options,
+            [&](MissionTally&& tally) {
+                if (tally.wins == 0 && failIfUnwinnable && ++unwinnableCount <= UnwinnableNamed) {
+                    unwinnable.push_back("mission " + tally.missionId + " was won in none of its " +
+                                         std::to_string(tally.runs) + " runs");
+                }
+                if (tallies.size() < MissionsListed) {
+                    tallies.push_back(std::move(tally));
+                } else {
+                    ++unlisted;
+                }
+            },
+            &done);
     }
     if (json) {
-        std::cout << ReportJson(tallies, options).dump(2) << "\n";
+        std::cout << ReportJson(tallies, options, unlisted).dump(2) << "\n";
     } else {
-        PrintReport(std::cout, tallies, options);
+        PrintReport(std::cout, tallies, options, unlisted);
     }
-    if (failIfUnwinnable) {
-        int unwinnable = 0;
-        for (const auto& tally : tallies) {
-            if (tally.wins == 0) {
-                std::cerr << "velmora-sim: mission " << tally.missionId << " was won in none of its " << tally.runs
-                          << " runs\n";
-                ++unwinnable;
-            }
-        }
-        if (unwinnable > 0) return 3;
+    for (const auto& line : unwinnable) std::cerr << "velmora-sim: " << line << "\n";
+    if (unwinnableCount > UnwinnableNamed) {
+        std::cerr << "velmora-sim: and " << unwinnableCount - UnwinnableNamed
+                  << " more missions won in none of their runs\n";
     }
+    if (unwinnableCount > 0) return 3;
     return 0;
 }

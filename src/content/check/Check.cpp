@@ -283,6 +283,7 @@ CheckReport CheckAssets(const std::filesystem::path& assets) {
     CheckContentTables(content, sink);
     CheckSettings(content, sink);
     CheckStory(content, sink);
+    CheckRedirectLoops(content, sink);
     CheckDesign(content, sink);
     CheckTranslations(content, sink);
     CheckArt(content, sink);

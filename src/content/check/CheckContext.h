@@ -148,8 +148,9 @@ std::optional<std::size_t> InvalidUtf8At(std::string_view text);
 void CheckContentTables(CheckedContent& content, ProblemSink& sink);  // base tables: parsing, ids, effect values
 void CheckSettings(CheckedContent& content, ProblemSink& sink);       // game.json and store.json; fills dataSets
 void CheckStory(const CheckedContent& content, ProblemSink& sink);    // required cards, decks, redirects, win paths
-void CheckDesign(const CheckedContent& content, ProblemSink& sink);   // winning sides, costs, trades, rewards
-void CheckTranslations(const CheckedContent& content, ProblemSink& sink);  // data sets, notifications, terms
+void CheckRedirectLoops(const CheckedContent& content, ProblemSink& sink);  // redirect loops with no way out
+void CheckDesign(const CheckedContent& content, ProblemSink& sink);         // winning sides, costs, trades, rewards
+void CheckTranslations(const CheckedContent& content, ProblemSink& sink);   // data sets, notifications, terms
 void CheckArt(const CheckedContent& content, ProblemSink& sink);  // portraits, icons, backgrounds, screens' art
 
 }  // namespace velmora

@@ -57,7 +57,12 @@ void DesktopNotificationSdk::Load() {
         const auto scheduled = root.find("scheduled");
         if (scheduled == root.end()) return;
         if (!scheduled->is_array()) throw std::runtime_error("\"scheduled\" is not an array");
+        if (scheduled->size() > MaxScheduled) {
+            engine::Log::Warning(_file.string() + " holds " + std::to_string(scheduled->size()) +
+                                 " scheduled notifications; kept the first " + std::to_string(MaxScheduled));
+        }
         for (const auto& item : *scheduled) {
+            if (_scheduled.size() >= MaxScheduled) break;
             ScheduledNotification s;
             s.id = engine::IntegerValue<std::int32_t>(item, "id", 0);
             s.channel = item.value("channel", std::string());

@@ -68,6 +68,10 @@ struct ScheduledNotification {
 // Keeps the scheduled set in a JSON file rewritten on every change.
 class DesktopNotificationSdk : public NotificationSdk {
 public:
+    // A device holds a few hundred reminders of an app; a file with more (not
+    // written by the game, which schedules one per delivery slot) is cut there.
+    static constexpr std::size_t MaxScheduled = 500;
+
     explicit DesktopNotificationSdk(std::filesystem::path file);
     void RegisterChannel(const NotificationChannel& channel) override;
     std::int32_t SendNotification(const Notification& notification, const std::string& channelId) override;

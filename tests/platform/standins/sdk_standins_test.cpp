@@ -215,6 +215,22 @@ TEST(SdkNotificationStandIn, IdsStartOverAtOneAfterTheLargestAndSkipTheScheduled
     EXPECT_EQ(nlohmann::json::parse(testing_support::ReadText(file))["scheduled"][3]["id"], 2147483647);
 }
 
+TEST(SdkNotificationStandIn, AFileWithMoreThanADeviceHoldsIsCutWithOneWarning) {
+    testing_support::TempDir data;
+    auto file = data.path() / "notifications.json";
+    std::string text = R"({"scheduled":[)";
+    for (int i = 1; i <= 300000; ++i) text += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    std::ofstream(file) << text << "]}";
+    engine::Log::Capture log;
+    DesktopNotificationSdk sdk(file);
+    ASSERT_EQ(sdk.Scheduled().size(), DesktopNotificationSdk::MaxScheduled);
+    EXPECT_EQ(sdk.Scheduled().back().id, static_cast<std::int32_t>(DesktopNotificationSdk::MaxScheduled));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "holds 300000 scheduled notifications; kept the first 500"));
+    sdk.CancelAllNotifications();
+    EXPECT_EQ(sdk.SendNotification({}, "reminders"), 501) << "ids go on after the kept ones";
+}
+
 TEST(SdkNotificationStandIn, ADamagedFileIsKeptAsideAndTheSetStartsOver) {
     const std::string deep = R"({"scheduled":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
     for (const std::string& bytes : {std::string("{ not json"), deep, std::string(R"({"scheduled":[{"id":"x"}]})"),
@@ -330,6 +346,15 @@ TEST(SdkDevice, LocalDateTimesRoundTrip) {
     EXPECT_EQ(Device::FormatLocal(*t + std::chrono::seconds(30)), "2026-03-01T00:00:00");
     EXPECT_FALSE(Device::ParseLocal("2026-02-30T10:00:00"));
     EXPECT_FALSE(Device::ParseLocal("tomorrow"));
+    // Past the range of std::chrono's year: a reminder a day after 32767 is in 32768.
+    for (const char* text : {"32767-12-31T20:00:00", "32768-01-01T08:00:00", "0001-01-01T00:00:00"}) {
+        auto parsed = Device::ParseLocal(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(Device::FormatLocal(*parsed), text);
+    }
+    EXPECT_EQ(Device::FormatLocal(*Device::ParseLocal("32767-12-31T20:00:00") + std::chrono::hours(12)),
+              "32768-01-01T08:00:00");
+    EXPECT_EQ(Device::FormatLocal(*Device::ParseLocal("1969-12-31T23:59:59")), "1969-12-31T23:59:59");
 }
 
 }  // namespace
