@@ -8,6 +8,8 @@
 
 #include <execinfo.h>
 
+#include "engine/Os.h"
+
 namespace velmora {
 
 namespace {
@@ -45,9 +47,7 @@ LocalDateTime Device::LocalNow() {
         std::lock_guard lock(s.mutex);
         if (s.now) return *s.now;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = engine::os::LocalCalendar(std::time(nullptr));
     using namespace std::chrono;
     auto day = local_days{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
                           static_cast<unsigned>(local.tm_mday)};
