@@ -87,9 +87,9 @@ std::optional<FileInfo> Status(const File& file, int& error);
 // not inherited by programs the game starts. A mode that creates never goes
 // through a link at the name (ELOOP).
 enum class OpenMode {
-    Read,          // reads an existing file; a link is followed
-    Append,        // reads and appends, created when missing
-    ReadWrite,     // reads and writes from the start, created when missing
+    Read,       // reads an existing file; a link is followed
+    Append,     // reads and appends, created when missing
+    ReadWrite,  // reads and writes from the start, created when missing
 };
 // The file, or none with error set. What was opened may be no regular file:
 // Status says.

@@ -1,5 +1,3 @@
-#include "engine/Os.h"
-
 #include <cerrno>
 #include <utility>
 
@@ -7,6 +5,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/Os.h"
 
 namespace engine::os {
 namespace {
@@ -69,8 +69,7 @@ int File::Close() {
     return result == 0 ? 0 : errno;
 }
 
-Folder::Folder(Folder&& other) noexcept
-    : _native(std::exchange(other._native, -1)), _path(std::move(other._path)) {}
+Folder::Folder(Folder&& other) noexcept : _native(std::exchange(other._native, -1)), _path(std::move(other._path)) {}
 
 Folder& Folder::operator=(Folder&& other) noexcept {
     if (this != &other) {
@@ -161,8 +160,7 @@ std::optional<std::size_t> Read(const File& file, char* data, std::size_t size, 
     return std::nullopt;
 }
 
-std::optional<std::size_t> ReadAt(const File& file, std::uint64_t offset, char* data, std::size_t size,
-                                  int& error) {
+std::optional<std::size_t> ReadAt(const File& file, std::uint64_t offset, char* data, std::size_t size, int& error) {
     for (;;) {
         const ssize_t n = ::pread(Fd(file), data, size, static_cast<off_t>(offset));
         if (n >= 0) {

@@ -58,7 +58,7 @@ TEST(Os, StatusTellsWhatIsThereAndFollowsALinkOnlyWhenAsked) {
         bool follow;
         os::FileKind kind;
     } cases[] = {
-        {file, true, os::FileKind::Regular},       {file, false, os::FileKind::Regular},
+        {file, true, os::FileKind::Regular},           {file, false, os::FileKind::Regular},
         {dir / "folder", false, os::FileKind::Folder}, {dir / "link", true, os::FileKind::Regular},
         {dir / "link", false, os::FileKind::Link},
     };
