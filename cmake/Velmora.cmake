@@ -13,11 +13,29 @@ function(velmora_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_PROGRAM_DIR})
 endfunction()
 
+# The operating system the game is built for: a folder's Os<Port>.cpp files
+# (Posix, Windows, Web) are ports of one seam, and only Os${VELMORA_OS}.cpp is
+# compiled.
+if(EMSCRIPTEN)
+  set(VELMORA_OS Web)
+elseif(WIN32)
+  set(VELMORA_OS Windows)
+else()
+  set(VELMORA_OS Posix)
+endif()
+
 # velmora_library(<name> [DEPS <targets>...])
-# One library per source folder: every .cpp directly in the calling folder.
+# One library per source folder: every .cpp directly in the calling folder
+# (of the Os<Port>.cpp files, only this platform's).
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(ports ${sources})
+  list(FILTER ports INCLUDE REGEX "/Os(Posix|Windows|Web)\\.cpp$")
+  list(FILTER ports EXCLUDE REGEX "/Os${VELMORA_OS}\\.cpp$")
+  if(ports)
+    list(REMOVE_ITEM sources ${ports})
+  endif()
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     # A folder whose code is still to come: keep the target so others can link it.

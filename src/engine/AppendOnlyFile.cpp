@@ -4,19 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/Os.h"
 
 namespace engine {
 namespace {
 
 // Why a name that could not be opened for appending was refused.
 std::string RefusalReason(const std::filesystem::path& file, int error) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) return "it is a link";
-        if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    int ignored = 0;
+    if (const auto info = os::Status(file, false, ignored)) {
+        if (info->kind == os::FileKind::Link) return "it is a link";
+        if (info->kind != os::FileKind::Regular) return "it is not a regular file";
     }
     return std::strerror(error);
 }
@@ -39,34 +37,31 @@ std::optional<std::string> AppendOnlyFile::Open() {
     // Non-blocking and not through a link: a FIFO or a device planted at the
     // name must not hold the caller, nor a link send the lines elsewhere.
     // Read access too, to look at the file's last byte.
-    int fd;
-    do {
-        fd = ::open(_file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return RefusalReason(_file, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return "it is not a regular file";
-    }
+    int error = 0;
+    auto file = os::Open(_file, os::OpenMode::Append, error);
+    if (!file) return RefusalReason(_file, error);
+    const auto info = os::Status(*file, error);
+    if (!info || info->kind != os::FileKind::Regular) return "it is not a regular file";
     char last = '\n';
-    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1) last = '\n';
-    _fd = fd;
+    if (info->size > 0) {
+        const auto got = os::ReadAt(*file, info->size - 1, &last, 1, error);
+        if (!got || *got != 1) last = '\n';
+    }
+    _open = std::move(*file);
     _torn = last != '\n';
     return std::nullopt;
 }
 
 void AppendOnlyFile::Close() {
-    if (_fd >= 0) ::close(_fd);
-    _fd = -1;
+    _open.Close();
     _torn = false;
 }
 
 bool AppendOnlyFile::NamesOpenFile() const {
-    struct stat named {
-    }, open{};
-    return ::lstat(_file.c_str(), &named) == 0 && ::fstat(_fd, &open) == 0 && named.st_dev == open.st_dev &&
-           named.st_ino == open.st_ino;
+    int error = 0;
+    const auto named = os::Status(_file, false, error);
+    const auto open = named ? os::Status(_open, error) : std::nullopt;
+    return open && named->IsSameFile(*open);
 }
 
 std::optional<std::string> AppendOnlyFile::Rotate() {
@@ -77,16 +72,18 @@ std::optional<std::string> AppendOnlyFile::Rotate() {
 }
 
 std::optional<std::string> AppendOnlyFile::Append(std::string_view line) {
-    if (_fd < 0 || !NamesOpenFile()) {
+    if (!_open.IsOpen() || !NamesOpenFile()) {
         if (auto why = Open()) return why;
     }
-    struct stat info {};
-    if (::fstat(_fd, &info) != 0) return std::strerror(errno);
-    auto size = static_cast<std::uintmax_t>(info.st_size);
+    int error = 0;
+    auto info = os::Status(_open, error);
+    if (!info) return std::strerror(error);
+    auto size = info->size;
     if (size > 0 && size + line.size() + 2 > _rotateSize) {
         if (auto why = Rotate()) return why;
-        if (::fstat(_fd, &info) != 0) return std::strerror(errno);
-        size = static_cast<std::uintmax_t>(info.st_size);
+        info = os::Status(_open, error);
+        if (!info) return std::strerror(error);
+        size = info->size;
     }
 
     std::string record;
@@ -95,16 +92,10 @@ std::optional<std::string> AppendOnlyFile::Append(std::string_view line) {
     record += line;
     record += '\n';
     std::size_t written = 0;
-    while (written < record.size()) {
-        const ssize_t n = ::write(_fd, record.data() + written, record.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            // A line cut short would glue onto the next one: take it back.
-            if (written > 0 && ::ftruncate(_fd, static_cast<off_t>(size)) != 0) _torn = true;
-            return std::strerror(error);
-        }
-        written += static_cast<std::size_t>(n);
+    if (const int failed = os::WriteAll(_open, record, written)) {
+        // A line cut short would glue onto the next one: take it back.
+        if (written > 0 && os::Truncate(_open, size) != 0) _torn = true;
+        return std::strerror(failed);
     }
     _torn = false;
     return std::nullopt;

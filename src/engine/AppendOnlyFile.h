@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Os.h"
+
 namespace engine {
 
 class AppendOnlyFile {
@@ -29,7 +31,7 @@ public:
     // link at the name is refused at once. None when open, else why not
     // ("it is not a regular file", or the system's message).
     std::optional<std::string> Open();
-    bool IsOpen() const { return _fd >= 0; }
+    bool IsOpen() const { return _open.IsOpen(); }
     void Close();
 
     // Adds line and a newline, whole or not at all: a write that fails midway
@@ -47,7 +49,7 @@ private:
 
     std::filesystem::path _file;
     std::uintmax_t _rotateSize;
-    int _fd = -1;
+    os::File _open;
     bool _torn = false;  // the file ends inside a line
 };
 

@@ -1,10 +1,12 @@
 #pragma once
-// One process at a time per data folder: an exclusive lock (flock) on a lock
+// One process at a time per data folder: an exclusive lock (os::TryLock) on a lock
 // file in it, held while the object lives. The system drops the lock when the
 // process ends, however it ends, so a crash never leaves the folder locked.
 
 #include <filesystem>
 #include <optional>
+
+#include "engine/Os.h"
 
 namespace engine {
 
@@ -18,15 +20,13 @@ public:
     // The process id the holder wrote in lockFile; none when there is none.
     static std::optional<long> Holder(const std::filesystem::path& lockFile);
 
-    DataFolderLock(DataFolderLock&& other) noexcept;
-    DataFolderLock& operator=(DataFolderLock&& other) noexcept;
-    DataFolderLock(const DataFolderLock&) = delete;
-    DataFolderLock& operator=(const DataFolderLock&) = delete;
-    ~DataFolderLock();
+    // Closing the file drops the lock.
+    DataFolderLock(DataFolderLock&&) noexcept = default;
+    DataFolderLock& operator=(DataFolderLock&&) noexcept = default;
 
 private:
-    explicit DataFolderLock(int fd) : _fd(fd) {}
-    int _fd = -1;
+    explicit DataFolderLock(os::File file) : _file(std::move(file)) {}
+    os::File _file;
 };
 
 }  // namespace engine

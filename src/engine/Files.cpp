@@ -9,37 +9,13 @@
 #include <ctime>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "engine/CivilDate.h"
 #include "engine/Log.h"
+#include "engine/Os.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : _fd(fd) {}
-    ~Descriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
-    // Closes now, reporting the error a late write may show only here.
-    int Close() {
-        int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-
-private:
-    int _fd;
-};
 
 constexpr std::string_view TemporaryMark = ".tmp-";
 constexpr std::size_t TemporaryDigits = 16;
@@ -49,7 +25,7 @@ constexpr std::size_t TemporaryDigits = 16;
 std::string RandomDigits() {
     thread_local std::mt19937_64 random = [] {
         std::random_device device;
-        std::seed_seq seed{device(), device(), device(), static_cast<unsigned>(::getpid())};
+        std::seed_seq seed{device(), device(), device(), static_cast<unsigned>(os::ProcessId())};
         return std::mt19937_64(seed);
     }();
     char digits[TemporaryDigits + 1];
@@ -71,8 +47,8 @@ bool IsTemporaryName(std::string_view name) {
 }
 
 // Removes the half-written file, then throws.
-[[noreturn]] void Abandon(int folder, const std::string& temporary, const fs::path& file, int error) {
-    if (!temporary.empty()) ::unlinkat(folder, temporary.c_str(), 0);
+[[noreturn]] void Abandon(const os::Folder* folder, const std::string& temporary, const fs::path& file, int error) {
+    if (folder && !temporary.empty()) os::Remove(*folder, temporary);
     throw FileWriteError(error, "Can't save " + file.string());
 }
 
@@ -83,23 +59,10 @@ std::optional<std::string> Refuse(const fs::path& file, const std::string& reaso
 
 // A stamp that is safe in a file name: "20261223T142051Z".
 std::string CompactUtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    const std::tm utc = os::UtcCalendar(std::time(nullptr));
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
     return text;
-}
-
-// Renames without replacing what is at the new name: 0, or the error (EEXIST
-// when the name is taken).
-int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
-    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without the flag: a second name (refused when taken), then the first goes.
-    if (::linkat(fromFolder, from, toFolder, to, 0) != 0) return errno;
-    ::unlinkat(fromFolder, from, 0);
-    return 0;
 }
 
 constexpr int NumberedKeepAsideNames = 999;
@@ -124,49 +87,33 @@ std::optional<std::string> PlaceAside(const std::string& name, Place place) {
 }
 
 // The folder a file is in, opened to write relative to it.
-int OpenFolderOf(const fs::path& file) {
-    const fs::path parent = file.parent_path();
-    return ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::optional<os::Folder> OpenFolderOf(const fs::path& file, int& error) {
+    return os::OpenFolder(file.parent_path(), error);
 }
 
 // Writes bytes to a temporary file of a fresh name beside file in folder,
 // flushed to the disk and closed; its name. FileWriteError when that fails
 // (nothing is left behind).
-std::string WriteTemporary(int folder, const fs::path& file, std::string_view bytes) {
+std::string WriteTemporary(const os::Folder& folder, const fs::path& file, std::string_view bytes) {
     // A fresh name, created new and never through a link: nothing planted at
     // the name and no other writer can make us write somewhere else.
     const std::string name = file.filename().string();
     std::string temporary;
-    int created = -1;
-    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+    std::optional<os::File> created;
+    int error = 0;
+    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
         temporary = TemporaryName(name);
-        created = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (created < 0 && errno != EEXIST) Abandon(-1, {}, file, errno);
+        created = os::CreateNew(folder, temporary, error);
+        if (!created && error != EEXIST) Abandon(nullptr, {}, file, error);
     }
-    if (created < 0) Abandon(-1, {}, file, EEXIST);
-    Descriptor fd(created);
+    if (!created) Abandon(nullptr, {}, file, EEXIST);
 
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd.get(), data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            Abandon(folder, temporary, file, errno);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    std::size_t written = 0;
+    if (const int failed = os::WriteAll(*created, bytes, written)) Abandon(&folder, temporary, file, failed);
     // The data must be on the disk before a lasting name points at it.
-    if (::fdatasync(fd.get()) != 0) Abandon(folder, temporary, file, errno);
-    if (fd.Close() != 0) Abandon(folder, temporary, file, errno);
+    if (const int failed = os::FlushData(*created)) Abandon(&folder, temporary, file, failed);
+    if (const int failed = created->Close()) Abandon(&folder, temporary, file, failed);
     return temporary;
-}
-
-// The new name itself is on the disk only once the folder is; a file system
-// that can't flush a folder says EINVAL and keeps it its own way.
-bool FlushFolder(int folder) {
-    return ::fsync(folder) == 0 || errno == EINVAL;
 }
 
 }  // namespace
@@ -185,35 +132,32 @@ std::optional<std::string> ReadFile(const fs::path& file, std::error_code& error
         return refuse(code, std::strerror(code));
     };
     // Looked at before opening: opening a device may already do something.
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return failed(errno);
-    if (!S_ISREG(info.st_mode)) return refuse(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "it is not a regular file");
+    int code = 0;
+    auto info = os::Status(file, true, code);
+    if (!info) return failed(code);
+    if (info->kind != os::FileKind::Regular) {
+        return refuse(info->kind == os::FileKind::Folder ? EISDIR : EINVAL, "it is not a regular file");
+    }
     // Non-blocking, so that a FIFO put in its place meanwhile can't hold the open.
-    int opened;
-    do {
-        opened = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (opened < 0 && errno == EINTR);
-    if (opened < 0) return failed(errno);
-    Descriptor fd(opened);
-    if (::fstat(fd.get(), &info) != 0) return failed(errno);
-    if (!S_ISREG(info.st_mode)) return refuse(EINVAL, "it is not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > MaxReadFileSize) return tooLarge();
+    auto opened = os::Open(file, os::OpenMode::Read, code);
+    if (!opened) return failed(code);
+    info = os::Status(*opened, code);
+    if (!info) return failed(code);
+    if (info->kind != os::FileKind::Regular) return refuse(EINVAL, "it is not a regular file");
+    if (info->size > MaxReadFileSize) return tooLarge();
 
     std::string text;
-    text.resize(static_cast<std::size_t>(info.st_size) + 1);  // one more byte shows a file that grew
+    text.resize(static_cast<std::size_t>(info->size) + 1);  // one more byte shows a file that grew
     std::size_t size = 0;
     for (;;) {
         if (size == text.size()) {
             if (size > MaxReadFileSize) return tooLarge();
             text.resize(std::min(size * 2, MaxReadFileSize + 1));
         }
-        const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(errno);
-        }
-        if (n == 0) break;
-        size += static_cast<std::size_t>(n);
+        const auto n = os::Read(*opened, text.data() + size, text.size() - size, code);
+        if (!n) return failed(code);
+        if (*n == 0) break;
+        size += *n;
     }
     text.resize(size);
     return text;
@@ -226,48 +170,51 @@ std::optional<std::string> ReadFile(const fs::path& file) {
 
 void WriteFileAtomically(const fs::path& file, std::string_view bytes) {
     // Everything happens relative to the folder, which is flushed at the end.
-    Descriptor folder(OpenFolderOf(file));
-    if (folder.get() < 0) Abandon(-1, {}, file, errno);
-    const std::string temporary = WriteTemporary(folder.get(), file, bytes);
+    int error = 0;
+    const auto folder = OpenFolderOf(file, error);
+    if (!folder) Abandon(nullptr, {}, file, error);
+    const std::string temporary = WriteTemporary(*folder, file, bytes);
     const std::string name = file.filename().string();
-    if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
-        Abandon(folder.get(), temporary, file, errno);
-    }
-    if (!FlushFolder(folder.get())) throw FileWriteError(errno, "Can't save " + file.string());
+    if (const int failed = os::Rename(*folder, temporary, name)) Abandon(&*folder, temporary, file, failed);
+    // The new name itself is on the disk only once the folder is.
+    if (const int failed = os::FlushFolder(*folder)) throw FileWriteError(failed, "Can't save " + file.string());
 }
 
 void RemoveLeftoverTemporaries(const fs::path& folder) {
     std::error_code ec;
+    const os::Folder working = os::WorkingFolder();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (IsTemporaryName(it->path().filename().string())) ::unlink(it->path().c_str());
+        if (IsTemporaryName(it->path().filename().string())) os::Remove(working, it->path().string());
     }
 }
 
 std::optional<fs::path> KeepAside(const fs::path& file) {
+    const os::Folder working = os::WorkingFolder();
     const auto kept = PlaceAside(file.filename().string(), [&](const std::string& name) {
-        return RenameNoReplace(AT_FDCWD, file.c_str(), AT_FDCWD, (file.parent_path() / name).c_str());
+        return os::RenameNoReplace(working, file.string(), (file.parent_path() / name).string());
     });
     if (!kept) return std::nullopt;
     return file.parent_path() / *kept;
 }
 
 std::optional<fs::path> CopyAside(const fs::path& file, std::string_view bytes) {
-    Descriptor folder(OpenFolderOf(file));
-    if (folder.get() < 0) return std::nullopt;
+    int error = 0;
+    const auto folder = OpenFolderOf(file, error);
+    if (!folder) return std::nullopt;
     std::string temporary;
     try {
-        temporary = WriteTemporary(folder.get(), file, bytes);
+        temporary = WriteTemporary(*folder, file, bytes);
     } catch (const FileWriteError&) {
         return std::nullopt;
     }
     const auto kept = PlaceAside(file.filename().string(), [&](const std::string& name) {
-        return RenameNoReplace(folder.get(), temporary.c_str(), folder.get(), name.c_str());
+        return os::RenameNoReplace(*folder, temporary, name);
     });
     if (!kept) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        os::Remove(*folder, temporary);
         return std::nullopt;
     }
-    FlushFolder(folder.get());
+    os::FlushFolder(*folder);
     return file.parent_path() / *kept;
 }
 
@@ -287,9 +234,8 @@ bool SavedFile::Write(const fs::path& file, std::string_view bytes) {
 std::string UtcTimestamp() {
     // The seconds come from the system, not from a nanosecond time point,
     // which ends in 2262.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return UtcTimestamp(static_cast<std::int64_t>(now.tv_sec), static_cast<int>(now.tv_nsec / 1'000'000));
+    const os::WallTime now = os::WallNow();
+    return UtcTimestamp(now.seconds, now.millis);
 }
 
 std::string UtcTimestamp(std::int64_t seconds, int millis) {
@@ -307,11 +253,12 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
     std::error_code ec;
     const fs::path base = fs::temp_directory_path(ec);
     if (ec) throw FileWriteError(ec.value(), "No temporary folder ($TMPDIR or /tmp): " + ec.message());
-    std::string name = (base / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(name.data())) {
-        throw FileWriteError(errno, "Can't make a temporary folder in " + base.string() + ": " + std::strerror(errno));
+    int error = 0;
+    auto made = os::MakeFreshFolder(base, prefix, error);
+    if (!made) {
+        throw FileWriteError(error, "Can't make a temporary folder in " + base.string() + ": " + std::strerror(error));
     }
-    _path = name;
+    _path = std::move(*made);
 }
 
 ScratchFolder::~ScratchFolder() {

@@ -87,7 +87,7 @@ std::string UtcTimestamp();
 std::string UtcTimestamp(std::int64_t seconds, int millis);
 
 // A fresh folder of its own under the system's temporary folder ($TMPDIR, else
-// /tmp), named "<prefix>-XXXXXX" and made with mkdtemp, so no other process
+// /tmp), named "<prefix>-XXXXXX" and made so that no other process
 // ever gets the same one; removed with everything in it when this goes.
 // FileWriteError when it can't be made.
 class ScratchFolder {

@@ -1,7 +1,8 @@
 #include "engine/QuitSignals.h"
 
 #include <csignal>
-#include <initializer_list>
+
+#include "engine/Os.h"
 
 namespace engine {
 namespace {
@@ -15,12 +16,8 @@ extern "C" void NoteQuitSignal(int signal) {
 }  // namespace
 
 void InstallQuitSignals() {
-    struct sigaction action {};
-    action.sa_handler = &NoteQuitSignal;
-    sigemptyset(&action.sa_mask);
-    // A read or a sleep that the signal interrupts goes on; the loop looks at the note between frames.
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    // The loop looks at the note between frames.
+    os::OnQuitRequest(&NoteQuitSignal);
 }
 
 int QuitSignal() {

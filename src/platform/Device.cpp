@@ -9,6 +9,7 @@
 #include <execinfo.h>
 
 #include "engine/CivilDate.h"
+#include "engine/Os.h"
 
 namespace velmora {
 
@@ -47,9 +48,7 @@ LocalDateTime Device::LocalNow() {
         std::lock_guard lock(s.mutex);
         if (s.now) return *s.now;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = engine::os::LocalCalendar(std::time(nullptr));
     const std::int64_t day =
         engine::DaysFromCivil(std::int64_t{local.tm_year} + 1900, static_cast<unsigned>(local.tm_mon + 1),
                               static_cast<unsigned>(local.tm_mday));

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Os.h"
 
 namespace velmora {
 namespace {
@@ -119,10 +119,11 @@ constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "F
 
 // "<seconds>.<nanoseconds> <size>" of a file or folder; "none" when it is not there.
 std::string Stamp(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return "none";
-    return std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
-           std::to_string(info.st_size);
+    int error = 0;
+    const auto info = engine::os::Status(path, true, error);
+    if (!info) return "none";
+    return std::to_string(info->modifiedSeconds) + "." + std::to_string(info->modifiedNanoseconds) + " " +
+           std::to_string(info->size);
 }
 
 std::string EnvironmentLine(const char* name) {

@@ -14,6 +14,7 @@
 
 #include "engine/JsonWriter.h"
 #include "engine/Log.h"
+#include "engine/Os.h"
 
 namespace velmora {
 namespace {
@@ -387,11 +388,9 @@ private:
 }  // namespace
 
 std::int32_t DataProgress::LocalHourOffset() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    std::tm utc{};
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = engine::os::LocalCalendar(now);
+    const std::tm utc = engine::os::UtcCalendar(now);
     return local.tm_hour - utc.tm_hour;
 }
 

@@ -7,13 +7,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "content/CardModel.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Os.h"
 
 namespace velmora {
 namespace fs = std::filesystem;
@@ -50,45 +47,29 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
     const auto fail = [&](int error) -> std::optional<std::string> {
         throw ProgressReadError(error, "Can't read the progress file " + file.string());
     };
-    int fd;
-    do {
-        // Non-blocking, so that a FIFO in its place can't hold the start.
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno == ENOENT ? std::nullopt : fail(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(error);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    // Non-blocking, so that a FIFO in its place can't hold the start.
+    int error = 0;
+    const auto fd = engine::os::Open(file, engine::os::OpenMode::Read, error);
+    if (!fd) return error == ENOENT ? std::nullopt : fail(error);
+    const auto info = engine::os::Status(*fd, error);
+    if (!info) return fail(error);
+    if (info->kind == engine::os::FileKind::Folder) {
         return fail(EISDIR);  // a folder is no damage of ours: the start stops and says so
     }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw NotAProgressFile{"it is not a regular file"};
-    }
+    if (info->kind != engine::os::FileKind::Regular) throw NotAProgressFile{"it is not a regular file"};
     std::string bytes;
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(got));
-            if (bytes.size() > engine::MaxReadFileSize) {
-                ::close(fd);
-                throw NotAProgressFile{"it is larger than 64 MiB"};
-            }
-        } else if (got == 0) {
+        const auto got = engine::os::Read(*fd, chunk, sizeof chunk, error);
+        if (got && *got > 0) {
+            bytes.append(chunk, *got);
+            if (bytes.size() > engine::MaxReadFileSize) throw NotAProgressFile{"it is larger than 64 MiB"};
+        } else if (got) {
             break;
-        } else if (errno != EINTR && errno != EAGAIN) {
-            const int error = errno;
-            ::close(fd);
+        } else if (error != EAGAIN) {
             return fail(error);
         }
     }
-    ::close(fd);
     return bytes;
 }
 
