@@ -181,7 +181,7 @@ struct GameRun {
 struct MissionRun : GameRun {
     MissionRun() {
         for (velmora::Mission* mission : velmora::CardModel::GetMissions()) {
-            if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::currentMission = mission;
+            if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::SetCurrentMission(mission);
         }
         engine.RegisterScene("MissionScene", [] {
             engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();

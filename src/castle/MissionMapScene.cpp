@@ -65,7 +65,7 @@ private:
         _window = Ref<SceneObject>(&Instantiate(ui::MissionMapWindowTemplate(), canvas ? &canvas->Owner() : nullptr));
     }
     void OnMissionStarted() {
-        const Mission* mission = GameManager::currentMission;
+        const Mission* mission = GameManager::CurrentMission();
         Log::Info(std::string("MissionMap: mission started") + (mission ? ": " + mission->name : "") +
                   "; the scene stays");
     }

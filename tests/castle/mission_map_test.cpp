@@ -261,7 +261,7 @@ TEST_F(MissionMapTest, StartStartsTheMissionAndSilencesEveryStartButton) {
     const Vec2 where = ScreenCentre(*start);
     Press(where);
     Release(where);
-    EXPECT_EQ(GameManager::currentMission, a1.mission);
+    EXPECT_EQ(GameManager::CurrentMission(), a1.mission);
     EXPECT_EQ(SceneChanger::PendingSceneName(), "MissionScene");
     auto clicks = Reported("mission_start_click");
     ASSERT_EQ(clicks.size(), 1u);
