@@ -32,6 +32,7 @@
 #include "app/SceneChanger.h"
 #include "castle/CastleController.h"
 #include "castle/CastleScene.h"
+#include "castle/LiveGameServices.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "debug/Gallery.h"
@@ -209,9 +210,9 @@ struct MissionRun : GameRun {
 struct CastleRun : GameRun {
     CastleRun() {
         velmora::DataState::WinMission("k1m0p");
-        engine.RegisterScene("CastleScene", [] {
+        engine.RegisterScene("CastleScene", [this] {
             engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();
-            velmora::BuildCastleScene();
+            velmora::BuildCastleScene(services);
         });
         engine.LoadSceneNow("CastleScene");
         engine.Frame();
@@ -222,6 +223,7 @@ struct CastleRun : GameRun {
     }
 
     static constexpr engine::Vec2 kListPoint{270, 600};
+    velmora::LiveGameServices services;
     int frame = 0;
     void Drag() {
         engine::Input::BeginFrame();

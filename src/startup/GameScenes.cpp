@@ -1,5 +1,7 @@
 #include "startup/GameScenes.h"
 
+#include <memory>
+
 #include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "app/MusicState.h"
@@ -7,6 +9,7 @@
 #include "app/UiBuilder.h"
 #include "castle/CastleScene.h"
 #include "castle/CastleScriptCommands.h"
+#include "castle/LiveGameServices.h"
 #include "castle/MissionMapScene.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
@@ -222,9 +225,11 @@ void RegisterGameScenes(Engine& engine) {
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
-    engine.RegisterScene(std::string(SceneNames::CastleScene), [] {
+    // The one live set of the screens' services, for as long as the scenes are registered (the run).
+    auto services = std::make_shared<LiveGameServices>();
+    engine.RegisterScene(std::string(SceneNames::CastleScene), [services] {
         BuildEventBus();
-        BuildCastleScene();
+        BuildCastleScene(*services);
     });
     engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
         BuildEventBus();
