@@ -42,6 +42,7 @@
 #include "startup/Preloader.h"
 #include "startup/SaveService.h"
 #include "startup/SettingsService.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 namespace {
@@ -53,6 +54,7 @@ using namespace engine;
 void BuildServices() {
     CreateObject("CardModel").AddComponent<CardModel>();
     CreateObject("GameManager").AddComponent<GameManager>();
+    CreateObject("OpenWindows").AddComponent<OpenWindows>();
 
     auto& analytics = CreateObject("Analytics");
     analytics.AddComponent<AnalyticsState>();
