@@ -205,9 +205,14 @@ struct MissionRun : GameRun {
     }
 };
 
+// Made before the engine and gone after it: the windows report their closing through them.
+struct LiveServices {
+    velmora::LiveGameServices services;
+};
+
 // The castle after the first win, with the mission map open and a finger
 // scrolling its list up and down.
-struct CastleRun : GameRun {
+struct CastleRun : LiveServices, GameRun {
     CastleRun() {
         velmora::DataState::WinMission("k1m0p");
         engine.RegisterScene("CastleScene", [this] {
@@ -223,7 +228,6 @@ struct CastleRun : GameRun {
     }
 
     static constexpr engine::Vec2 kListPoint{270, 600};
-    velmora::LiveGameServices services;
     int frame = 0;
     void Drag() {
         engine::Input::BeginFrame();

@@ -159,7 +159,7 @@ CastleController& BuildCastleScene(GameServices& services) {
     controller.shopTemplate = ui::ShopWindowTemplate();
     controller.exitWindowTemplate = ui::ExitWindowTemplate();
     controller.collectionsTemplate = ui::CollectionWindowTemplate();
-    controller.missionsTemplate = ui::MissionMapWindowTemplate();
+    controller.missionsTemplate = ui::MissionMapWindowTemplate(services);
     controller.settingsTemplate = ui::SettingsWindowTemplate();
     controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {
         if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;

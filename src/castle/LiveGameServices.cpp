@@ -1,12 +1,38 @@
 #include "castle/LiveGameServices.h"
 
+#include "content/CardModel.h"
 #include "progress/DataState.h"
+#include "rules/GameManager.h"
 #include "services/AnalyticsState.h"
 
 namespace velmora {
 
+const std::vector<Kingdom*>& LiveGameServices::Kingdoms() {
+    return CardModel::GetKingdoms();
+}
+
+std::vector<Mission*> LiveGameServices::Missions(std::string_view kingdomId) {
+    return CardModel::GetMissions(kingdomId);
+}
+
+std::vector<Card*> LiveGameServices::CardsOfDeck(std::string_view deckId) {
+    return CardModel::GetCardsByDeckId(deckId);
+}
+
 bool LiveGameServices::IsFinishedMission(std::string_view missionId) {
     return DataState::IsFinishedMission(missionId);
+}
+
+int LiveGameServices::WinMissionCount() {
+    return GameManager::WinMissionCount();
+}
+
+int LiveGameServices::PassedMissionCount(std::string_view kingdomId) {
+    return GameManager::PassedMissionCount(kingdomId);
+}
+
+void LiveGameServices::StartMission(Mission& mission) {
+    GameManager::StartMission(mission);
 }
 
 void LiveGameServices::PlaySound(SoundType sound) {

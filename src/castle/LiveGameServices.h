@@ -1,6 +1,7 @@
 #pragma once
-// The castle's services over the game's live ones (the progress store, the
-// sound player, analytics). Start-up keeps one for the run.
+// The castle's services over the game's live ones (the catalog, the progress
+// store, the rules service, the sound player, analytics). Start-up keeps one
+// for the run.
 
 #include "castle/GameServices.h"
 
@@ -8,7 +9,13 @@ namespace velmora {
 
 class LiveGameServices : public GameServices {
 public:
+    const std::vector<Kingdom*>& Kingdoms() override;
+    std::vector<Mission*> Missions(std::string_view kingdomId) override;
+    std::vector<Card*> CardsOfDeck(std::string_view deckId) override;
     bool IsFinishedMission(std::string_view missionId) override;
+    int WinMissionCount() override;
+    int PassedMissionCount(std::string_view kingdomId) override;
+    void StartMission(Mission& mission) override;
     void PlaySound(SoundType sound) override;
     AnalyticsState* Analytics() override;
 };

@@ -243,7 +243,7 @@ void RegisterGameScenes(Engine& engine) {
         RegisterCollectionScene(engine, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
         RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
-        RegisterMissionMapScene(engine, PrepareTranslatedCatalog);
+        RegisterMissionMapScene(engine, services, PrepareTranslatedCatalog);
     }
 }
 

@@ -1,12 +1,18 @@
-// The castle built over fake services: what it shows and remembers comes from
-// them alone, so two castles over two sets share nothing.
+// The castle and its mission map built over fake services: what they show,
+// remember and start goes through them alone, so two castles over two sets
+// share nothing.
 
 #include <gtest/gtest.h>
 
+#include "app/EventManager.h"
+#include "app/UiBuilder.h"
 #include "castle/CastleScene.h"
+#include "castle/MissionMapTemplates.h"
+#include "castle/MissionMapWindow.h"
 #include "content/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Tween.h"
@@ -72,6 +78,42 @@ TEST_F(CastleOverFakesTest, TheBuildingsFollowTheServicesWinsAndEachSetRemembers
     EXPECT_EQ(Building(BuildingType::Barracks).finished->color.a, 1);
     EXPECT_EQ(first.UnfinishedBuildings(), (std::vector<BuildingType>{BuildingType::Tavern}));
     EXPECT_EQ(second.Played(SoundType::Construction), 0);
+}
+
+TEST_F(CastleOverFakesTest, TheMissionMapListsAndStartsThroughTheServices) {
+    first.AddKingdom("k1", 0);
+    first.AddMission("a0", "k1", 0);
+    first.AddMission("a1", "k1", 1);
+    first.AddMission("a2", "k1", 2);
+    first.AddKingdom("k2", 5);
+    first.AddMission("b1", "k2", 5);
+    first.finishedMissions = {"a0"};
+    engine.RegisterScene("Map", [] { engine::CreateObject("EventManager").AddComponent<EventManager>(); });
+    engine.LoadSceneNow("Map");
+    engine::Canvas& canvas = ui::ScreenCanvas("Canvas");
+    engine::SceneObject& window = engine::Instantiate(ui::MissionMapWindowTemplate(first), &canvas.Owner());
+    for (int i = 0; i < 20; ++i) {
+        engine::Input::BeginFrame();
+        engine.Frame();
+    }
+
+    // The won mission first and folded away, the rest by access; a closed kingdom is its caption only.
+    std::vector<std::string> entries;
+    for (engine::SceneObject* child : window.GetComponent<MissionWindow>()->missionsContainer->Children()) {
+        std::string entry = child->GetComponent<MissionDivider>() ? "divider" : child->Name();
+        if (auto* panel = child->GetComponent<MissionPanel>(); panel && !panel->startButton) entry += " blocked";
+        if (!child->ActiveSelf()) entry += " hidden";
+        entries.push_back(entry);
+    }
+    ASSERT_GE(entries.size(), 6u);
+    entries.resize(6);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Kingdom:k1", "Mission:a0 hidden", "divider hidden", "Mission:a1",
+                                                 "Mission:a2 blocked", "Kingdom:k2"}));
+    EXPECT_EQ(engine.FindObject("Kingdom:k1")->GetComponent<KingdomPanel>()->missionCount->text(), "(1 / 3)");
+
+    engine.FindObject("Start:a1")->GetComponent<engine::Button>()->onClick.Invoke();
+    ASSERT_EQ(first.started.size(), 1u);
+    EXPECT_EQ(first.started[0]->name, "a1");
 }
 
 }  // namespace
