@@ -158,7 +158,7 @@ CastleController& BuildCastleScene(GameServices& services) {
     controller.services = &services;
     controller.shopTemplate = ui::ShopWindowTemplate();
     controller.exitWindowTemplate = ui::ExitWindowTemplate();
-    controller.collectionsTemplate = ui::CollectionWindowTemplate();
+    controller.collectionsTemplate = ui::CollectionWindowTemplate(services);
     controller.missionsTemplate = ui::MissionMapWindowTemplate(services);
     controller.settingsTemplate = ui::SettingsWindowTemplate();
     controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {

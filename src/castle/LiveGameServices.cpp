@@ -19,6 +19,10 @@ std::vector<Card*> LiveGameServices::CardsOfDeck(std::string_view deckId) {
     return CardModel::GetCardsByDeckId(deckId);
 }
 
+const std::vector<Character*>& LiveGameServices::AllCharacters() {
+    return CardModel::GetCharacters();
+}
+
 bool LiveGameServices::IsFinishedMission(std::string_view missionId) {
     return DataState::IsFinishedMission(missionId);
 }
@@ -31,8 +35,21 @@ int LiveGameServices::PassedMissionCount(std::string_view kingdomId) {
     return GameManager::PassedMissionCount(kingdomId);
 }
 
+std::optional<DataCharacter> LiveGameServices::CharacterRecord(Characters character) {
+    if (const DataCharacter* record = DataState::characters().TryGet(character)) return *record;
+    return std::nullopt;
+}
+
+std::vector<Card*> LiveGameServices::GeneralDeck() {
+    return GameManager::GeneralDeck();
+}
+
 void LiveGameServices::StartMission(Mission& mission) {
     GameManager::StartMission(mission);
+}
+
+std::optional<BoosterType> LiveGameServices::ClaimCollectionReward(Characters character) {
+    return GameManager::GetReward(character);
 }
 
 void LiveGameServices::PlaySound(SoundType sound) {

@@ -240,7 +240,7 @@ void RegisterGameScenes(Engine& engine) {
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);
-        RegisterCollectionScene(engine, PrepareCatalogTexts);
+        RegisterCollectionScene(engine, services, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
         RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
         RegisterMissionMapScene(engine, services, PrepareTranslatedCatalog);

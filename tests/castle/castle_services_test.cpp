@@ -7,6 +7,7 @@
 #include "app/EventManager.h"
 #include "app/UiBuilder.h"
 #include "castle/CastleScene.h"
+#include "castle/CollectionWindow.h"
 #include "castle/MissionMapTemplates.h"
 #include "castle/MissionMapWindow.h"
 #include "content/GameConfig.h"
@@ -114,6 +115,33 @@ TEST_F(CastleOverFakesTest, TheMissionMapListsAndStartsThroughTheServices) {
     engine.FindObject("Start:a1")->GetComponent<engine::Button>()->onClick.Invoke();
     ASSERT_EQ(first.started.size(), 1u);
     EXPECT_EQ(first.started[0]->name, "a1");
+}
+
+TEST_F(CastleOverFakesTest, TheCollectionShowsAndClaimsThroughTheServices) {
+    first.AddCharacter(Characters::general, true);
+    first.AddCharacter(Characters::cat, true);
+    first.AddCharacter(Characters::witch, false);
+    first.records[Characters::general] = DataCharacter(12);
+    Enter(first);
+    engine.FindObject("CollectionButton")->GetComponent<engine::Button>()->onClick.Invoke();
+    for (int i = 0; i < 20; ++i) {
+        engine::Input::BeginFrame();
+        engine.Frame();
+    }
+    auto item = [&](const char* id) {
+        return engine.FindObject(std::string("Character:") + id)->GetComponent<CollectionItem>();
+    };
+    EXPECT_EQ(item("general")->caption->text(), "Name of general");
+    EXPECT_EQ(item("general")->progressCardCount->text(), "12/10");
+    ASSERT_TRUE(item("cat")->unknownBlock);
+    EXPECT_TRUE(item("cat")->unknownBlock->ActiveSelf()) << "unmet";
+    ASSERT_NE(engine.FindObject("Character:witch"), nullptr);
+
+    item("general")->OnGetRewardButtonClick();
+    EXPECT_EQ(first.claims, (std::vector<Characters>{Characters::general}));
+    EXPECT_EQ(first.records[Characters::general].nextBonusCount, 2);
+    EXPECT_EQ(item("general")->progressCardCount->text(), "2/10") << "shown again after the claim";
+    EXPECT_TRUE(item("general")->startButtonLocked->ActiveSelf());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #pragma once
-// Castle services for tests: the catalog is the kingdoms and missions the test
-// adds (no cards), the won missions are a set the test fills, the sounds and the
-// missions started are recorded, analytics are off. Nothing of the game's live
+// Castle services for tests: the catalog is the kingdoms, missions and
+// characters the test adds (no cards), the won missions and the characters'
+// records are what the test fills, the sounds, the missions started and the
+// collection's claims are recorded (a claim spends 10 points for a Magic stone),
+// analytics are off. Nothing of the game's live
 // services (the catalog, the progress store, the rules, the sound player) is
 // loaded.
 
 #include <algorithm>
 #include <deque>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +25,8 @@ public:
     std::set<std::string, std::less<>> finishedMissions;
     std::vector<SoundType> sounds;
     std::vector<Mission*> started;
+    std::map<Characters, DataCharacter> records;
+    std::vector<Characters> claims;
 
     Kingdom& AddKingdom(const std::string& id, int access) {
         Kingdom& kingdom = _kingdoms.emplace_back();
@@ -40,6 +46,16 @@ public:
         return mission;
     }
 
+    Character& AddCharacter(Characters type, bool isMinion) {
+        Character& character = _characters.emplace_back();
+        character.characterType = type;
+        character.id = ToString(type);
+        character.name = "Name of " + character.id;
+        character.isMinion = isMinion;
+        _characterList.push_back(&character);
+        return character;
+    }
+
     const std::vector<Kingdom*>& Kingdoms() override { return _kingdomList; }
     std::vector<Mission*> Missions(std::string_view kingdomId) override {
         std::vector<Mission*> list;
@@ -49,6 +65,20 @@ public:
         return list;
     }
     std::vector<Card*> CardsOfDeck(std::string_view) override { return {}; }
+    const std::vector<Character*>& AllCharacters() override { return _characterList; }
+    std::optional<DataCharacter> CharacterRecord(Characters character) override {
+        auto found = records.find(character);
+        if (found == records.end()) return std::nullopt;
+        return found->second;
+    }
+    std::vector<Card*> GeneralDeck() override { return {}; }
+    std::optional<BoosterType> ClaimCollectionReward(Characters character) override {
+        claims.push_back(character);
+        auto found = records.find(character);
+        if (found == records.end() || found->second.nextBonusCount < 10) return std::nullopt;
+        found->second.nextBonusCount -= 10;
+        return BoosterType::MagicStone;
+    }
     bool IsFinishedMission(std::string_view missionId) override { return finishedMissions.contains(missionId); }
     int WinMissionCount() override { return static_cast<int>(finishedMissions.size()); }
     int PassedMissionCount(std::string_view kingdomId) override {
@@ -66,6 +96,8 @@ private:
     std::deque<Kingdom> _kingdoms;
     std::deque<Mission> _missions;
     std::vector<Kingdom*> _kingdomList;
+    std::deque<Character> _characters;
+    std::vector<Character*> _characterList;
 };
 
 }  // namespace velmora::testing
