@@ -32,6 +32,7 @@
 #include "app/SceneChanger.h"
 #include "castle/CastleController.h"
 #include "castle/CastleScene.h"
+#include "castle/LiveGameServices.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
 #include "debug/Gallery.h"
@@ -181,7 +182,7 @@ struct GameRun {
 struct MissionRun : GameRun {
     MissionRun() {
         for (velmora::Mission* mission : velmora::CardModel::GetMissions()) {
-            if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::currentMission = mission;
+            if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::SetCurrentMission(mission);
         }
         engine.RegisterScene("MissionScene", [] {
             engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();
@@ -204,14 +205,19 @@ struct MissionRun : GameRun {
     }
 };
 
+// Made before the engine and gone after it: the windows report their closing through them.
+struct LiveServices {
+    velmora::LiveGameServices services;
+};
+
 // The castle after the first win, with the mission map open and a finger
 // scrolling its list up and down.
-struct CastleRun : GameRun {
+struct CastleRun : LiveServices, GameRun {
     CastleRun() {
         velmora::DataState::WinMission("k1m0p");
-        engine.RegisterScene("CastleScene", [] {
+        engine.RegisterScene("CastleScene", [this] {
             engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();
-            velmora::BuildCastleScene();
+            velmora::BuildCastleScene(services);
         });
         engine.LoadSceneNow("CastleScene");
         engine.Frame();

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/AudioState.h"
 #include "castle/BuildingClick.h"
 #include "castle/CastleCamera.h"
+#include "castle/GameServices.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 
 namespace velmora {
-
-std::vector<BuildingType> BuildingController::Unfinished;
 
 BuildingSpriteSet* BuildingController::GetBuildingSpriteSet(BuildingType type) {
     auto it = std::find_if(list.begin(), list.end(), [type](const BuildingSpriteSet& set) { return set.type == type; });
@@ -22,17 +20,23 @@ BuildingSpriteSet* BuildingController::GetBuildingSpriteSet(BuildingType type) {
 void BuildingController::SetFinished(BuildingType type, bool isEnabled) {
     BuildingSpriteSet* set = GetBuildingSpriteSet(type);
     if (!set) return;
-    auto shownBefore = std::find(Unfinished.begin(), Unfinished.end(), type);
-    if (isEnabled && shownBefore != Unfinished.end()) {
+    if (!services) {
+        SetEnabled(set->finished.Get(), isEnabled);
+        SetEnabled(set->unfinished.Get(), !isEnabled);
+        return;
+    }
+    std::vector<BuildingType>& unfinished = services->UnfinishedBuildings();
+    auto shownBefore = std::find(unfinished.begin(), unfinished.end(), type);
+    if (isEnabled && shownBefore != unfinished.end()) {
         SetEnabled(set->finished.Get(), false);
         SetEnabled(set->unfinished.Get(), true);
-        Unfinished.erase(shownBefore);
+        unfinished.erase(shownBefore);
         StartRoutine(Reveal(*set));
     } else if (isEnabled) {
         SetEnabled(set->finished.Get(), true);
         SetEnabled(set->unfinished.Get(), false);
     } else {
-        if (shownBefore == Unfinished.end()) Unfinished.push_back(type);
+        if (shownBefore == unfinished.end()) unfinished.push_back(type);
         SetEnabled(set->finished.Get(), false);
         SetEnabled(set->unfinished.Get(), true);
     }
@@ -103,7 +107,7 @@ engine::Routine BuildingController::Reveal(BuildingSpriteSet set) {
     co_await engine::Wait{delayBeforeAnimation};
     _revealing.clear();
     if (auto* finished = set.finished.Get()) finished->Owner().SetActive(true);
-    AudioState::PlaySound(AudioState::SoundType::Construction);
+    if (services) services->PlaySound(SoundType::Construction);
     engine::Log::Info("[Castle] " + ToString(set.type) + " is finished");
     // Alpha 1.0, 0.9 … 0.0 on the site, then 0.0 … 1.0 on the building; the
     // colours themselves stay.

@@ -7,6 +7,7 @@
 // brought into it first: the camera glides to it during the delay (buildings
 // revealed together: to all of them when they fit in the view, else to the
 // first). After a restart, finished buildings are simply shown finished.
+// Which buildings were shown under construction is the castle services' memory.
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,7 @@ namespace velmora {
 
 class BuildingClick;
 class CameraMovement;
+class GameServices;
 
 struct BuildingSpriteSet {
     BuildingType type = BuildingType::Barracks;
@@ -34,11 +36,10 @@ struct BuildingSpriteSet {
 
 class BuildingController : public engine::Component {
 public:
-    // The buildings shown under construction at some time during this run;
-    // never saved, kept across scenes.
-    static std::vector<BuildingType> Unfinished;
-
     std::vector<BuildingSpriteSet> list;
+    // They remember the buildings shown under construction and play the
+    // construction sound; without them a building is simply shown as it is.
+    GameServices* services = nullptr;
     float delayBeforeAnimation = 1;
     // The castle's camera, which brings a building about to be revealed into view (none: it stays).
     engine::Ref<CameraMovement> camera;

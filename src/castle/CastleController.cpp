@@ -1,7 +1,7 @@
 #include "castle/CastleController.h"
 
+#include "castle/GameServices.h"
 #include "engine/Input.h"
-#include "progress/DataState.h"
 #include "services/AnalyticsState.h"
 #include "windows/ExitWindow.h"
 #include "windows/WindowBehaviours.h"
@@ -16,13 +16,13 @@ void CastleController::OnCreate() {
 
 void CastleController::OnStart() {
     BuildingController* buildings = buildingController.Get();
-    if (!buildings) return;
+    if (!buildings || !services) return;
     engine::Ref<CastleController> self(this);
     buildings->SetClickHandler([self](BuildingType type) {
         if (CastleController* castle = self.Get()) castle->OnBuildingClick(type);
     });
     for (const BuildingUnlockRule& rule : buildingUnlockRules.list) {
-        buildings->SetFinished(rule.type, DataState::IsFinishedMission(rule.missionId));
+        buildings->SetFinished(rule.type, services->IsFinishedMission(rule.missionId));
     }
 }
 
@@ -42,7 +42,7 @@ engine::SceneObject* CastleController::Open(const engine::Template& window) {
 void CastleController::OpenShop() {
     if (!uiCanvas || !shopTemplate || Close::IsModalWindowPresent()) return;
     // The shop reports where it was opened from as it opens.
-    if (auto* analytics = AnalyticsState::Instance()) {
+    if (auto* analytics = services ? services->Analytics() : nullptr) {
         analytics->SetContext(AnalyticsState::Context::ShopOpenSource, "castle");
     }
     Open(shopTemplate);

@@ -4,7 +4,7 @@
 // tapped building's character, opens the shop, the mission map and the
 // collection from the interface buttons, and the exit dialog (kind Game) on
 // the back key. Building taps and the back key do nothing while a window is
-// open.
+// open. What it reads of the game comes from its services.
 
 #include <functional>
 #include <optional>
@@ -18,6 +18,8 @@
 #include "engine/Object.h"
 
 namespace velmora {
+
+class GameServices;
 
 class CastleController : public engine::Component {
 public:
@@ -35,6 +37,8 @@ public:
     engine::Ref<engine::Canvas> uiCanvas;
     engine::Ref<BuildingController> buildingController;
     BuildingUnlockRules buildingUnlockRules;
+    // The won missions and analytics; without them the buildings stay as built.
+    GameServices* services = nullptr;
 
     // The interface buttons' handlers. Each does nothing while a window is
     // open or without its template.

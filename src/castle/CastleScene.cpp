@@ -133,7 +133,7 @@ Vec2 BuildingPosition(BuildingType type) {
     return kCastlePanoramaSize / 2;
 }
 
-CastleController& BuildCastleScene() {
+CastleController& BuildCastleScene(GameServices& services) {
     CameraMovement& camera = BuildCamera();
     auto& world = CreateObject("Castle");
     WorldSprite("Panorama", &world, InterfaceArt::CastleBackground, kCastlePanoramaSize, 0)
@@ -143,6 +143,7 @@ CastleController& BuildCastleScene() {
 
     auto& buildings = CreateObject("Buildings", &world).AddComponent<BuildingController>();
     buildings.camera = Ref<CameraMovement>(&camera);
+    buildings.services = &services;
     for (const Plot& plot : kPlots) buildings.list.push_back(BuildBuilding(plot.type, &buildings.Owner()));
 
     // The interface and the windows opened from it.
@@ -154,10 +155,11 @@ CastleController& BuildCastleScene() {
     Button& settings = GearButton(root);
 
     auto& controller = CreateObject("CastleController").AddComponent<CastleController>();
+    controller.services = &services;
     controller.shopTemplate = ui::ShopWindowTemplate();
     controller.exitWindowTemplate = ui::ExitWindowTemplate();
-    controller.collectionsTemplate = ui::CollectionWindowTemplate();
-    controller.missionsTemplate = ui::MissionMapWindowTemplate();
+    controller.collectionsTemplate = ui::CollectionWindowTemplate(services);
+    controller.missionsTemplate = ui::MissionMapWindowTemplate(services);
     controller.settingsTemplate = ui::SettingsWindowTemplate();
     controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {
         if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;

@@ -9,6 +9,7 @@
 // bottom-left corner; the camera always shows the picture's full height.
 
 #include "castle/CastleController.h"
+#include "castle/GameServices.h"
 #include "engine/Math.h"
 
 namespace velmora {
@@ -19,9 +20,10 @@ inline constexpr engine::Vec2 kBuildingSize{480, 560};
 // Where a building stands: the middle of its picture in world units.
 engine::Vec2 BuildingPosition(BuildingType type);
 
-// Builds the scene's objects (the scene's bus is made by the caller) and
-// returns its controller, for the caller to give the window templates that
-// live elsewhere (missionsTemplate, collectionsTemplate, displayCharacter).
-CastleController& BuildCastleScene();
+// Builds the scene's objects over the services (the scene's bus is made by the
+// caller; the services outlive the scene) and returns its controller, for the
+// caller to give the window templates that live elsewhere (missionsTemplate,
+// collectionsTemplate, displayCharacter).
+CastleController& BuildCastleScene(GameServices& services);
 
 }  // namespace velmora

@@ -114,8 +114,8 @@ Template CollectionItemTemplate() {
     };
 }
 
-Template CollectionWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template CollectionWindowTemplate(GameServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         Close& close = ListWindowRoot("CollectionWindow", parent, kCollectionSortingOrder);
         SceneObject& root = close.Owner();
 
@@ -145,6 +145,7 @@ Template CollectionWindowTemplate() {
         AddCloseButton(&caption.Owner(), close, 30, 74);
 
         auto& window = root.AddComponent<CollectionWindow>();
+        window.services = &services;
         window.scrollableZoneContainer = Ref<RectTransform>(&zone);
         window.contentContainer = Ref<SceneObject>(&content.Owner());
         window.captionContainer = Ref<RectTransform>(&caption);

@@ -1,7 +1,9 @@
 #pragma once
 // Object templates of the collection (1080-wide reference units):
 //
-//   CollectionWindowTemplate()  the window: a dark backdrop, the 1080 × 300
+//   CollectionWindowTemplate(services)
+//                               the window, over the castle's services (which
+//                               outlive it): a dark backdrop, the 1080 × 300
 //                               caption block with the title and the
 //                               "CloseButton", and the scroll area that gets one
 //                               item per character of the catalogue when the
@@ -9,9 +11,9 @@
 //                               Close and WindowFadeIn. Under a parent (the castle's
 //                               windows canvas) it fills it; without one it brings
 //                               its own screen canvas. It needs the catalogue
-//                               (CardModel) and the progress; analytics when present.
+//                               and the progress of the services; analytics when present.
 //                               To open it at a character:
-//                                 CollectionWindow::Open(CollectionWindowTemplate(),
+//                                 CollectionWindow::Open(CollectionWindowTemplate(services),
 //                                                        uiCanvas, Characters::goblin);
 //                               (or set DisplayCharacter on the window's
 //                               CollectionWindow before its first frame).
@@ -25,6 +27,7 @@
 //                               the reward window over the collection, with Close
 //                               and WindowFadeIn, so the back key dismisses it too.
 
+#include "castle/GameServices.h"
 #include "engine/Engine.h"
 
 namespace velmora::ui {
@@ -33,7 +36,7 @@ inline constexpr float kCollectionCaptionWidth = 1080;
 inline constexpr engine::Vec2 kCollectionItemSize{1080, 460};
 inline constexpr int kCollectionSortingOrder = 80;
 
-engine::Template CollectionWindowTemplate();
+engine::Template CollectionWindowTemplate(GameServices& services);
 engine::Template CollectionItemTemplate();
 engine::Template CollectionRewardWindowTemplate();
 

@@ -4,13 +4,12 @@
 #include <exception>
 #include <vector>
 
-#include "content/CardModel.h"
+#include "castle/GameServices.h"
+#include "content/CollectionRewards.h"
 #include "content/ResourceState.h"
 #include "engine/Canvas.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
-#include "progress/DataState.h"
-#include "rules/GameManager.h"
 #include "services/AnalyticsState.h"
 #include "windows/RewardWindow.h"
 
@@ -45,7 +44,7 @@ CollectionWindow* CollectionWindow::Open(const Template& windowTemplate, SceneOb
 }
 
 void CollectionWindow::OnStart() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogCollectionWindowOpen();
+    if (auto* analytics = services ? services->Analytics() : nullptr) analytics->LogCollectionWindowOpen();
     float factor = 1;
     if (RectTransform* captionRect = captionContainer.Get(); captionRect && captionRect->rect().width > 0) {
         factor = RectTransform::Of(Owner()).rect().width / captionRect->rect().width;
@@ -54,10 +53,12 @@ void CollectionWindow::OnStart() {
             zone->SetOffsetMax({0, -factor * captionRect->rect().height});
         }
     }
-    if (SceneObject* content = contentContainer.Get(); content && characterTemplate) {
-        for (Character* shown : CardModel::GetCharacters()) {
+    if (SceneObject* content = contentContainer.Get(); content && characterTemplate && services) {
+        for (Character* shown : services->AllCharacters()) {
             SceneObject& item = Instantiate(characterTemplate, content);
-            if (auto* collectionItem = item.GetComponent<CollectionItem>()) collectionItem->SetCharacter(*shown);
+            if (auto* collectionItem = item.GetComponent<CollectionItem>()) {
+                collectionItem->SetCharacter(*shown, *services);
+            }
             item.transform().SetLocalScale({factor, factor, factor});
         }
     }
@@ -69,7 +70,7 @@ void CollectionWindow::OnStart() {
 }
 
 void CollectionWindow::OnDestroy() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogCollectionWindowClose();
+    if (auto* analytics = services ? services->Analytics() : nullptr) analytics->LogCollectionWindowClose();
 }
 
 // Puts the wanted item at the top edge of the view; the scroll view clamps
@@ -78,8 +79,8 @@ void CollectionWindow::ScrollToCharacter(float factor) {
     ScrollRect* scroll = scrollRect.Get();
     if (!scroll) throw std::runtime_error("the window has no scroll view");
     int index = -1;
-    if (DisplayCharacter) {
-        const auto& characters = CardModel::GetCharacters();
+    if (DisplayCharacter && services) {
+        const auto& characters = services->AllCharacters();
         for (std::size_t i = 0; i < characters.size(); ++i) {
             if (characters[i]->characterType == *DisplayCharacter) {
                 index = static_cast<int>(i);
@@ -101,16 +102,17 @@ void CollectionWindow::ScrollToCharacter(float factor) {
     scroll->SetVerticalNormalizedPosition(position);
 }
 
-void CollectionItem::SetCharacter(Character& shown) {
+void CollectionItem::SetCharacter(Character& shown, GameServices& over) {
     character = &shown;
+    services = &over;
     // Stable names for scripts.
     Owner().SetName("Character:" + shown.id);
     if (SceneObject* button = startButton.Get()) button->SetName("Claim:" + shown.id);
-    SetText(secondDescription, WithCount(secondDescriptionFormat, GameManager::CardsCountForReward));
+    SetText(secondDescription, WithCount(secondDescriptionFormat, CardsCountForReward));
     if (Image* image = avatar.Get()) image->SetSprite(ResourceState::GetCharacterPortrait(shown.id));
     if (Image* image = icon.Get()) image->SetSprite(ResourceState::GetCharacterIcon(shown.id));
 
-    const DataCharacter* record = DataState::characters().TryGet(shown.characterType);
+    const std::optional<DataCharacter> record = over.CharacterRecord(shown.characterType);
     for (const Ref<Image>& image : {avatar, icon}) {
         if (Image* i = image.Get()) {
             i->SetMaterial(record ? ImageMaterial::Normal : hideMaterial);
@@ -135,28 +137,28 @@ void CollectionItem::SetCharacter(Character& shown) {
     }
 
     int cards = 0;
-    for (const Card* card : GameManager::GeneralDeck()) {
+    for (const Card* card : over.GeneralDeck()) {
         if (card->character == shown.characterType && card->cardType == CardTypes::general) ++cards;
     }
     SetText(cardCount, std::to_string(cards));
     const std::int32_t points = record->nextBonusCount;
-    SetText(progressCardCount, std::to_string(points) + "/" + std::to_string(GameManager::CardsCountForReward));
+    SetText(progressCardCount, std::to_string(points) + "/" + std::to_string(CardsCountForReward));
     if (Image* bar = progressBar.Get()) {
-        bar->SetFillAmount(static_cast<float>(points) / static_cast<float>(GameManager::CardsCountForReward));
+        bar->SetFillAmount(static_cast<float>(points) / static_cast<float>(CardsCountForReward));
     }
     Show(detailsBlock, true);
     Show(unknownBlock, false);
     Show(noMinionDetailsBlock, false);
-    const bool claimable = points >= GameManager::CardsCountForReward;
+    const bool claimable = points >= CardsCountForReward;
     Show(startButton, claimable);
     Show(startButtonLocked, !claimable);
 }
 
 void CollectionItem::OnGetRewardButtonClick() {
-    if (!character) return;
+    if (!character || !services) return;
     // Reported before anything is granted.
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogGetCollectionReward(character->id);
-    std::optional<BoosterType> stone = GameManager::GetReward(character->characterType);
+    if (auto* analytics = services->Analytics()) analytics->LogGetCollectionReward(character->id);
+    std::optional<BoosterType> stone = services->ClaimCollectionReward(character->characterType);
     if (!stone) return;
     if (rewardWindowTemplate) {
         // Over the window that holds the item.
@@ -164,7 +166,7 @@ void CollectionItem::OnGetRewardButtonClick() {
         SceneObject& window = Instantiate(rewardWindowTemplate, canvas ? &canvas->Owner() : nullptr);
         if (auto* reward = window.GetComponent<RewardWindow>()) reward->SetRewardBooster({ToString(*stone)}, 1);
     }
-    SetCharacter(*character);
+    SetCharacter(*character, *services);
 }
 
 }  // namespace velmora

@@ -26,6 +26,8 @@
 
 namespace velmora {
 
+class GameServices;
+
 class CollectionWindow : public engine::Component {
 public:
     // The scroll area; it starts below the caption.
@@ -38,6 +40,9 @@ public:
     engine::Ref<engine::ScrollRect> scrollRect;
     // The character to scroll to; none: the list shows its top.
     std::optional<Characters> DisplayCharacter;
+    // The catalogue, the progress, the claims and analytics; handed on to the
+    // items. Without them the list stays empty.
+    GameServices* services = nullptr;
 
     // Creates the window from the template under the parent and sets the
     // character to scroll to; null when the template has no CollectionWindow.
@@ -61,6 +66,7 @@ public:
     engine::Ref<engine::Text> cardCount;
     // Set by SetCharacter; the catalogue owns it.
     Character* character = nullptr;
+    GameServices* services = nullptr;
     // The full portrait and the small round icon.
     engine::Ref<engine::Image> avatar;
     engine::Ref<engine::Image> icon;
@@ -86,9 +92,9 @@ public:
     // secondDescription's pattern; "{0}" becomes the points one reward needs.
     std::string secondDescriptionFormat = "Каждые {0} карт подарок!";
 
-    // Fills the item, and names it "Character:<id>" and its claim button
-    // "Claim:<id>".
-    void SetCharacter(Character& shown);
+    // Fills the item over the services (which it keeps), and names it
+    // "Character:<id>" and its claim button "Claim:<id>".
+    void SetCharacter(Character& shown, GameServices& over);
     // Bound to startButton.
     void OnGetRewardButtonClick();
 };

@@ -26,6 +26,7 @@ constexpr std::array<int, 4> kWonPresets{3, 0, 5, 1000};
 class MissionMapDriver : public Component {
 public:
     Ref<Canvas> windowsCanvas;
+    GameServices* services = nullptr;
 
 protected:
     void OnCreate() override {
@@ -62,10 +63,12 @@ private:
     }
     void Open() {
         Canvas* canvas = windowsCanvas.Get();
-        _window = Ref<SceneObject>(&Instantiate(ui::MissionMapWindowTemplate(), canvas ? &canvas->Owner() : nullptr));
+        if (!services) return;
+        _window = Ref<SceneObject>(
+            &Instantiate(ui::MissionMapWindowTemplate(*services), canvas ? &canvas->Owner() : nullptr));
     }
     void OnMissionStarted() {
-        const Mission* mission = GameManager::currentMission;
+        const Mission* mission = GameManager::CurrentMission();
         Log::Info(std::string("MissionMap: mission started") + (mission ? ": " + mission->name : "") +
                   "; the scene stays");
     }
@@ -77,7 +80,7 @@ private:
 
 }  // namespace
 
-void BuildMissionMapScene() {
+void BuildMissionMapScene(GameServices& services) {
     CreateObject("EventManager").AddComponent<EventManager>();
     // Started directly there is no preloader: the scene brings the catalog and the rules.
     if (!CardModel::Instance()) CreateObject("CardModel").AddComponent<CardModel>();
@@ -90,13 +93,16 @@ void BuildMissionMapScene() {
     }
     ui::Panel(ui::Stretch("Background", &ui::ScreenCanvas("MissionMapBackground").Owner()).Owner(), ui::kNight);
     Canvas& windows = ui::ScreenCanvas("WindowsCanvas", 10);
-    CreateObject("MissionMap").AddComponent<MissionMapDriver>().windowsCanvas = Ref<Canvas>(&windows);
+    auto& driver = CreateObject("MissionMap").AddComponent<MissionMapDriver>();
+    driver.windowsCanvas = Ref<Canvas>(&windows);
+    driver.services = &services;
 }
 
-void RegisterMissionMapScene(engine::Engine& engine, std::function<void()> prepare) {
-    engine.RegisterScene(kMissionMapSceneName, [prepare] {
+void RegisterMissionMapScene(engine::Engine& engine, std::shared_ptr<GameServices> services,
+                             std::function<void()> prepare) {
+    engine.RegisterScene(kMissionMapSceneName, [services, prepare] {
         if (prepare) prepare();
-        BuildMissionMapScene();
+        BuildMissionMapScene(*services);
     });
 }
 

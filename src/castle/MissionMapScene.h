@@ -9,16 +9,21 @@
 // Start raises the mission start as the castle would, without leaving the scene.
 
 #include <functional>
+#include <memory>
 
+#include "castle/GameServices.h"
 #include "engine/Engine.h"
 
 namespace velmora {
 
 inline constexpr const char* kMissionMapSceneName = "MissionMap";
 
-void BuildMissionMapScene();
+// The map reads and starts through the services, which outlive the scene.
+void BuildMissionMapScene(GameServices& services);
 // Registers the scene; `prepare` runs before each build (the interface texts,
 // the language and a translated catalog when the scene is started directly).
-void RegisterMissionMapScene(engine::Engine& engine, std::function<void()> prepare = {});
+// The scene keeps the services as long as it is registered.
+void RegisterMissionMapScene(engine::Engine& engine, std::shared_ptr<GameServices> services,
+                             std::function<void()> prepare = {});
 
 }  // namespace velmora

@@ -266,8 +266,8 @@ Template NewKingdomsSoonTemplate() {
     };
 }
 
-Template MissionMapWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template MissionMapWindowTemplate(GameServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         Close& close = ListWindowRoot("MissionMapWindow", parent, kMissionMapSortingOrder);
         SceneObject& root = close.Owner();
 
@@ -312,6 +312,7 @@ Template MissionMapWindowTemplate() {
         AddCloseButton(&caption.Owner(), close, 30, 74);
 
         auto& window = root.AddComponent<MissionWindow>();
+        window.services = &services;
         window.caption = Ref<SceneObject>(&caption.Owner());
         window.missionPanelTemplate = MissionPanelTemplate();
         window.missionPanelBlockedTemplate = MissionPanelBlockedTemplate();

@@ -1,7 +1,8 @@
 #pragma once
 // Object templates of the mission map (1080-wide reference units):
 //
-//   MissionMapWindowTemplate()  the window. Root "MissionMapWindow" carries
+//   MissionMapWindowTemplate(services)
+//                               the window, over the castle's services. Root "MissionMapWindow" carries
 //                               MissionWindow with all nine references wired, and
 //                               Close + WindowFadeIn (AddWindowBehaviours): its
 //                               "CloseButton" and the back key close it, and it
@@ -34,6 +35,7 @@
 //
 // Entries are named "Kingdom:<id>" and "Mission:<id>" once filled.
 
+#include "castle/GameServices.h"
 #include "engine/Engine.h"
 
 namespace velmora::ui {
@@ -43,7 +45,8 @@ inline constexpr int kMissionMapSortingOrder = 80;
 // How far the map picture travels against the list over the whole scroll.
 inline constexpr float kMissionMapParallaxRange = 240;
 
-engine::Template MissionMapWindowTemplate();
+// Over the services, which outlive every window made from it.
+engine::Template MissionMapWindowTemplate(GameServices& services);
 engine::Template KingdomCaptionTemplate();
 engine::Template KingdomCaptionNoAvailableTemplate();
 engine::Template MissionPanelTemplate();

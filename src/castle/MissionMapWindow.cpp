@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "app/EventManager.h"
-#include "content/CardModel.h"
+#include "castle/GameServices.h"
 #include "content/ResourceState.h"
 #include "engine/Application.h"
 #include "engine/Canvas.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "mission/HelperBalloon.h"
-#include "rules/GameManager.h"
 #include "services/AnalyticsState.h"
 
 namespace velmora {
@@ -20,9 +19,8 @@ using namespace engine;
 
 namespace {
 
-bool IsCompletedMission(const Mission& mission) {
-    std::optional<DataMission> record = GameManager::GetDataMission(mission.name);
-    return record && record->isCompleted;
+AnalyticsState* Analytics(GameServices* services) {
+    return services ? services->Analytics() : nullptr;
 }
 
 // Each {n} of the pattern becomes the n-th argument.
@@ -38,10 +36,10 @@ std::string FormatPattern(std::string pattern, const std::vector<std::string>& a
 }
 
 // "Win 2 more…" on a closed entry; the line goes when nothing is missing.
-void ShowWinsNeeded(const Ref<Text>& text, int access) {
+void ShowWinsNeeded(const Ref<Text>& text, int access, GameServices& services) {
     Text* label = text.Get();
     if (!label) return;
-    const int needed = access - GameManager::WinMissionCount();
+    const int needed = access - services.WinMissionCount();
     label->Owner().SetActive(needed > 0);
     if (needed > 0)
         label->SetText(FormatPattern(Localization::Translate("missions_wins_needed"), {std::to_string(needed)}));
@@ -60,7 +58,7 @@ std::string TooltipTerm(const std::string& type) {
 // ---- MissionWindow ----
 
 void MissionWindow::OnStart() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogMissionWindowOpen();
+    if (auto* analytics = Analytics(services)) analytics->LogMissionWindowOpen();
     // The window may have been created this frame: its rectangle follows the canvas first.
     Canvas::ForceUpdateCanvases();
     _width = RectTransform::Of(Owner()).rect().width;
@@ -76,8 +74,10 @@ void MissionWindow::OnStart() {
         }
     }
 
-    const int wins = GameManager::WinMissionCount();
-    for (Kingdom* kingdom : CardModel::GetKingdoms()) AddKingdom(*kingdom, wins);
+    if (services) {
+        const int wins = services->WinMissionCount();
+        for (Kingdom* kingdom : services->Kingdoms()) AddKingdom(*kingdom, wins);
+    }
 
     if (newKingdomsSoonTemplate && missionsContainer) {
         _pending.push_back([this] {
@@ -111,7 +111,7 @@ void MissionWindow::BuildRows(std::size_t count) {
 }
 
 void MissionWindow::OnDestroy() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogMissionWindowClose();
+    if (auto* analytics = Analytics(services)) analytics->LogMissionWindowClose();
 }
 
 float MissionWindow::ScaleFor(const RectTransform& rect) const {
@@ -122,11 +122,12 @@ float MissionWindow::ScaleFor(const RectTransform& rect) const {
 void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
     SceneObject* container = missionsContainer.Get();
     if (!container) return;
-    std::vector<Mission*> list = CardModel::GetMissions(kingdom.id);
+    std::vector<Mission*> list = services->Missions(kingdom.id);
+    auto done = [this](const Mission* m) { return services->IsFinishedMission(m->name); };
     // Completed missions first, each group by rising access; equal keys keep catalog order.
-    auto key = [](const Mission* m) {
+    auto key = [&](const Mission* m) {
         const long long access = m->access;  // any int, from the content
-        return IsCompletedMission(*m) ? access - 100 : access;
+        return done(m) ? access - 100 : access;
     };
     std::stable_sort(list.begin(), list.end(), [&](const Mission* a, const Mission* b) { return key(a) < key(b); });
 
@@ -134,8 +135,7 @@ void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
     const Template& captionTemplate = open ? kingdomCaptionTemplate : kingdomCaptionNoAvailableTemplate;
     if (!captionTemplate) return;
     missions[kingdom.id] = {};
-    const bool anyCompleted =
-        std::any_of(list.begin(), list.end(), [](const Mission* m) { return IsCompletedMission(*m); });
+    const bool anyCompleted = std::any_of(list.begin(), list.end(), done);
     _pending.push_back([this, &kingdom, &captionTemplate, open, anyCompleted] {
         SceneObject& object = Instantiate(captionTemplate, missionsContainer.Get());
         auto* panel = object.GetComponent<KingdomPanel>();
@@ -146,7 +146,7 @@ void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
         RectTransform* rect = panel->rectTransform.Get();
         const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
         object.transform().SetLocalScale({s, s, s});
-        panel->SetKingdom(kingdom);
+        panel->SetKingdom(kingdom, *services);
         panel->SetScale(s);
         if (!open) return;
         Ref<MissionWindow> self(this);
@@ -162,7 +162,7 @@ void MissionWindow::AddKingdom(Kingdom& kingdom, int wins) {
 
     bool previousCompleted = false;
     for (Mission* mission : list) {
-        const bool completed = IsCompletedMission(*mission);
+        const bool completed = done(mission);
         if (previousCompleted && !completed && missionDividerTemplate) {
             _pending.push_back([this, id = kingdom.id] {
                 SceneObject& dividerObject = Instantiate(missionDividerTemplate, missionsContainer.Get());
@@ -190,7 +190,7 @@ void MissionWindow::AddMissionPanel(const std::string& kingdomId, Mission& missi
         Log::Warning("Mission map: the mission panel template has no MissionPanel");
         return;
     }
-    panel->SetMission(mission);
+    panel->SetMission(mission, *services);
     missions[kingdomId].push_back(Ref<MissionPanel>(panel));
     RectTransform* rect = panel->rectTransform.Get();
     const float s = ScaleFor(rect ? *rect : RectTransform::Of(object));
@@ -208,7 +208,7 @@ void MissionWindow::OnHideMission(const std::string& kingdomId) {
 }
 
 void MissionWindow::ToggleCompleted(const std::string& kingdomId, bool show) {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogToggleCompletedMissionsList(kingdomId, show);
+    if (auto* analytics = Analytics(services)) analytics->LogToggleCompletedMissionsList(kingdomId, show);
     // Rows built later follow the toggle too.
     if (show) {
         _shownCompleted.insert(kingdomId);
@@ -231,14 +231,15 @@ MissionDivider* MissionWindow::Divider(const std::string& kingdomId) const {
 
 // ---- KingdomPanel ----
 
-void KingdomPanel::SetKingdom(Kingdom& newKingdom) {
+void KingdomPanel::SetKingdom(Kingdom& newKingdom, GameServices& over) {
     kingdom = &newKingdom;
+    services = &over;
     Owner().SetName("Kingdom:" + newKingdom.id);
     if (Button* show = OnShowMissionsButton.Get()) show->Owner().SetName("ShowCompleted:" + newKingdom.id);
     if (Button* hide = OnHideMissionsButton.Get()) hide->Owner().SetName("HideCompleted:" + newKingdom.id);
     if (Image* arms = kingdomArms.Get()) arms->SetSprite(ResourceState::GetKingdomIcon(newKingdom.id));
-    const int done = GameManager::PassedMissionCount(newKingdom.id);
-    const int total = CardModel::GetCountMissionByKingdomId(newKingdom.id);
+    const int done = over.PassedMissionCount(newKingdom.id);
+    const int total = static_cast<int>(over.Missions(newKingdom.id).size());
     if (Text* count = missionCount.Get()) {
         count->SetText(FormatPattern("({0} / {1})", {std::to_string(done), std::to_string(total)}));
     }
@@ -250,7 +251,7 @@ void KingdomPanel::SetKingdom(Kingdom& newKingdom) {
         const float width = progressBarWidth / static_cast<float>(total) * static_cast<float>(done);
         if (!std::isnan(width)) rect.SetSizeWithCurrentAnchors(Axis::Horizontal, width);
     }
-    ShowWinsNeeded(accessText, newKingdom.Access);
+    ShowWinsNeeded(accessText, newKingdom.Access, over);
 }
 
 void KingdomPanel::SetScale(float scale) {
@@ -285,11 +286,12 @@ void MissionPanel::OnDestroy() {
 }
 
 bool MissionPanel::IsCompleted() const {
-    return mission && IsCompletedMission(*mission);
+    return mission && services && services->IsFinishedMission(mission->name);
 }
 
-void MissionPanel::SetMission(Mission& newMission) {
+void MissionPanel::SetMission(Mission& newMission, GameServices& over) {
     mission = &newMission;
+    services = &over;
     Owner().SetName("Mission:" + newMission.name);
     if (Button* button = startButton.Get()) button->Owner().SetName("Start:" + newMission.name);
     if (Text* text = caption.Get()) text->SetText(newMission.missionName);
@@ -326,12 +328,12 @@ void MissionPanel::SetMission(Mission& newMission) {
     }
 
     if (Text* text = bonusCountText.Get()) {
-        std::vector<Card*> bonus = CardModel::GetCardsByDeckId(newMission.bonusDeckId);
+        std::vector<Card*> bonus = over.CardsOfDeck(newMission.bonusDeckId);
         const auto general = std::count_if(bonus.begin(), bonus.end(),
                                            [](const Card* card) { return card->cardType == CardTypes::general; });
         text->SetText(std::to_string(general));
     }
-    ShowWinsNeeded(accessText, newMission.access);
+    ShowWinsNeeded(accessText, newMission.access, over);
 }
 
 void MissionPanel::SetScale(float scale) {
@@ -339,9 +341,9 @@ void MissionPanel::SetScale(float scale) {
 }
 
 void MissionPanel::StartMission() {
-    if (!mission) return;
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogStartMissionButtonClick(mission->name);
-    GameManager::StartMission(*mission);
+    if (!mission || !services) return;
+    if (auto* analytics = services->Analytics()) analytics->LogStartMissionButtonClick(mission->name);
+    services->StartMission(*mission);
 }
 
 void MissionPanel::OnMissionStarted() {

@@ -16,6 +16,9 @@
 // open missions. Every element is scaled by the window's width over its own,
 // so the templates may be drawn at any width.
 //
+// The window and its panels read the catalog and the progress, and start the
+// mission, through the services the window template is made over.
+//
 // MapScreenSpace gives its object screen pixels as units, whatever canvas it
 // sits in: what ListFitter, which measures the screen in pixels, needs above it.
 
@@ -38,12 +41,15 @@
 
 namespace velmora {
 
+class GameServices;
 class KingdomPanel;
 class MissionPanel;
 class MissionDivider;
 
 class MissionWindow : public engine::Component {
 public:
+    // Handed on to the panels it makes; without them the window lists nothing.
+    GameServices* services = nullptr;
     // Kingdom id -> the panels created for it, in list order.
     std::map<std::string, std::vector<engine::Ref<MissionPanel>>> missions;
     engine::Ref<engine::SceneObject> caption;
@@ -103,12 +109,14 @@ public:
     engine::Ref<engine::Button> OnShowMissionsButton;
     engine::Ref<engine::Button> OnHideMissionsButton;
     Kingdom* kingdom = nullptr;
+    GameServices* services = nullptr;
     float progressBarWidth = 0;
     engine::Ref<engine::SceneObject> helper;
     // A closed kingdom's caption: how many more wins open it (absent on open captions).
     engine::Ref<engine::Text> accessText;
 
-    void SetKingdom(Kingdom& newKingdom);
+    // Shows the kingdom over the services (which it keeps).
+    void SetKingdom(Kingdom& newKingdom, GameServices& over);
     void SetScale(float scale);
     void HideButtons();
     void OnShowMissionsClick();
@@ -120,6 +128,7 @@ public:
     std::shared_ptr<engine::Sprite> completeSprite;
     engine::Ref<engine::Image> missionIcon;
     Mission* mission = nullptr;
+    GameServices* services = nullptr;
     engine::Ref<engine::Text> description;
     engine::Ref<engine::Text> caption;
     engine::Ref<engine::Text> startMissionButtonText;
@@ -134,7 +143,8 @@ public:
     // A blocked panel: how many more wins make the mission playable (absent on playable panels).
     engine::Ref<engine::Text> accessText;
 
-    void SetMission(Mission& newMission);
+    // Shows the mission over the services (which it keeps).
+    void SetMission(Mission& newMission, GameServices& over);
     void SetScale(float scale);
     // The start button's handler.
     void StartMission();

@@ -25,6 +25,7 @@ constexpr std::array<std::optional<int>, 9> kMinionPoints{23, 9, 10, std::nullop
 class CollectionDriver : public Component {
 public:
     Ref<SceneObject> windowsCanvas;
+    GameServices* services = nullptr;
     // Runs once the catalogue is live, before anything is shown.
     std::function<void()> prepare;
 
@@ -83,9 +84,9 @@ private:
 
     void Open(std::optional<Characters> character) {
         SceneObject* canvas = windowsCanvas.Get();
-        if (!canvas) return;
+        if (!canvas || !services) return;
         for (SceneObject* child : canvas->Children()) Destroy(child);
-        CollectionWindow::Open(ui::CollectionWindowTemplate(), canvas, character);
+        CollectionWindow::Open(ui::CollectionWindowTemplate(*services), canvas, character);
     }
 
     DataProgress _saved;
@@ -94,7 +95,7 @@ private:
 
 }  // namespace
 
-void BuildCollectionScene(std::function<void()> prepare) {
+void BuildCollectionScene(GameServices& services, std::function<void()> prepare) {
     CreateObject("EventManager").AddComponent<EventManager>();
     if (!CardModel::Instance()) CreateObject("CardModel").AddComponent<CardModel>();
     Image& picture = ui::BackgroundPicture("BackgroundCanvas");
@@ -106,11 +107,13 @@ void BuildCollectionScene(std::function<void()> prepare) {
     // Last, so that it starts after the pieces it drives.
     auto& driver = CreateObject("Collection").AddComponent<CollectionDriver>();
     driver.windowsCanvas = Ref<SceneObject>(&windows.Owner());
+    driver.services = &services;
     driver.prepare = std::move(prepare);
 }
 
-void RegisterCollectionScene(engine::Engine& engine, std::function<void()> prepare) {
-    engine.RegisterScene(kCollectionSceneName, [prepare] { BuildCollectionScene(prepare); });
+void RegisterCollectionScene(engine::Engine& engine, std::shared_ptr<GameServices> services,
+                             std::function<void()> prepare) {
+    engine.RegisterScene(kCollectionSceneName, [services, prepare] { BuildCollectionScene(*services, prepare); });
 }
 
 }  // namespace velmora

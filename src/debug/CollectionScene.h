@@ -10,7 +10,9 @@
 // catalogue (after the last: at its top); F1 opens it again at its top.
 
 #include <functional>
+#include <memory>
 
+#include "castle/GameServices.h"
 #include "engine/Engine.h"
 
 namespace velmora {
@@ -19,9 +21,10 @@ inline constexpr const char* kCollectionSceneName = "Collection";
 
 // `prepare` runs once the scene's catalogue is live, before the window opens
 // (the interface texts and the catalogue's language when the scene is started
-// directly).
-void BuildCollectionScene(std::function<void()> prepare = {});
-// Registers the scene with its `prepare`.
-void RegisterCollectionScene(engine::Engine& engine, std::function<void()> prepare = {});
+// directly). The window reads through the services, which outlive the scene.
+void BuildCollectionScene(GameServices& services, std::function<void()> prepare = {});
+// Registers the scene with its `prepare`; the scene keeps the services as long as it is registered.
+void RegisterCollectionScene(engine::Engine& engine, std::shared_ptr<GameServices> services,
+                             std::function<void()> prepare = {});
 
 }  // namespace velmora

@@ -74,7 +74,7 @@ void MissionController::OnDestroy() {
 }
 
 void MissionController::OnStart() {
-    Mission* mission = GameManager::currentMission;
+    Mission* mission = GameManager::CurrentMission();
     if (!mission) {
         // Started on its own (a development build's --scene): the first mission.
         for (Mission* candidate : CardModel::GetMissions()) {

@@ -16,16 +16,10 @@
 namespace velmora {
 
 engine::Ref<GameManager> GameManager::_instance;
-Mission* GameManager::currentMission = nullptr;
 
 void GameManager::OnCreate() {
     if (!engine::ClaimInstance(*this, _instance)) return;
     ApplySettings(GameConfig::Section("GameManager"));
-}
-
-void GameManager::OnDestroy() {
-    // The mission belongs to the catalog, which goes with the app.
-    if (_instance.Get() == this) currentMission = nullptr;
 }
 
 void GameManager::ApplySettings(const nlohmann::ordered_json& s) {
@@ -50,6 +44,15 @@ GameManager* GameManager::instance() {
 
 bool GameManager::IsReady() {
     return _instance.Get() && CardModel::Instance() && DataState::IsLoaded();
+}
+
+Mission* GameManager::CurrentMission() {
+    GameManager* live = _instance.Get();
+    return live ? live->_currentMission : nullptr;
+}
+
+void GameManager::SetCurrentMission(Mission* mission) {
+    Live()._currentMission = mission;
 }
 
 GameManager& GameManager::Live() {
@@ -127,7 +130,7 @@ void GameManager::ShowCharacter(Characters character) {
 
 void GameManager::StartMission(Mission& mission) {
     EventManager::TriggerEvent(Events::OnMissionStarted);
-    currentMission = &mission;
+    Live()._currentMission = &mission;
     SceneChanger::FadeToScene(SceneType::mission);
 }
 

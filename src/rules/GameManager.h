@@ -42,8 +42,11 @@ public:
     // The start-up got far enough to play: the catalog and this service are
     // live and the progress is loaded.
     static bool IsReady();
-    // The mission being started or played; the mission screen reads it.
-    static Mission* currentMission;
+    // The mission being started or played, kept by the live instance; the
+    // mission screen reads it. None without a live instance.
+    static Mission* CurrentMission();
+    // Sets it on the live instance (the content reload points it at the fresh record).
+    static void SetCurrentMission(Mission* mission);
 
     static std::int32_t SwipesCountBetweenRewardedAds();
     static std::int32_t MissionFailsBetweenResqueAds();
@@ -79,13 +82,15 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     static GameManager& Live();
     static void RaiseBoosterEvent(BoosterType type);
 
     static engine::Ref<GameManager> _instance;
+
+    // Belongs to the catalog, which goes with the app.
+    Mission* _currentMission = nullptr;
 };
 
 }  // namespace velmora

@@ -116,14 +116,15 @@ void ContentReloader::Refuse(std::vector<std::string> errors) {
 void ContentReloader::Apply() {
     CardModel* model = CardModel::Instance();
     if (!model) throw std::logic_error("No CardModel is live");
-    const std::string missionId = GameManager::currentMission ? GameManager::currentMission->name : std::string();
+    const Mission* played = GameManager::CurrentMission();
+    const std::string missionId = played ? played->name : std::string();
 
     engine::Assets::ClearCache();
     model->ReloadContent(ContentSource::FromAssets());
-    GameManager::currentMission = nullptr;
+    GameManager::SetCurrentMission(nullptr);
     for (Mission* mission : CardModel::GetMissions()) {
         if (mission->name == missionId) {
-            GameManager::currentMission = mission;
+            GameManager::SetCurrentMission(mission);
             break;
         }
     }
@@ -148,7 +149,7 @@ void ContentReloader::Restart() {
     const std::string scene = engine.ActiveSceneName();
     _retiredAtGeneration = engine.SceneGeneration();
     if (scene == SceneNames::MissionScene) {
-        if (Mission* mission = GameManager::currentMission) {
+        if (Mission* mission = GameManager::CurrentMission()) {
             GameManager::StartMission(*mission);
         } else {
             engine::Log::Warning("The mission that was played is gone from the content; back to the castle");

@@ -1,5 +1,7 @@
 #include "startup/GameScenes.h"
 
+#include <memory>
+
 #include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "app/MusicState.h"
@@ -7,6 +9,7 @@
 #include "app/UiBuilder.h"
 #include "castle/CastleScene.h"
 #include "castle/CastleScriptCommands.h"
+#include "castle/LiveGameServices.h"
 #include "castle/MissionMapScene.h"
 #include "content/CardModel.h"
 #include "content/GameConfig.h"
@@ -39,6 +42,7 @@
 #include "startup/Preloader.h"
 #include "startup/SaveService.h"
 #include "startup/SettingsService.h"
+#include "windows/WindowBehaviours.h"
 
 namespace velmora {
 namespace {
@@ -50,6 +54,7 @@ using namespace engine;
 void BuildServices() {
     CreateObject("CardModel").AddComponent<CardModel>();
     CreateObject("GameManager").AddComponent<GameManager>();
+    CreateObject("OpenWindows").AddComponent<OpenWindows>();
 
     auto& analytics = CreateObject("Analytics");
     analytics.AddComponent<AnalyticsState>();
@@ -222,9 +227,11 @@ void RegisterGameScenes(Engine& engine) {
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
-    engine.RegisterScene(std::string(SceneNames::CastleScene), [] {
+    // The one live set of the screens' services, for as long as the scenes are registered (the run).
+    auto services = std::make_shared<LiveGameServices>();
+    engine.RegisterScene(std::string(SceneNames::CastleScene), [services] {
         BuildEventBus();
-        BuildCastleScene();
+        BuildCastleScene(*services);
     });
     engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
         BuildEventBus();
@@ -233,10 +240,10 @@ void RegisterGameScenes(Engine& engine) {
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);
-        RegisterCollectionScene(engine, PrepareCatalogTexts);
+        RegisterCollectionScene(engine, services, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
         RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
-        RegisterMissionMapScene(engine, PrepareTranslatedCatalog);
+        RegisterMissionMapScene(engine, services, PrepareTranslatedCatalog);
     }
 }
 

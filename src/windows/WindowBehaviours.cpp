@@ -12,12 +12,43 @@
 
 namespace velmora {
 
-std::vector<engine::Ref<engine::SceneObject>> Close::TrackingObjects;
+engine::Ref<OpenWindows> OpenWindows::_instance;
+
+OpenWindows* OpenWindows::Instance() {
+    return _instance.Get();
+}
+
+OpenWindows& OpenWindows::Live() {
+    if (OpenWindows* live = _instance.Get()) return *live;
+    auto& made = engine::CreateObject("OpenWindows").AddComponent<OpenWindows>();
+    if (!_instance) engine::ClaimInstance(made, _instance);
+    return made;
+}
+
+void OpenWindows::OnCreate() {
+    engine::ClaimInstance(*this, _instance);
+}
+
+bool OpenWindows::Any() {
+    // A window that went without its OnDestroy does not count.
+    std::erase_if(_windows, [](const engine::Ref<engine::SceneObject>& object) { return !object.Get(); });
+    return !_windows.empty();
+}
+
+void OpenWindows::Add(engine::SceneObject& window) {
+    _windows.emplace_back(&window);
+}
+
+void OpenWindows::Remove(engine::SceneObject& window) {
+    engine::SceneObject* gone = &window;
+    std::erase_if(_windows, [gone](const engine::Ref<engine::SceneObject>& object) {
+        return !object.Get() || object.Get() == gone;
+    });
+}
 
 bool Close::IsModalWindowPresent() {
-    // A window that went without its OnDestroy (an engine torn down) does not count.
-    std::erase_if(TrackingObjects, [](const engine::Ref<engine::SceneObject>& object) { return !object.Get(); });
-    return !TrackingObjects.empty();
+    OpenWindows* open = OpenWindows::Instance();
+    return open && open->Any();
 }
 
 Close::Close() {
@@ -25,14 +56,11 @@ Close::Close() {
 }
 
 void Close::OnStart() {
-    TrackingObjects.emplace_back(&Owner());
+    OpenWindows::Live().Add(Owner());
 }
 
 void Close::OnDestroy() {
-    engine::SceneObject* self = &Owner();
-    std::erase_if(TrackingObjects, [self](const engine::Ref<engine::SceneObject>& object) {
-        return !object.Get() || object.Get() == self;
-    });
+    if (OpenWindows* open = OpenWindows::Instance()) open->Remove(Owner());
 }
 
 void Close::OnCloseClick() {

@@ -1,10 +1,12 @@
 #pragma once
 // Small behaviours that the window templates carry on their roots:
 //
+//   OpenWindows         the service that keeps the app-wide list of open windows,
+//                       which the screens consult before reacting to the back key
+//                       or to clicks on the world.
 //   Close               fades the window out and destroys it when a close button
-//                       or the back key is pressed, and keeps the app-wide list of
-//                       open windows that the screens consult before reacting to
-//                       the back key or to clicks on the world.
+//                       or the back key is pressed, and lists the window with
+//                       OpenWindows from its first frame until it is destroyed.
 //   WindowFadeIn        fades the window in when it is shown and plays the
 //                       window-open sound.
 //   ScrollRectParallax  moves a decoration against the scrolling of a scroll view.
@@ -23,10 +25,31 @@
 
 namespace velmora {
 
+// Follows the service rule (the first instance is kept across scenes, a later
+// copy destroys its own object). Start-up makes it; elsewhere the first window
+// to open does.
+class OpenWindows : public engine::Component {
+public:
+    static OpenWindows* Instance();
+    // The live instance, made now when there is none.
+    static OpenWindows& Live();
+
+    // Whether a window has started and is not destroyed yet.
+    bool Any();
+    void Add(engine::SceneObject& window);
+    void Remove(engine::SceneObject& window);
+
+protected:
+    void OnCreate() override;
+
+private:
+    static engine::Ref<OpenWindows> _instance;
+    std::vector<engine::Ref<engine::SceneObject>> _windows;
+};
+
 class Close : public engine::Component {
 public:
-    // The windows that have started and are not destroyed yet, for the whole run.
-    static std::vector<engine::Ref<engine::SceneObject>> TrackingObjects;
+    // Whether a window is open (none without the OpenWindows service).
     static bool IsModalWindowPresent();
 
     // Runs once, just before the window is destroyed. Starts with one empty

@@ -17,7 +17,7 @@ TEST_F(CastleTest, BuildingsShowTheirStateAndOneFinishedSinceTheLastVisitIsRevea
         EXPECT_TRUE(Shown(Building(type).unfinished)) << ToString(type);
         EXPECT_FALSE(Building(type).finished->Owner().ActiveInHierarchy()) << ToString(type);
     }
-    EXPECT_EQ(BuildingController::Unfinished,
+    EXPECT_EQ(services.UnfinishedBuildings(),
               (std::vector<BuildingType>{BuildingType::Barracks, BuildingType::MagicTower, BuildingType::Tavern}));
     // A building no rule names stands as the scene built it.
     EXPECT_TRUE(Building(BuildingType::Crypt).finished->Owner().ActiveInHierarchy());
@@ -51,7 +51,7 @@ TEST_F(CastleTest, BuildingsShowTheirStateAndOneFinishedSinceTheLastVisitIsRevea
     }
     EXPECT_TRUE(Shown(barracks.finished));
     EXPECT_TRUE(Shown(Building(BuildingType::MagicTower).unfinished)) << "its mission is not won";
-    EXPECT_EQ(BuildingController::Unfinished, (std::vector<BuildingType>{BuildingType::MagicTower}));
+    EXPECT_EQ(services.UnfinishedBuildings(), (std::vector<BuildingType>{BuildingType::MagicTower}));
 
     Enter();
     Frames(120);
@@ -88,7 +88,7 @@ TEST_F(CastleTest, ABuildingFinishedOutOfSightIsBroughtIntoViewBeforeItsReveal) 
     EXPECT_EQ(Sounds("Construction"), 2);
 
     // A touch takes the camera over from the glide.
-    BuildingController::Unfinished = {BuildingType::Tavern};
+    services.UnfinishedBuildings() = {BuildingType::Tavern};
     Enter();
     view = engine::Camera::main();  // the scene was loaded again
     Frames(10);

@@ -19,6 +19,7 @@
 #include "castle/BuildingController.h"
 #include "castle/CastleCamera.h"
 #include "castle/CastleScene.h"
+#include "castle/LiveGameServices.h"
 #include "content/GameConfig.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
@@ -60,7 +61,6 @@ protected:
         engine::Screen::SetSize(1080, 1920);
         DataState::Reset();
         GameConfig::LoadText(kCastleSettings);
-        BuildingController::Unfinished.clear();
         engine::Localization::SetTerms({{"exit_game_caption", {{"English", "Leave the realm?"}}}});
         engine::Localization::SetCurrentLanguage("English");
         auto& catalog = engine.CreateObject("Catalog");
@@ -78,7 +78,7 @@ protected:
         }
         DataState::Load();
         engine.RegisterScene("CastleScene", [this] {
-            CastleController& castle = BuildCastleScene();
+            CastleController& castle = BuildCastleScene(services);
             castle.missionsTemplate = StandInWindow("MissionMap");
             castle.collectionsTemplate = StandInWindow("Collection");
             castle.displayCharacter = [this](engine::SceneObject&, std::optional<Characters> character) {
@@ -92,7 +92,6 @@ protected:
         engine::Localization::SetTerms({});
         DataState::Reset();
         GameConfig::Reset();
-        BuildingController::Unfinished.clear();
         AudioState::_instance.Reset();
     }
 
@@ -152,6 +151,8 @@ protected:
     testing_support::TempDir dir{"velmora-castle"};
     engine::RecordingAudioBackend audio;
     engine::ScopedAudioBackend scopedAudio{audio};
+    // Before the engine: the scene's objects keep a pointer to them.
+    LiveGameServices services;
     engine::Engine engine;
     std::vector<std::optional<Characters>> shownCharacters;
 };

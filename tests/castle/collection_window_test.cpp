@@ -12,6 +12,7 @@
 
 #include "castle/CollectionTemplates.h"
 #include "castle/CollectionWindow.h"
+#include "castle/LiveGameServices.h"
 #include "engine/Button.h"
 #include "platform/standins/AppMetricsSdk.h"
 #include "services/AnalyticsState.h"
@@ -56,7 +57,12 @@ std::string CollectionCards() {
 constexpr BoosterType kStones[] = {BoosterType::FearStone, BoosterType::MagicStone, BoosterType::MightStone,
                                    BoosterType::MoneyStone};
 
-class CollectionTest : public WindowTest {
+// Made before the engine and gone after it: the window reports its closing through them.
+struct LiveServices {
+    LiveGameServices services;
+};
+
+class CollectionTest : public LiveServices, public WindowTest {
 protected:
     CollectionTest() {
         // This catalogue instead of the rules fixture's, with a fresh progress.
@@ -85,7 +91,7 @@ protected:
 
     CollectionWindow& Open(std::optional<Characters> character = std::nullopt, SceneObject* parent = nullptr) {
         CollectionWindow* window =
-            CollectionWindow::Open(ui::CollectionWindowTemplate(), parent ? parent : canvas, character);
+            CollectionWindow::Open(ui::CollectionWindowTemplate(services), parent ? parent : canvas, character);
         Frames(20);
         return *window;
     }
@@ -188,7 +194,7 @@ TEST_F(CollectionTest, WithoutATranslatedPatternTheGiftLineIsTheFixedText) {
     auto& text = ui::Label(CreateUIObject("Gift", canvas).Owner(), "", 30);
     auto& item = CreateObject("Bare", canvas).AddComponent<CollectionItem>();
     item.secondDescription = Ref<Text>(&text);
-    item.SetCharacter(*CardModel::GetCharacters().front());
+    item.SetCharacter(*CardModel::GetCharacters().front(), services);
     EXPECT_EQ(text.text(), "Каждые 10 карт подарок!");
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "castle/LiveGameServices.h"
 #include "castle/MissionMapTemplates.h"
 #include "castle/MissionMapWindow.h"
 #include "engine/Button.h"
@@ -40,7 +41,12 @@ constexpr const char* kKingdoms =
     "kingdomKey,kingdomIcon,Access,kingdomBackground,kingdomName\n"
     "k1,k1,0,k1_bg,Gloom Vale\nk4,k4,0,k4_bg,Empty March\nk2,k2,2,k2_bg,Goldspur\nk3,k3,9,k3_bg,Starmire\n";
 
-class MissionMapTest : public WindowTest {
+// Made before the engine and gone after it: the window reports its closing through them.
+struct LiveServices {
+    LiveGameServices services;
+};
+
+class MissionMapTest : public LiveServices, public WindowTest {
 protected:
     MissionMapTest() {
         CardModel::Instance()->contentSource =
@@ -64,7 +70,7 @@ protected:
         for (const char* id : ids) DataState::Missions().Set(id, DataMission{true, 1, 0});
     }
     SceneObject& Open() {
-        SceneObject& window = Instantiate(ui::MissionMapWindowTemplate(), canvas);
+        SceneObject& window = Instantiate(ui::MissionMapWindowTemplate(services), canvas);
         Frames(20);
         return window;
     }
@@ -311,7 +317,7 @@ TEST_F(MissionMapTest, StartStartsTheMissionAndSilencesEveryStartButton) {
     const Vec2 where = ScreenCentre(*start);
     Press(where);
     Release(where);
-    EXPECT_EQ(GameManager::currentMission, a1.mission);
+    EXPECT_EQ(GameManager::CurrentMission(), a1.mission);
     EXPECT_EQ(SceneChanger::PendingSceneName(), "MissionScene");
     auto clicks = Reported("mission_start_click");
     ASSERT_EQ(clicks.size(), 1u);
@@ -340,7 +346,7 @@ TEST_F(MissionMapTest, WindowFitsItsCaptionAndDividerToItsWidth) {
     Complete({"a0"});
     // A narrower window than the layouts are drawn for.
     RectTransform& half = ui::Box("Half", canvas, 0, 0, 540, 1920);
-    SceneObject& window = Instantiate(ui::MissionMapWindowTemplate(), &half.Owner());
+    SceneObject& window = Instantiate(ui::MissionMapWindowTemplate(services), &half.Owner());
     Frames(5);
     auto& map = *window.GetComponent<MissionWindow>();
     EXPECT_FLOAT_EQ(map.width(), 540);

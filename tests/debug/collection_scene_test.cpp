@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "castle/CollectionWindow.h"
+#include "castle/LiveGameServices.h"
 #include "content/CardModel.h"
 #include "debug/CollectionScene.h"
 #include "engine/Application.h"
@@ -47,7 +48,7 @@ struct CollectionScene : ::testing::Test {
         Screen::SetSize(540, 960);
         Application::ResetQuit();
         Input::Reset();
-        RegisterCollectionScene(engine, [this] {
+        RegisterCollectionScene(engine, std::make_shared<LiveGameServices>(), [this] {
             EXPECT_NE(CardModel::Instance(), nullptr) << "the catalogue is live when the scene prepares";
             prepared = true;
         });

@@ -115,7 +115,6 @@ protected:
         AppMetricsSdk::SetCurrent(nullptr);
         DataState::Reset();
         GameConfig::Reset();
-        GameManager::currentMission = nullptr;
         AudioState::_instance.Reset();
     }
 
@@ -123,7 +122,7 @@ protected:
     MissionController& Begin() {
         SceneChanger::currentScene = SceneType::mission;
         for (Mission* mission : CardModel::GetMissions()) {
-            if (mission->name == "m1") GameManager::currentMission = mission;
+            if (mission->name == "m1") GameManager::SetCurrentMission(mission);
         }
         engine.LoadSceneNow("MissionScene");
         Frames(70);

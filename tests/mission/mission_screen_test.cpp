@@ -108,7 +108,6 @@ protected:
         AdsSdk::SetCurrent(nullptr);
         DataState::Reset();
         GameConfig::Reset();
-        GameManager::currentMission = nullptr;
         AudioState::_instance.Reset();
     }
 
@@ -116,7 +115,7 @@ protected:
     MissionController& Begin(const std::string& missionId, int width = 1080, int height = 1920) {
         engine::Screen::SetSize(width, height);
         for (Mission* mission : CardModel::GetMissions()) {
-            if (mission->name == missionId) GameManager::currentMission = mission;
+            if (mission->name == missionId) GameManager::SetCurrentMission(mission);
         }
         engine.LoadSceneNow("MissionScene");
         Frames(1);

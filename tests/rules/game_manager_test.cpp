@@ -90,7 +90,7 @@ TEST_F(RulesTest, RewardsTakeTenCountedCardsForOneRandomStone) {
 TEST_F(RulesTest, StartingAMissionAnnouncesItAndFadesToTheMission) {
     Mission& m1 = MissionById("m1");
     GameManager::StartMission(m1);
-    EXPECT_EQ(GameManager::currentMission, &m1);
+    EXPECT_EQ(GameManager::CurrentMission(), &m1);
     EXPECT_EQ(SceneChanger::PendingSceneName(), "MissionScene");
     EXPECT_EQ(SceneChanger::currentScene, SceneType::mission);
 }

@@ -81,8 +81,8 @@ TEST_F(StartupTest, FirstLaunchStoresTheLanguageAndStartsTheFirstMission) {
     launch.Frames(2);
     EXPECT_EQ(DataState::Language(), SystemLanguage::Russian) << "Ukrainian falls back to Russian";
     EXPECT_TRUE(std::filesystem::exists(data / "state.json"));
-    ASSERT_NE(GameManager::currentMission, nullptr);
-    EXPECT_EQ(GameManager::currentMission->name, "k1m0p");
+    ASSERT_NE(GameManager::CurrentMission(), nullptr);
+    EXPECT_EQ(GameManager::CurrentMission()->name, "k1m0p");
     EXPECT_EQ(SceneChanger::currentScene, SceneType::mission);
     launch.Frames(60);
     EXPECT_EQ(launch.Scene(), "MissionScene");
@@ -141,8 +141,8 @@ TEST_F(StartupTest, SavesThatFailAreRetriedUntilTheyLandWithANoticeMeanwhile) {
         GameSettings::Reset();
         Launch launch(folder, c.language);
         launch.Frames(2);
-        ASSERT_NE(GameManager::currentMission, nullptr);
-        const std::string missionId = GameManager::currentMission->name;
+        ASSERT_NE(GameManager::CurrentMission(), nullptr);
+        const std::string missionId = GameManager::CurrentMission()->name;
         auto notice = [&] {
             SaveService* service = SaveService::Instance();
             engine::SceneObject* text = launch.engine->FindObject("SaveNotice");
@@ -156,7 +156,7 @@ TEST_F(StartupTest, SavesThatFailAreRetriedUntilTheyLandWithANoticeMeanwhile) {
         GameSettings::SetMusic(false);
         launch.Frames(1);
         EXPECT_EQ(notice(), c.settingsNotice);
-        GameManager::WinMission(*GameManager::currentMission);
+        GameManager::WinMission(*GameManager::CurrentMission());
         launch.Frames(1);
         EXPECT_EQ(notice(), c.progressNotice) << "the progress says so first";
         launch.Frames(60 * 10);  // three retries that fail too
@@ -199,8 +199,8 @@ TEST_F(StartupTest, TheStoredLanguageWinsOverANewDeviceLanguage) {
     second.Frames(2);
     EXPECT_EQ(DataState::Language(), SystemLanguage::English);
     EXPECT_EQ(engine::Localization::CurrentLanguage(), "English");
-    ASSERT_NE(GameManager::currentMission, nullptr);
-    EXPECT_EQ(GameManager::currentMission->missionName, "The First Day of Darkness");
+    ASSERT_NE(GameManager::CurrentMission(), nullptr);
+    EXPECT_EQ(GameManager::CurrentMission()->missionName, "The First Day of Darkness");
 }
 
 TEST_F(StartupTest, AStoredLanguageThatIsNoLongerValidIsChosenAgain) {

@@ -43,7 +43,6 @@ protected:
 };
 
 TEST_F(WindowBehavioursTest, AWindowIsModalFromItsFirstFrameUntilItIsDestroyed) {
-    Close::TrackingObjects.clear();
     Close& close = Window();
     Ref<SceneObject> window(&close.Owner());
     int closed = 0;
