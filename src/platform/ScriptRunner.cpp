@@ -181,23 +181,6 @@ bool TakesClicks(const engine::SceneObject& object) {
     return collider && worldHandler;
 }
 
-const std::vector<std::string>& BuiltInVerbs() {
-    static const std::vector<std::string> verbs{
-        "wait",   "frames", "drag",     "tap",   "press",        "move",        "release",    "click", "key", "type",
-        "scroll", "pad",    "pad-axis", "swipe", "expect-scene", "expect-text", "screenshot", "list",  "quit"};
-    return verbs;
-}
-
-std::map<std::string, ScriptExtension, std::less<>>& Extensions() {
-    static std::map<std::string, ScriptExtension, std::less<>> extensions;
-    return extensions;
-}
-
-std::map<std::string, ScriptPatience, std::less<>>& Patience() {
-    static std::map<std::string, ScriptPatience, std::less<>> patience;
-    return patience;
-}
-
 ScriptRunner::SwipeTargetCheck& SwipeCheck() {
     static ScriptRunner::SwipeTargetCheck check;
     return check;
@@ -236,6 +219,20 @@ bool CanBeDragged(engine::SceneObject& object) {
 
 }  // namespace
 
+namespace {
+
+std::string Unquoted(std::string value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return text;
+}
+
+}  // namespace
+
 ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std::move(name)), _output(&std::cout) {
     std::istringstream in{std::string(text)};
     std::string raw;
@@ -243,6 +240,7 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
     auto error = [&](const std::string& reason) {
         return ScriptError(_name + ":" + std::to_string(lineNo) + ": " + reason);
     };
+    using Kind = ScriptArgument::Kind;
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string line = Trim(raw);
@@ -254,168 +252,220 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         auto verb = NextToken(rest);
         if (!verb || verb->empty()) throw error("the line has no command");
         c.verb = *verb;
-        std::vector<std::string> numberWords;
-        auto number = [&](const std::string& token) {
-            auto v = ParseNumber(token);
-            if (!v) throw error(c.verb + ": '" + Quoted(token) + "' is not a number");
-            numberWords.push_back(token);
-            c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
-            return *v;
-        };
-        auto numbers = [&](std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                auto token = NextToken(rest);
-                if (!token) throw error(c.verb + " needs " + std::to_string(count) + " numbers");
-                number(*token);
+        const ScriptCommandSpec* spec = Find(c.verb);
+        if (!spec) throw error("unknown command '" + Quoted(c.verb) + "'");
+        const auto& arguments = spec->arguments;
+        const auto requiredNumbers = std::count_if(arguments.begin(), arguments.end(), [](const ScriptArgument& a) {
+            return a.kind == Kind::Number && !a.optional;
+        });
+        // The numbers as written, and what each must be.
+        std::vector<std::pair<std::string, const ScriptArgument*>> numbers;
+        bool previousGiven = true;
+        for (const ScriptArgument& argument : arguments) {
+            auto needs = [&] {
+                if (!argument.needs.empty() || argument.kind != Kind::Number) return argument.needs;
+                return std::to_string(requiredNumbers) + " numbers";
+            };
+            if (argument.kind == Kind::Text) {
+                std::string value = Unquoted(Trim(rest));
+                rest = {};
+                if (value.empty() && !argument.mayBeEmpty) throw error(c.verb + " needs " + needs());
+                c.args.push_back(value);
+                continue;
             }
-        };
-        // Numbers [first, last) must lie in range (checked once the verb's own rules passed).
-        auto within = [&](std::size_t first, std::size_t last, Range range) {
-            for (std::size_t i = first; i < last && i < c.numbers.size(); ++i) {
-                auto v = ParseNumber(numberWords[i]);
-                if (*v < range.min || *v > range.max) {
-                    throw error(c.verb + ": '" + Quoted(numberWords[i]) + "' is out of range " + RangeText(range));
+            std::optional<std::string> token;
+            if (previousGiven || !argument.optional) token = NextToken(rest);
+            if (token && token->empty() && argument.kind == Kind::Word && !argument.mayBeEmpty) token.reset();
+            if (!token) {
+                if (!argument.optional || (argument.withPrevious && previousGiven)) {
+                    throw error(c.verb + " needs " + needs());
                 }
+                previousGiven = false;
+                continue;
             }
-        };
-        auto noMore = [&] {
-            if (NextToken(rest)) throw error(c.verb + ": too many arguments");
-        };
-        auto word = [&](const char* what) {
-            auto token = NextToken(rest);
-            if (!token || token->empty()) throw error(c.verb + " needs " + what);
-            c.args.push_back(*token);
-        };
-        if (c.verb == "wait" || c.verb == "frames") {
-            numbers(1);
-            noMore();
-            if (c.numbers[0] < 0) throw error(c.verb + " can't be negative");
-            if (c.verb == "frames") {
-                within(0, 1, kFrames);
-                if (c.numbers[0] != std::floor(c.numbers[0])) {
-                    throw error("frames: '" + Quoted(numberWords[0]) + "' is not a whole number");
-                }
-            } else {
-                within(0, 1, kSeconds);
-            }
-        } else if (c.verb == "drag") {
-            numbers(5);
-            noMore();
-            if (c.numbers[4] < 0) throw error("drag can't take negative time");
-            within(0, 4, kPixels);
-            within(4, 5, kSeconds);
-        } else if (c.verb == "tap" || c.verb == "press") {
-            numbers(2);
-            noMore();
-            within(0, 2, kPixels);
-        } else if (c.verb == "move") {
-            numbers(2);
-            within(0, 2, kPixels);
-            if (auto token = NextToken(rest)) {
+            if (argument.kind == Kind::Number) {
                 auto v = ParseNumber(*token);
-                if (!v || *v < 0) throw error("move: '" + Quoted(*token) + "' is not a duration");
-                number(*token);
-                within(2, 3, kSeconds);
+                if (!argument.invalid.empty() && (!v || *v < 0)) {
+                    throw error(c.verb + ": '" + Quoted(*token) + "' " + argument.invalid);
+                }
+                if (!v) throw error(c.verb + ": '" + Quoted(*token) + "' is not a number");
+                c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
+                numbers.emplace_back(*token, &argument);
             } else {
-                c.numbers.push_back(0);
+                c.args.push_back(*token);
             }
-            noMore();
-        } else if (c.verb == "release") {
-            noMore();
-        } else if (c.verb == "click" || c.verb == "expect-scene") {
-            word("a name");
-            noMore();
-        } else if (c.verb == "key") {
-            word("a key name");
-            noMore();
-            std::string k = c.args[0];
-            std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            std::string_view bare = k;
-            if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
-            if (!KeyNames().contains(bare)) throw error("unknown key '" + Quoted(c.args[0]) + "'");
-            c.args[0] = k;
-        } else if (c.verb == "pad") {
-            word(("a button (" + NameList(PadButtons()) + ")").c_str());
-            noMore();
-            std::string b = c.args[0];
-            std::transform(b.begin(), b.end(), b.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            if (!PadButtons().contains(b)) {
-                throw error("unknown pad button '" + Quoted(c.args[0]) + "' (" + NameList(PadButtons()) + ")");
+        }
+        if (NextToken(rest)) throw error(c.verb + ": too many arguments");
+        for (const auto& [word, argument] : numbers) {
+            if (!argument->negative.empty() && *ParseNumber(word) < 0) throw error(c.verb + " " + argument->negative);
+        }
+        if (spec->check) {
+            if (auto reason = spec->check(c)) throw error(*reason);
+        }
+        // Parsed wide again, so that a number too large for a float is told apart.
+        for (const auto& [word, argument] : numbers) {
+            const double v = *ParseNumber(word);
+            if (v < argument->min || v > argument->max) {
+                throw error(c.verb + ": '" + Quoted(word) + "' is out of range " +
+                            RangeText({argument->min, argument->max}));
             }
-            c.args[0] = b;
-        } else if (c.verb == "pad-axis") {
-            word(("an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1").c_str());
-            std::string a = c.args[0];
-            std::transform(a.begin(), a.end(), a.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            if (!PadAxes().contains(a)) {
-                throw error("unknown pad axis '" + Quoted(c.args[0]) + "' (" + NameList(PadAxes()) + ")");
+            if (argument->whole && v != std::floor(v)) {
+                throw error(c.verb + ": '" + Quoted(word) + "' is not a whole number");
             }
-            c.args[0] = a;
-            numbers(1);
-            noMore();
-            within(0, 1, Range{-1, 1});
-        } else if (c.verb == "scroll") {
-            // The notches, then an optional point.
-            std::vector<std::string> words;
-            while (auto token = NextToken(rest)) words.push_back(*token);
-            if (words.size() != 1 && words.size() != 3) throw error("scroll needs DY, or DY X Y");
-            for (const std::string& w : words) number(w);
-            within(0, 1, kNotches);
-            within(1, 3, kPixels);
-        } else if (c.verb == "swipe") {
-            word("left or right");
-            noMore();
-            if (c.args[0] != "left" && c.args[0] != "right")
-                throw error("swipe goes left or right, not '" + Quoted(c.args[0]) + "'");
-        } else if (c.verb == "expect-text") {
-            word("an object name");
-            std::string value = Trim(rest);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            c.args.push_back(value);
-        } else if (c.verb == "type") {
-            std::string value = Trim(rest);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            if (value.empty()) throw error("type needs a text");
-            c.args.push_back(value);
-        } else if (c.verb == "screenshot") {
-            word("a file name");
-            noMore();
-        } else if (c.verb == "quit" || c.verb == "list") {
-            noMore();
-        } else if (auto it = Extensions().find(c.verb); it != Extensions().end()) {
-            const ScriptExtension& command = it->second;
-            while (auto token = NextToken(rest)) c.args.push_back(*token);
-            if (c.args.size() < command.minArgs) throw error(c.verb + " needs " + command.usage);
-            if (c.args.size() > command.maxArgs) throw error(c.verb + ": too many arguments");
-            if (command.check) {
-                if (auto reason = command.check(c.args)) throw error(c.verb + ": " + Quoted(*reason));
-            }
-        } else {
-            throw error("unknown command '" + Quoted(c.verb) + "'");
         }
         _commands.push_back(std::move(c));
     }
 }
 
-void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension command) {
-    const auto& builtIn = BuiltInVerbs();
-    if (verb.empty() || std::find(builtIn.begin(), builtIn.end(), verb) != builtIn.end()) {
-        throw std::invalid_argument("script command '" + verb + "' can't be registered");
-    }
-    Extensions()[verb] = std::move(command);
-    Patience().erase(verb);
+namespace {
+// The built-in commands come first in the table; none goes.
+std::size_t builtInCount = 0;
+}  // namespace
+
+std::vector<ScriptCommandSpec>& ScriptRunner::Table() {
+    static std::vector<ScriptCommandSpec> table = [] {
+        auto commands = BuiltInCommands();
+        builtInCount = commands.size();
+        return commands;
+    }();
+    return table;
 }
 
-void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience) {
-    RegisterCommand(verb, std::move(command));
-    Patience()[verb] = std::move(patience);
+const std::vector<ScriptCommandSpec>& ScriptRunner::Commands() {
+    return Table();
+}
+
+const ScriptCommandSpec* ScriptRunner::Find(std::string_view verb) {
+    for (const ScriptCommandSpec& command : Table()) {
+        if (command.name == verb) return &command;
+    }
+    return nullptr;
+}
+
+void ScriptRunner::Register(ScriptCommandSpec command) {
+    const ScriptCommandSpec* known = Find(command.name);
+    if (command.name.empty() || (known && known < Table().data() + builtInCount)) {
+        throw std::invalid_argument("script command '" + command.name + "' can't be registered");
+    }
+    if (known) {
+        *const_cast<ScriptCommandSpec*>(known) = std::move(command);
+    } else {
+        Table().push_back(std::move(command));
+    }
+}
+
+void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension command, ScriptHelp help) {
+    RegisterWaitingCommand(verb, std::move(command), nullptr, std::move(help));
+}
+
+void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience,
+                                          ScriptHelp help) {
+    ScriptCommandSpec spec;
+    spec.name = verb;
+    // The words' names, from how the list shows them: "[loaded|refused] [SECONDS]".
+    std::vector<std::string> names;
+    std::string_view words = help.words;
+    while (auto name = NextToken(words)) names.push_back(*name);
+    for (std::size_t i = 0; i < command.maxArgs; ++i) {
+        ScriptArgument word;
+        if (i < names.size())
+            word.name = names[i].substr(names[i].starts_with('['),
+                                        names[i].size() - names[i].starts_with('[') - names[i].ends_with(']'));
+        word.needs = command.usage;
+        word.optional = i >= command.minArgs;
+        word.mayBeEmpty = true;
+        spec.arguments.push_back(word);
+    }
+    spec.help = std::move(help.text);
+    if (command.check) {
+        spec.check = [verb, check = std::move(command.check)](ScriptCommand& c) -> std::optional<std::string> {
+            if (auto reason = check(c.args)) return verb + ": " + Quoted(*reason);
+            return std::nullopt;
+        };
+    }
+    spec.step = [run = std::move(command.run), patience = std::move(patience)](
+                    ScriptRunner& runner, engine::Engine& engine, const ScriptCommand& c) {
+        if (!run) {
+            runner.Fail(c, "unknown command '" + c.verb + "'");
+            return false;
+        }
+        std::optional<std::string> reason;
+        try {
+            reason = run(engine, c.args);
+        } catch (const std::exception& error) {
+            // A command run before the game could answer it (no catalog yet, say).
+            runner.Fail(c, c.verb + ": " + Quoted(error.what()));
+            return false;
+        }
+        if (reason) {
+            const double waited = engine.time().unscaledTime - runner._startTime + 1e-6;
+            if (patience && waited < patience(c.args)) return true;
+            runner.Fail(c, c.verb + ": " + Quoted(*reason));
+            return false;
+        }
+        runner.Next();
+        return false;
+    };
+    Register(std::move(spec));
 }
 
 void ScriptRunner::UnregisterCommand(const std::string& verb) {
-    Extensions().erase(verb);
-    Patience().erase(verb);
+    auto& table = Table();
+    auto added = table.begin() + static_cast<std::ptrdiff_t>(builtInCount);
+    table.erase(
+        std::remove_if(added, table.end(), [&](const ScriptCommandSpec& command) { return command.name == verb; }),
+        table.end());
+}
+
+namespace {
+
+// How the command list shows a command's words: "scroll DY [X Y]".
+std::string Usage(const ScriptCommandSpec& command) {
+    std::string usage = command.name;
+    bool open = false;
+    for (const ScriptArgument& argument : command.arguments) {
+        if (open && !argument.withPrevious) usage += "]";
+        open = open && argument.withPrevious;
+        usage += " ";
+        if (argument.optional && !open) {
+            usage += "[";
+            open = true;
+        }
+        usage += argument.name;
+    }
+    return usage + (open ? "]" : "");
+}
+
+// Breaks a Markdown bullet at spaces outside `code`, continued two spaces in.
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string out, line;
+    bool inCode = false;
+    std::size_t lastBreak = std::string::npos;
+    for (char ch : text) {
+        if (ch == ' ' && !inCode) lastBreak = line.size();
+        if (ch == '`') inCode = !inCode;
+        line += ch;
+        if (line.size() > width && lastBreak != std::string::npos) {
+            out += line.substr(0, lastBreak) + "\n";
+            line = "  " + line.substr(lastBreak + 1);
+            lastBreak = std::string::npos;
+        }
+    }
+    return out + line + "\n";
+}
+
+}  // namespace
+
+std::string ScriptRunner::CommandList() {
+    std::string list, usages;
+    for (const ScriptCommandSpec& command : Commands()) {
+        usages += (usages.empty() ? "`" : ", `") + Usage(command) + "`";
+        if (command.help.empty()) continue;
+        list += Wrapped("- " + usages + " — " + command.help, 110);
+        usages.clear();
+    }
+    if (!usages.empty()) list += Wrapped("- " + usages + ".", 110);
+    return list;
 }
 
 void ScriptRunner::SetSwipeTargetCheck(SwipeTargetCheck check) {
@@ -536,203 +586,370 @@ void ScriptRunner::BeforeFrame(engine::Engine& engine) {
 }
 
 bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
-    using engine::Input;
-    const double now = engine.time().unscaledTime;
-    const bool first = !_started;
+    _first = !_started;
     _started = true;
-    if (first) _startTime = now;
+    if (_first) _startTime = engine.time().unscaledTime;
+    const ScriptCommandSpec* command = Find(c.verb);
+    if (!command || !command->step) {
+        Fail(c, "unknown command '" + c.verb + "'");
+        return false;
+    }
+    return command->step(*this, engine, c);
+}
 
-    if (c.verb == "wait") {
-        // Frames run until that much time has passed since the command began.
-        if (now - _startTime + 1e-6 >= c.numbers[0]) {
-            Next();
-            return false;
-        }
+std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
+    using engine::Input;
+    using Kind = ScriptArgument::Kind;
+    using Runner = ScriptRunner;
+    auto number = [](std::string name, Range range) {
+        ScriptArgument argument;
+        argument.kind = Kind::Number;
+        argument.name = std::move(name);
+        argument.min = range.min;
+        argument.max = range.max;
+        return argument;
+    };
+    auto word = [](std::string name, std::string needs, Kind kind = Kind::Word) {
+        ScriptArgument argument;
+        argument.kind = kind;
+        argument.name = std::move(name);
+        argument.needs = std::move(needs);
+        return argument;
+    };
+    auto text = [&](std::string name, std::string needs, bool mayBeEmpty) {
+        ScriptArgument argument = word(std::move(name), std::move(needs), Kind::Text);
+        argument.mayBeEmpty = mayBeEmpty;
+        return argument;
+    };
+    auto seconds = number("S", kSeconds);
+    seconds.negative = "can't be negative";
+    auto frames = number("N", kFrames);
+    frames.negative = "can't be negative";
+    frames.whole = true;
+    auto dragTime = number("SECONDS", kSeconds);
+    dragTime.negative = "can't take negative time";
+    auto moveTime = number("S", kSeconds);
+    moveTime.optional = true;
+    moveTime.invalid = "is not a duration";
+    auto scrollX = number("X", kPixels), scrollY = number("Y", kPixels);
+    scrollX.optional = scrollY.optional = scrollY.withPrevious = true;
+    scrollY.needs = "DY, or DY X Y";
+    // A name out of a list, in any case: kept lowered.
+    auto oneOf = [](const auto& names, std::string unknown) {
+        return [&names, unknown](ScriptCommand& c) -> std::optional<std::string> {
+            std::string name = Lowered(c.args[0]);
+            if (!names.contains(name)) return unknown + " '" + Quoted(c.args[0]) + "' (" + NameList(names) + ")";
+            c.args[0] = name;
+            return std::nullopt;
+        };
+    };
+    // A frame-taking pointer gesture, begun on the command's first step.
+    auto gesture = [](Runner& r, engine::Engine& engine, auto begin) {
+        if (r._first && !begin()) return false;
+        if (!r.StepGesture(engine.time().unscaledTime)) r.Next();
         return true;
-    }
-    if (c.verb == "frames") {
-        if (first) _framesLeft = std::lround(c.numbers[0]);
-        if (_framesLeft-- > 0) return true;
-        Next();
-        return false;
-    }
-    if (c.verb == "swipe") return StepSwipe(engine, c, first, now);
-    if (c.verb == "drag" || c.verb == "tap" || c.verb == "click") {
-        if (first) {
-            if (c.verb == "drag") {
-                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[2], c.numbers[3]),
-                             c.numbers[4]);
-            } else if (c.verb == "tap") {
-                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[0], c.numbers[1]), 0);
-            } else {
-                engine::SceneObject* object = FindActive(engine, c.args[0]);
-                // Else a named debug button of the last GUI pass (its rectangle is in screen pixels).
-                std::optional<engine::Rect> control = object ? std::nullopt : engine::GUI::ControlRect(c.args[0]);
-                if (!object && !control) {
-                    Fail(c, "click: no active object named '" + Quoted(c.args[0]) + "'");
-                    return false;
-                }
-                auto at = object ? ScreenPointOf(*object) : std::optional<Vec2>(control->center());
-                if (!at) {
-                    Fail(c, "click: '" + Quoted(c.args[0]) + "' is not on screen (no canvas or camera)");
-                    return false;
-                }
-                BeginGesture(*at, *at, 0);
-            }
-        }
-        if (StepGesture(now)) return true;
-        Next();
-        return true;
-    }
-    if (c.verb == "press") {
-        _held = FromWindow(c.numbers[0], c.numbers[1]);
-        Input::FeedPointerDown(*_held);
-        Next();
-        return true;
-    }
-    if (c.verb == "move") {
-        if (!Input::pointerHeld() || !_held) {
-            Fail(c, "move: the pointer is not pressed");
-            return false;
-        }
-        if (first) _gesture = {*_held, FromWindow(c.numbers[0], c.numbers[1]), c.numbers[2], 1};
-        float t = c.numbers[2] > 0 ? static_cast<float>((now - _startTime) / c.numbers[2]) : 1.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        Input::FeedPointerMove(_gesture.from + (_gesture.to - _gesture.from) * t);
-        if (t >= 1) {
-            _held = _gesture.to;
-            Next();
-        }
-        return true;
-    }
-    if (c.verb == "release") {
-        Input::FeedPointerUp(_held ? *_held : Input::pointerPosition());
-        _held.reset();
-        Next();
-        return true;
-    }
-    if (c.verb == "key") {
-        std::string_view name = c.args[0];
-        auto modifiers = engine::KeyModifiers::None;
-        if (name.starts_with(kShift)) {
-            name.remove_prefix(kShift.size());
-            modifiers = engine::KeyModifiers::Shift;
-        }
-        Input::FeedKeyDown(KeyNames().find(name)->second, modifiers);
-        Next();
-        return true;
-    }
-    if (c.verb == "pad" || c.verb == "pad-axis") {
-        if (!_gamepad) {
-            Fail(c, c.verb + ": this run has no gamepad");
-            return false;
-        }
-        SDL_Event e{};
-        if (c.verb == "pad") {
-            // Pressed and let go within the frame, as a key press is.
-            e.type = SDL_CONTROLLERBUTTONDOWN;
-            e.cbutton.which = kScriptPad;
-            e.cbutton.button = static_cast<Uint8>(PadButtons().find(c.args[0])->second);
-            e.cbutton.state = SDL_PRESSED;
-            _gamepad->HandleEvent(e, now);
-            e.type = SDL_CONTROLLERBUTTONUP;
-            e.cbutton.state = SDL_RELEASED;
-            _gamepad->HandleEvent(e, now);
-        } else {
-            // The stick stays where it was put.
-            e.type = SDL_CONTROLLERAXISMOTION;
-            e.caxis.which = kScriptPad;
-            e.caxis.axis = static_cast<Uint8>(PadAxes().find(c.args[0])->second);
-            e.caxis.value = static_cast<Sint16>(std::lround(c.numbers[0] * 32767));
-            _gamepad->HandleEvent(e, now);
-        }
-        Next();
-        return true;
-    }
-    if (c.verb == "scroll") {
-        if (c.numbers.size() == 3) Input::FeedPointerMove(FromWindow(c.numbers[1], c.numbers[2]));
-        Input::FeedScroll({0, c.numbers[0]});
-        Next();
-        return true;
-    }
-    if (c.verb == "type") {
-        Input::FeedText(c.args[0]);
-        Next();
-        return true;
-    }
-    if (c.verb == "expect-scene") {
-        if (engine.ActiveSceneName() != c.args[0]) {
-            Fail(c, "expected scene '" + Quoted(c.args[0]) + "', but '" + engine.ActiveSceneName() + "' is loaded");
-            return false;
-        }
-        Next();
-        return false;
-    }
-    if (c.verb == "expect-text") {
-        engine::SceneObject* object = FindActive(engine, c.args[0]);
-        if (!object) object = engine.FindObject(c.args[0]);
-        if (!object) {
-            Fail(c, "expect-text: no object named '" + Quoted(c.args[0]) + "'");
-            return false;
-        }
-        auto* text = object->GetComponent<engine::Text>();
-        if (!text) text = object->GetComponentInChildren<engine::Text>(true);
-        if (!text) {
-            Fail(c, "expect-text: '" + Quoted(c.args[0]) + "' has no text");
-            return false;
-        }
-        if (text->text() != c.args[1]) {
-            Fail(c, "expect-text " + Quoted(c.args[0]) + ": expected \"" + Quoted(c.args[1]) + "\", got \"" +
-                        Quoted(text->text()) + "\"");
-            return false;
-        }
-        Next();
-        return false;
-    }
-    if (c.verb == "screenshot") {
-        if (!_screenshot) {
-            Fail(c, "screenshot: no renderer to draw with");
-            return false;
-        }
-        if (!_screenshot(c.args[0])) {
-            Fail(c, "screenshot " + Quoted(c.args[0]) + " failed");
-            return false;
-        }
-        engine::Log::Info("Screenshot " + Quoted(c.args[0]));
-        Next();
-        return false;
-    }
-    if (c.verb == "list") {
-        for (const auto& name : ClickableNames(engine)) *_output << name << '\n';
-        _output->flush();
-        Next();
-        return false;
-    }
-    if (c.verb == "quit") {
-        engine::Application::Quit(0);
-        _index = _commands.size();
-        return true;
-    }
-    if (auto it = Extensions().find(c.verb); it != Extensions().end() && it->second.run) {
-        std::optional<std::string> reason;
-        try {
-            reason = it->second.run(engine, c.args);
-        } catch (const std::exception& error) {
-            // A command run before the game could answer it (no catalog yet, say).
-            Fail(c, c.verb + ": " + Quoted(error.what()));
-            return false;
-        }
-        if (reason) {
-            auto patience = Patience().find(c.verb);
-            if (patience != Patience().end() && now - _startTime + 1e-6 < patience->second(c.args)) return true;
-            Fail(c, c.verb + ": " + Quoted(*reason));
-            return false;
-        }
-        Next();
-        return false;
-    }
-    Fail(c, "unknown command '" + c.verb + "'");
-    return false;
+    };
+    auto point = [](const ScriptCommand& c, std::size_t at) { return FromWindow(c.numbers[at], c.numbers[at + 1]); };
+
+    std::vector<ScriptCommandSpec> commands{
+        {.name = "wait",
+         .arguments = {seconds},
+         .help = "",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 // Frames run until that much time has passed since the command began.
+                 if (engine.time().unscaledTime - r._startTime + 1e-6 < c.numbers[0]) return true;
+                 r.Next();
+                 return false;
+             }},
+        {.name = "frames",
+         .arguments = {frames},
+         .help = "let game time or frames pass.",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine&, const ScriptCommand& c) {
+                 if (r._first) r._framesLeft = std::lround(c.numbers[0]);
+                 if (r._framesLeft-- > 0) return true;
+                 r.Next();
+                 return false;
+             }},
+        {.name = "drag",
+         .arguments = {number("X1", kPixels), number("Y1", kPixels), number("X2", kPixels), number("Y2", kPixels),
+                       dragTime},
+         .help = "",
+         .check = nullptr,
+         .step =
+             [=](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 return gesture(r, engine, [&] {
+                     r.BeginGesture(point(c, 0), point(c, 2), c.numbers[4]);
+                     return true;
+                 });
+             }},
+        {.name = "tap",
+         .arguments = {number("X", kPixels), number("Y", kPixels)},
+         .help = "",
+         .check = nullptr,
+         .step =
+             [=](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 return gesture(r, engine, [&] {
+                     r.BeginGesture(point(c, 0), point(c, 0), 0);
+                     return true;
+                 });
+             }},
+        {.name = "press",
+         .arguments = {number("X", kPixels), number("Y", kPixels)},
+         .help = "",
+         .check = nullptr,
+         .step =
+             [=](Runner& r, engine::Engine&, const ScriptCommand& c) {
+                 r._held = point(c, 0);
+                 Input::FeedPointerDown(*r._held);
+                 r.Next();
+                 return true;
+             }},
+        {.name = "move",
+         .arguments = {number("X", kPixels), number("Y", kPixels), moveTime},
+         .help = "",
+         .check = nullptr,
+         .step =
+             [=](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 if (!Input::pointerHeld() || !r._held) {
+                     r.Fail(c, "move: the pointer is not pressed");
+                     return false;
+                 }
+                 const float duration = c.numbers.size() > 2 ? c.numbers[2] : 0;
+                 if (r._first) r._gesture = {*r._held, point(c, 0), duration, 1};
+                 float t =
+                     duration > 0 ? static_cast<float>((engine.time().unscaledTime - r._startTime) / duration) : 1.0f;
+                 t = std::clamp(t, 0.0f, 1.0f);
+                 Input::FeedPointerMove(r._gesture.from + (r._gesture.to - r._gesture.from) * t);
+                 if (t >= 1) {
+                     r._held = r._gesture.to;
+                     r.Next();
+                 }
+                 return true;
+             }},
+        {.name = "release",
+         .arguments = {},
+         .help = "the pointer, in window pixels from the top-left corner.",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine&, const ScriptCommand&) {
+                 Input::FeedPointerUp(r._held ? *r._held : Input::pointerPosition());
+                 r._held.reset();
+                 r.Next();
+                 return true;
+             }},
+        {.name = "click",
+         .arguments = {word("OBJECT_NAME", "a name")},
+         .help = "taps the middle of the active object of that name (or of the debug button of that name, such "
+                 "as `debug/win`).",
+         .check = nullptr,
+         .step =
+             [=](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 return gesture(r, engine, [&] {
+                     engine::SceneObject* object = FindActive(engine, c.args[0]);
+                     // Else a named debug button of the last GUI pass (its rectangle is in screen pixels).
+                     std::optional<engine::Rect> control = object ? std::nullopt : engine::GUI::ControlRect(c.args[0]);
+                     if (!object && !control) {
+                         r.Fail(c, "click: no active object named '" + Quoted(c.args[0]) + "'");
+                         return false;
+                     }
+                     auto at = object ? ScreenPointOf(*object) : std::optional<Vec2>(control->center());
+                     if (!at) {
+                         r.Fail(c, "click: '" + Quoted(c.args[0]) + "' is not on screen (no canvas or camera)");
+                         return false;
+                     }
+                     r.BeginGesture(*at, *at, 0);
+                     return true;
+                 });
+             }},
+        {.name = "key",
+         .arguments = {word("NAME", "a key name")},
+         .help = "one key press (escape, left, right, up, down, a, d, s, enter, space, tab, f11, …; `shift+tab` "
+                 "holds Shift).",
+         .check = [](ScriptCommand& c) -> std::optional<std::string> {
+             std::string name = Lowered(c.args[0]);
+             std::string_view bare = name;
+             if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
+             if (!KeyNames().contains(bare)) return "unknown key '" + Quoted(c.args[0]) + "'";
+             c.args[0] = name;
+             return std::nullopt;
+         },
+         .step =
+             [](Runner& r, engine::Engine&, const ScriptCommand& c) {
+                 std::string_view name = c.args[0];
+                 auto modifiers = engine::KeyModifiers::None;
+                 if (name.starts_with(kShift)) {
+                     name.remove_prefix(kShift.size());
+                     modifiers = engine::KeyModifiers::Shift;
+                 }
+                 Input::FeedKeyDown(KeyNames().find(name)->second, modifiers);
+                 r.Next();
+                 return true;
+             }},
+        {.name = "type",
+         .arguments = {text("TEXT", "a text", false)},
+         .help = "types TEXT into the focused field.",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine&, const ScriptCommand& c) {
+                 Input::FeedText(c.args[0]);
+                 r.Next();
+                 return true;
+             }},
+        {.name = "pad",
+         .arguments = {word("BUTTON", "a button (" + NameList(PadButtons()) + ")")},
+         .help = "one press of a gamepad button (`a`, `b`, `start`, `lb`, `rb`, and the d-pad's `left`, `right`, "
+                 "`up`, `down`), through the same mapping as a real pad.",
+         .check = oneOf(PadButtons(), "unknown pad button"),
+         .step =
+             [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 if (!r._gamepad) {
+                     r.Fail(c, c.verb + ": this run has no gamepad");
+                     return false;
+                 }
+                 // Pressed and let go within the frame, as a key press is.
+                 const double now = engine.time().unscaledTime;
+                 SDL_Event e{};
+                 e.type = SDL_CONTROLLERBUTTONDOWN;
+                 e.cbutton.which = kScriptPad;
+                 e.cbutton.button = static_cast<Uint8>(PadButtons().find(c.args[0])->second);
+                 e.cbutton.state = SDL_PRESSED;
+                 r._gamepad->HandleEvent(e, now);
+                 e.type = SDL_CONTROLLERBUTTONUP;
+                 e.cbutton.state = SDL_RELEASED;
+                 r._gamepad->HandleEvent(e, now);
+                 r.Next();
+                 return true;
+             }},
+        {.name = "pad-axis",
+         .arguments = {word("leftx|lefty", "an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1"),
+                       number("VALUE", {-1, 1})},
+         .help = "puts the left stick at VALUE (−1 to 1, y down) and leaves it there (`pad-axis leftx 0` lets go).",
+         .check = oneOf(PadAxes(), "unknown pad axis"),
+         .step =
+             [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 if (!r._gamepad) {
+                     r.Fail(c, c.verb + ": this run has no gamepad");
+                     return false;
+                 }
+                 // The stick stays where it was put.
+                 SDL_Event e{};
+                 e.type = SDL_CONTROLLERAXISMOTION;
+                 e.caxis.which = kScriptPad;
+                 e.caxis.axis = static_cast<Uint8>(PadAxes().find(c.args[0])->second);
+                 e.caxis.value = static_cast<Sint16>(std::lround(c.numbers[0] * 32767));
+                 r._gamepad->HandleEvent(e, engine.time().unscaledTime);
+                 r.Next();
+                 return true;
+             }},
+        {.name = "scroll",
+         .arguments = {number("DY", kNotches), scrollX, scrollY},
+         .help = "turns the mouse wheel DY notches (positive: up, away from you) at the pointer, or first moves "
+                 "the pointer to (X, Y).",
+         .check = nullptr,
+         .step =
+             [=](Runner& r, engine::Engine&, const ScriptCommand& c) {
+                 if (c.numbers.size() == 3) Input::FeedPointerMove(point(c, 1));
+                 Input::FeedScroll({0, c.numbers[0]});
+                 r.Next();
+                 return true;
+             }},
+        {.name = "swipe",
+         .arguments = {word("left|right", "left or right")},
+         .help = "waits (up to 10 s of game time) until the card on screen can be dragged, drags it aside and "
+                 "waits until it has been thrown or has sprung back: scripts need no waits between swipes.",
+         .check = [](ScriptCommand& c) -> std::optional<std::string> {
+             if (c.args[0] == "left" || c.args[0] == "right") return std::nullopt;
+             return "swipe goes left or right, not '" + Quoted(c.args[0]) + "'";
+         },
+         .step = [](Runner& r, engine::Engine& engine, const ScriptCommand& c) { return r.StepSwipe(engine, c); }},
+        {.name = "expect-scene",
+         .arguments = {word("NAME", "a name")},
+         .help = "the loaded scene is NAME.",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 if (engine.ActiveSceneName() != c.args[0]) {
+                     r.Fail(c, "expected scene '" + Quoted(c.args[0]) + "', but '" + engine.ActiveSceneName() +
+                                   "' is loaded");
+                     return false;
+                 }
+                 r.Next();
+                 return false;
+             }},
+        {.name = "expect-text",
+         .arguments = {word("OBJECT_NAME", "an object name"), text("TEXT", "", true)},
+         .help = "the object of that name (or its first child) shows TEXT.",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
+                 engine::SceneObject* object = FindActive(engine, c.args[0]);
+                 if (!object) object = engine.FindObject(c.args[0]);
+                 if (!object) {
+                     r.Fail(c, "expect-text: no object named '" + Quoted(c.args[0]) + "'");
+                     return false;
+                 }
+                 auto* found = object->GetComponent<engine::Text>();
+                 if (!found) found = object->GetComponentInChildren<engine::Text>(true);
+                 if (!found) {
+                     r.Fail(c, "expect-text: '" + Quoted(c.args[0]) + "' has no text");
+                     return false;
+                 }
+                 if (found->text() != c.args[1]) {
+                     r.Fail(c, "expect-text " + Quoted(c.args[0]) + ": expected \"" + Quoted(c.args[1]) + "\", got \"" +
+                                   Quoted(found->text()) + "\"");
+                     return false;
+                 }
+                 r.Next();
+                 return false;
+             }},
+        {.name = "screenshot",
+         .arguments = {word("FILE.png", "a file name")},
+         .help = "draws the current frame into a PNG file (software renderer, works headless).",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine&, const ScriptCommand& c) {
+                 if (!r._screenshot) {
+                     r.Fail(c, "screenshot: no renderer to draw with");
+                     return false;
+                 }
+                 if (!r._screenshot(c.args[0])) {
+                     r.Fail(c, "screenshot " + Quoted(c.args[0]) + " failed");
+                     return false;
+                 }
+                 engine::Log::Info("Screenshot " + Quoted(c.args[0]));
+                 r.Next();
+                 return false;
+             }},
+        {.name = "quit",
+         .arguments = {},
+         .help = "ends the program (exit status 0).",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine&, const ScriptCommand&) {
+                 engine::Application::Quit(0);
+                 r._index = r._commands.size();
+                 return true;
+             }},
+        {.name = "list",
+         .arguments = {},
+         .help = "prints to stdout, one a line, the names `click` can reach now: the active buttons, fields and "
+                 "other pointer targets whose middle is not covered (a castle building while no window is open), "
+                 "then the named debug buttons that no window or overlay covers. A name several objects share "
+                 "comes once, when the first of them (the one `click` finds) can be clicked.",
+         .check = nullptr,
+         .step =
+             [](Runner& r, engine::Engine& engine, const ScriptCommand&) {
+                 for (const auto& name : ClickableNames(engine)) *r._output << name << '\n';
+                 r._output->flush();
+                 r.Next();
+                 return false;
+             }},
+    };
+    return commands;
 }
 
 bool ScriptRunner::StepGesture(double now) {
@@ -760,8 +977,9 @@ bool ScriptRunner::StepGesture(double now) {
     }
 }
 
-bool ScriptRunner::StepSwipe(engine::Engine& engine, const ScriptCommand& c, bool first, double now) {
-    if (first) {
+bool ScriptRunner::StepSwipe(engine::Engine& engine, const ScriptCommand& c) {
+    const double now = engine.time().unscaledTime;
+    if (_first) {
         _swipePhase = 0;
         _swiped.Reset();
     }

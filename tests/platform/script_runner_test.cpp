@@ -417,6 +417,30 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
     EXPECT_THROW(ScriptRunner("expect-answer 42\n", "t"), ScriptError) << "gone once unregistered";
 }
 
+// The list README.md shows is the parser's table: a registered command comes
+// with its words and help, after the built-in ones, and goes with it.
+TEST(ScriptRunner, TheCommandListIsTheTable) {
+    ScriptRunner::RegisterWaitingCommand(
+        "wait-answer", {1, 2, "a number and a time", nullptr, [](Engine&, const auto&) { return std::nullopt; }},
+        [](const std::vector<std::string>&) { return 1.0; }, {"N [SECONDS]", "waits for the answer N."});
+    struct Done {
+        ~Done() { ScriptRunner::UnregisterCommand("wait-answer"); }
+    } done;
+    const std::string list = ScriptRunner::CommandList();
+    EXPECT_NE(list.find("- `wait S`, `frames N` — let game time or frames pass.\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("- `scroll DY [X Y]` — "), std::string::npos) << list;
+    EXPECT_NE(list.find("`press X Y`, `move X Y [S]`, `release` — the pointer"), std::string::npos) << list;
+    const auto added = list.find("- `wait-answer N [SECONDS]` — waits for the answer N.\n");
+    EXPECT_NE(added, std::string::npos) << list;
+    EXPECT_GT(added, list.find("- `list` — "));
+    for (const auto& command : ScriptRunner::Commands()) EXPECT_TRUE(command.step) << command.name;
+
+    ScriptRunner::UnregisterCommand("wait-answer");
+    EXPECT_EQ(ScriptRunner::CommandList().find("wait-answer"), std::string::npos);
+    ScriptRunner::UnregisterCommand("wait");
+    EXPECT_NO_THROW(ScriptRunner("wait 1\n", "t")) << "a built-in command stays";
+}
+
 namespace {
 
 // Two debug buttons, one named; counts the named one's clicks.
