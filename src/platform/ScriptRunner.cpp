@@ -263,6 +263,7 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         bool previousGiven = true;
         for (const ScriptArgument& argument : arguments) {
             auto needs = [&] {
+                if (!spec->counts.empty()) return spec->counts;
                 if (!argument.needs.empty() || argument.kind != Kind::Number) return argument.needs;
                 return std::to_string(requiredNumbers) + " numbers";
             };
@@ -280,6 +281,7 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
                 if (!argument.optional || (argument.withPrevious && previousGiven)) {
                     throw error(c.verb + " needs " + needs());
                 }
+                if (argument.fallback) c.numbers.push_back(*argument.fallback);
                 previousGiven = false;
                 continue;
             }
@@ -295,7 +297,9 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
                 c.args.push_back(*token);
             }
         }
-        if (NextToken(rest)) throw error(c.verb + ": too many arguments");
+        if (NextToken(rest)) {
+            throw error(spec->counts.empty() ? c.verb + ": too many arguments" : c.verb + " needs " + spec->counts);
+        }
         for (const auto& [word, argument] : numbers) {
             if (!argument->negative.empty() && *ParseNumber(word) < 0) throw error(c.verb + " " + argument->negative);
         }
@@ -631,9 +635,9 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
     auto moveTime = number("S", kSeconds);
     moveTime.optional = true;
     moveTime.invalid = "is not a duration";
+    moveTime.fallback = 0;
     auto scrollX = number("X", kPixels), scrollY = number("Y", kPixels);
     scrollX.optional = scrollY.optional = scrollY.withPrevious = true;
-    scrollY.needs = "DY, or DY X Y";
     // A name out of a list, in any case: kept lowered.
     auto oneOf = [](const auto& names, std::string unknown) {
         return [&names, unknown](ScriptCommand& c) -> std::optional<std::string> {
@@ -654,6 +658,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
     std::vector<ScriptCommandSpec> commands{
         {.name = "wait",
          .arguments = {seconds},
+         .counts = {},
          .help = "",
          .check = nullptr,
          .step =
@@ -665,6 +670,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "frames",
          .arguments = {frames},
+         .counts = {},
          .help = "let game time or frames pass.",
          .check = nullptr,
          .step =
@@ -677,6 +683,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
         {.name = "drag",
          .arguments = {number("X1", kPixels), number("Y1", kPixels), number("X2", kPixels), number("Y2", kPixels),
                        dragTime},
+         .counts = {},
          .help = "",
          .check = nullptr,
          .step =
@@ -688,6 +695,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "tap",
          .arguments = {number("X", kPixels), number("Y", kPixels)},
+         .counts = {},
          .help = "",
          .check = nullptr,
          .step =
@@ -699,6 +707,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "press",
          .arguments = {number("X", kPixels), number("Y", kPixels)},
+         .counts = {},
          .help = "",
          .check = nullptr,
          .step =
@@ -710,6 +719,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "move",
          .arguments = {number("X", kPixels), number("Y", kPixels), moveTime},
+         .counts = {},
          .help = "",
          .check = nullptr,
          .step =
@@ -718,7 +728,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
                      r.Fail(c, "move: the pointer is not pressed");
                      return false;
                  }
-                 const float duration = c.numbers.size() > 2 ? c.numbers[2] : 0;
+                 const float duration = c.numbers[2];
                  if (r._first) r._gesture = {*r._held, point(c, 0), duration, 1};
                  float t =
                      duration > 0 ? static_cast<float>((engine.time().unscaledTime - r._startTime) / duration) : 1.0f;
@@ -732,6 +742,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "release",
          .arguments = {},
+         .counts = {},
          .help = "the pointer, in window pixels from the top-left corner.",
          .check = nullptr,
          .step =
@@ -743,6 +754,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "click",
          .arguments = {word("OBJECT_NAME", "a name")},
+         .counts = {},
          .help = "taps the middle of the active object of that name (or of the debug button of that name, such "
                  "as `debug/win`).",
          .check = nullptr,
@@ -767,6 +779,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "key",
          .arguments = {word("NAME", "a key name")},
+         .counts = {},
          .help = "one key press (escape, left, right, up, down, a, d, s, enter, space, tab, f11, …; `shift+tab` "
                  "holds Shift).",
          .check = [](ScriptCommand& c) -> std::optional<std::string> {
@@ -791,6 +804,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "type",
          .arguments = {text("TEXT", "a text", false)},
+         .counts = {},
          .help = "types TEXT into the focused field.",
          .check = nullptr,
          .step =
@@ -801,6 +815,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "pad",
          .arguments = {word("BUTTON", "a button (" + NameList(PadButtons()) + ")")},
+         .counts = {},
          .help = "one press of a gamepad button (`a`, `b`, `start`, `lb`, `rb`, and the d-pad's `left`, `right`, "
                  "`up`, `down`), through the same mapping as a real pad.",
          .check = oneOf(PadButtons(), "unknown pad button"),
@@ -827,6 +842,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
         {.name = "pad-axis",
          .arguments = {word("leftx|lefty", "an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1"),
                        number("VALUE", {-1, 1})},
+         .counts = {},
          .help = "puts the left stick at VALUE (−1 to 1, y down) and leaves it there (`pad-axis leftx 0` lets go).",
          .check = oneOf(PadAxes(), "unknown pad axis"),
          .step =
@@ -847,6 +863,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "scroll",
          .arguments = {number("DY", kNotches), scrollX, scrollY},
+         .counts = "DY, or DY X Y",
          .help = "turns the mouse wheel DY notches (positive: up, away from you) at the pointer, or first moves "
                  "the pointer to (X, Y).",
          .check = nullptr,
@@ -859,6 +876,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "swipe",
          .arguments = {word("left|right", "left or right")},
+         .counts = {},
          .help = "waits (up to 10 s of game time) until the card on screen can be dragged, drags it aside and "
                  "waits until it has been thrown or has sprung back: scripts need no waits between swipes.",
          .check = [](ScriptCommand& c) -> std::optional<std::string> {
@@ -868,6 +886,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
          .step = [](Runner& r, engine::Engine& engine, const ScriptCommand& c) { return r.StepSwipe(engine, c); }},
         {.name = "expect-scene",
          .arguments = {word("NAME", "a name")},
+         .counts = {},
          .help = "the loaded scene is NAME.",
          .check = nullptr,
          .step =
@@ -882,6 +901,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "expect-text",
          .arguments = {word("OBJECT_NAME", "an object name"), text("TEXT", "", true)},
+         .counts = {},
          .help = "the object of that name (or its first child) shows TEXT.",
          .check = nullptr,
          .step =
@@ -908,6 +928,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "screenshot",
          .arguments = {word("FILE.png", "a file name")},
+         .counts = {},
          .help = "draws the current frame into a PNG file (software renderer, works headless).",
          .check = nullptr,
          .step =
@@ -926,6 +947,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "quit",
          .arguments = {},
+         .counts = {},
          .help = "ends the program (exit status 0).",
          .check = nullptr,
          .step =
@@ -936,6 +958,7 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
              }},
         {.name = "list",
          .arguments = {},
+         .counts = {},
          .help = "prints to stdout, one a line, the names `click` can reach now: the active buttons, fields and "
                  "other pointer targets whose middle is not covered (a castle building while no window is open), "
                  "then the named debug buttons that no window or overlay covers. A name several objects share "

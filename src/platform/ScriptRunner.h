@@ -76,6 +76,8 @@ struct ScriptArgument {
     std::string invalid;
     // Numbers: said of a negative one, before any range is checked ("can't be negative").
     std::string negative;
+    // Numbers: what one left out counts as; none: `numbers` goes without it.
+    std::optional<float> fallback;
 };
 
 class ScriptRunner;
@@ -84,6 +86,9 @@ class ScriptRunner;
 struct ScriptCommandSpec {
     std::string name;
     std::vector<ScriptArgument> arguments;
+    // What a line with too few or too many words is told it needs, when one
+    // text says it for every count ("DY, or DY X Y"); else each argument's own.
+    std::string counts;
     // What it does, for the command list; an entry without one shares the help
     // of the next one that has it ("`wait S`, `frames N` — let … pass.").
     std::string help;
