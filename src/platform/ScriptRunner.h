@@ -5,7 +5,7 @@
 // Every command is an entry of one table (Commands()): its name, the words it
 // takes (which the parser checks), a line of help and the step that runs it.
 // The built-in ones (the pointer, keys, the pad, swipe, expect-scene,
-// expect-text, screenshot, list, quit…) are there from the start; higher
+// expect-text, screenshot, list, quit…: ScriptBuiltIns.cpp) are there from the start; higher
 // layers add theirs (RegisterCommand), which may wait for something within a
 // time budget, and say which "SwipeCard" can be dragged (SetSwipeTargetCheck).
 // `velmora --script-commands` prints the whole table as README.md lists it.
