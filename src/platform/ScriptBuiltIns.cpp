@@ -156,15 +156,17 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
         argument.max = range.max;
         return argument;
     };
-    auto word = [](std::string name, std::string needs, Kind kind = Kind::Word) {
+    using WordCheck = std::function<std::optional<std::string>(std::string & word)>;
+    auto word = [](std::string name, std::string needs, WordCheck check = nullptr, Kind kind = Kind::Word) {
         ScriptArgument argument;
         argument.kind = kind;
         argument.name = std::move(name);
         argument.needs = std::move(needs);
+        argument.check = std::move(check);
         return argument;
     };
     auto text = [&](std::string name, std::string needs, bool mayBeEmpty) {
-        ScriptArgument argument = word(std::move(name), std::move(needs), Kind::Text);
+        ScriptArgument argument = word(std::move(name), std::move(needs), nullptr, Kind::Text);
         argument.mayBeEmpty = mayBeEmpty;
         return argument;
     };
@@ -183,10 +185,10 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
     scrollX.optional = scrollY.optional = scrollY.withPrevious = true;
     // A name out of a list, in any case: kept lowered.
     auto oneOf = [](const auto& names, std::string unknown) {
-        return [&names, unknown](ScriptCommand& c) -> std::optional<std::string> {
-            std::string name = Lowered(c.args[0]);
-            if (!names.contains(name)) return unknown + " '" + Quoted(c.args[0]) + "' (" + NameList(names) + ")";
-            c.args[0] = name;
+        return [&names, unknown](std::string& word) -> std::optional<std::string> {
+            std::string name = Lowered(word);
+            if (!names.contains(name)) return unknown + " '" + Quoted(word) + "' (" + NameList(names) + ")";
+            word = name;
             return std::nullopt;
         };
     };
@@ -321,18 +323,19 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
                  });
              }},
         {.name = "key",
-         .arguments = {word("NAME", "a key name")},
+         .arguments = {word("NAME", "a key name",
+                            [](std::string& word) -> std::optional<std::string> {
+                                std::string name = Lowered(word);
+                                std::string_view bare = name;
+                                if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
+                                if (!KeyNames().contains(bare)) return "unknown key '" + Quoted(word) + "'";
+                                word = name;
+                                return std::nullopt;
+                            })},
          .counts = {},
          .help = "one key press (escape, left, right, up, down, a, d, s, enter, space, tab, f11, …; `shift+tab` "
                  "holds Shift).",
-         .check = [](ScriptCommand& c) -> std::optional<std::string> {
-             std::string name = Lowered(c.args[0]);
-             std::string_view bare = name;
-             if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
-             if (!KeyNames().contains(bare)) return "unknown key '" + Quoted(c.args[0]) + "'";
-             c.args[0] = name;
-             return std::nullopt;
-         },
+         .check = nullptr,
          .step =
              [](Runner& r, engine::Engine&, const ScriptCommand& c) {
                  std::string_view name = c.args[0];
@@ -357,11 +360,12 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
                  return true;
              }},
         {.name = "pad",
-         .arguments = {word("BUTTON", "a button (" + NameList(PadButtons()) + ")")},
+         .arguments = {word("BUTTON", "a button (" + NameList(PadButtons()) + ")",
+                            oneOf(PadButtons(), "unknown pad button"))},
          .counts = {},
          .help = "one press of a gamepad button (`a`, `b`, `start`, `lb`, `rb`, and the d-pad's `left`, `right`, "
                  "`up`, `down`), through the same mapping as a real pad.",
-         .check = oneOf(PadButtons(), "unknown pad button"),
+         .check = nullptr,
          .step =
              [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
                  if (!r._gamepad) {
@@ -383,11 +387,12 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
                  return true;
              }},
         {.name = "pad-axis",
-         .arguments = {word("leftx|lefty", "an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1"),
+         .arguments = {word("leftx|lefty", "an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1",
+                            oneOf(PadAxes(), "unknown pad axis")),
                        number("VALUE", {-1, 1})},
          .counts = {},
          .help = "puts the left stick at VALUE (−1 to 1, y down) and leaves it there (`pad-axis leftx 0` lets go).",
-         .check = oneOf(PadAxes(), "unknown pad axis"),
+         .check = nullptr,
          .step =
              [](Runner& r, engine::Engine& engine, const ScriptCommand& c) {
                  if (!r._gamepad) {
@@ -418,14 +423,15 @@ std::vector<ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
                  return true;
              }},
         {.name = "swipe",
-         .arguments = {word("left|right", "left or right")},
+         .arguments = {word("left|right", "left or right",
+                            [](std::string& word) -> std::optional<std::string> {
+                                if (word == "left" || word == "right") return std::nullopt;
+                                return "swipe goes left or right, not '" + Quoted(word) + "'";
+                            })},
          .counts = {},
          .help = "waits (up to 10 s of game time) until the card on screen can be dragged, drags it aside and "
                  "waits until it has been thrown or has sprung back: scripts need no waits between swipes.",
-         .check = [](ScriptCommand& c) -> std::optional<std::string> {
-             if (c.args[0] == "left" || c.args[0] == "right") return std::nullopt;
-             return "swipe goes left or right, not '" + Quoted(c.args[0]) + "'";
-         },
+         .check = nullptr,
          .step = [](Runner& r, engine::Engine& engine, const ScriptCommand& c) { return r.StepSwipe(engine, c); }},
         {.name = "expect-scene",
          .arguments = {word("NAME", "a name")},

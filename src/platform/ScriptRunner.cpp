@@ -109,6 +109,115 @@ std::string Unquoted(std::string value) {
     return value;
 }
 
+// Whether a command takes that many words: all but some optional ones at the
+// end, and never one that comes only with the one before it.
+bool CountFits(const std::vector<ScriptArgument>& arguments, std::size_t count) {
+    return count <= arguments.size() &&
+           (count == arguments.size() || (arguments[count].optional && !arguments[count].withPrevious));
+}
+
+// Reads a command's words into `c` as its arguments say; the reason when the
+// line is refused. Words are checked group by group, a group ending where the
+// kind of word changes or an optional one comes (one is checked as soon as it
+// is read): numbers that can't be negative first, then each word's own rules
+// and ranges. A command with one text for its counts is counted first and
+// checked whole.
+std::optional<std::string> ReadWords(const ScriptCommandSpec& spec, std::string_view rest, ScriptCommand& c) {
+    using Kind = ScriptArgument::Kind;
+    const auto& arguments = spec.arguments;
+    const bool counted = !spec.counts.empty();
+    if (counted) {
+        std::string_view probe = rest;
+        std::size_t count = 0;
+        while (NextToken(probe)) ++count;
+        if (!CountFits(arguments, count)) return c.verb + " needs " + spec.counts;
+    }
+    const auto requiredNumbers = std::count_if(arguments.begin(), arguments.end(), [](const ScriptArgument& a) {
+        return a.kind == Kind::Number && !a.optional;
+    });
+    // Words read but not checked yet: the word as written, its argument, where it went.
+    struct Read {
+        std::string word;
+        const ScriptArgument* argument;
+        std::size_t at;
+    };
+    std::vector<Read> pending;
+    auto checkPending = [&]() -> std::optional<std::string> {
+        for (const Read& read : pending) {
+            if (read.argument->kind == Kind::Number && !read.argument->negative.empty() &&
+                *ParseNumber(read.word) < 0) {
+                return c.verb + " " + read.argument->negative;
+            }
+        }
+        for (const Read& read : pending) {
+            const ScriptArgument& argument = *read.argument;
+            if (argument.kind != Kind::Number) {
+                if (argument.check) {
+                    if (auto reason = argument.check(c.args[read.at])) return reason;
+                }
+                continue;
+            }
+            // Parsed wide again, so that a number too large for a float is told apart.
+            const double v = *ParseNumber(read.word);
+            if (v < argument.min || v > argument.max) {
+                return c.verb + ": '" + Quoted(read.word) + "' is out of range " +
+                       RangeText({argument.min, argument.max});
+            }
+            if (argument.whole && v != std::floor(v)) {
+                return c.verb + ": '" + Quoted(read.word) + "' is not a whole number";
+            }
+        }
+        pending.clear();
+        return std::nullopt;
+    };
+    bool previousGiven = true;
+    for (const ScriptArgument& argument : arguments) {
+        if (!counted && !pending.empty() && (argument.kind != pending.back().argument->kind || argument.optional)) {
+            if (auto reason = checkPending()) return reason;
+        }
+        auto needs = [&] {
+            if (counted) return spec.counts;
+            if (!argument.needs.empty() || argument.kind != Kind::Number) return argument.needs;
+            return std::to_string(requiredNumbers) + " numbers";
+        };
+        if (argument.kind == Kind::Text) {
+            std::string value = Unquoted(Trim(rest));
+            rest = {};
+            if (value.empty() && !argument.mayBeEmpty) return c.verb + " needs " + needs();
+            c.args.push_back(value);
+            continue;
+        }
+        std::optional<std::string> token;
+        if (previousGiven || !argument.optional) token = NextToken(rest);
+        if (token && token->empty() && argument.kind == Kind::Word && !argument.mayBeEmpty) token.reset();
+        if (!token) {
+            if (!argument.optional || (argument.withPrevious && previousGiven)) return c.verb + " needs " + needs();
+            if (argument.fallback) c.numbers.push_back(*argument.fallback);
+            previousGiven = false;
+            continue;
+        }
+        if (argument.kind == Kind::Number) {
+            auto v = ParseNumber(*token);
+            if (!argument.invalid.empty() && (!v || *v < 0)) {
+                return c.verb + ": '" + Quoted(*token) + "' " + argument.invalid;
+            }
+            if (!v) return c.verb + ": '" + Quoted(*token) + "' is not a number";
+            pending.push_back({*token, &argument, c.numbers.size()});
+            c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
+        } else {
+            pending.push_back({*token, &argument, c.args.size()});
+            c.args.push_back(*token);
+        }
+        if (!counted && argument.optional) {
+            if (auto reason = checkPending()) return reason;
+        }
+    }
+    if (NextToken(rest)) return c.verb + ": too many arguments";
+    if (auto reason = checkPending()) return reason;
+    if (spec.check) return spec.check(c);
+    return std::nullopt;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std::move(name)), _output(&std::cout) {
@@ -118,7 +227,6 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
     auto error = [&](const std::string& reason) {
         return ScriptError(_name + ":" + std::to_string(lineNo) + ": " + reason);
     };
-    using Kind = ScriptArgument::Kind;
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string line = Trim(raw);
@@ -132,69 +240,7 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         c.verb = *verb;
         const ScriptCommandSpec* spec = Find(c.verb);
         if (!spec) throw error("unknown command '" + Quoted(c.verb) + "'");
-        const auto& arguments = spec->arguments;
-        const auto requiredNumbers = std::count_if(arguments.begin(), arguments.end(), [](const ScriptArgument& a) {
-            return a.kind == Kind::Number && !a.optional;
-        });
-        // The numbers as written, and what each must be.
-        std::vector<std::pair<std::string, const ScriptArgument*>> numbers;
-        bool previousGiven = true;
-        for (const ScriptArgument& argument : arguments) {
-            auto needs = [&] {
-                if (!spec->counts.empty()) return spec->counts;
-                if (!argument.needs.empty() || argument.kind != Kind::Number) return argument.needs;
-                return std::to_string(requiredNumbers) + " numbers";
-            };
-            if (argument.kind == Kind::Text) {
-                std::string value = Unquoted(Trim(rest));
-                rest = {};
-                if (value.empty() && !argument.mayBeEmpty) throw error(c.verb + " needs " + needs());
-                c.args.push_back(value);
-                continue;
-            }
-            std::optional<std::string> token;
-            if (previousGiven || !argument.optional) token = NextToken(rest);
-            if (token && token->empty() && argument.kind == Kind::Word && !argument.mayBeEmpty) token.reset();
-            if (!token) {
-                if (!argument.optional || (argument.withPrevious && previousGiven)) {
-                    throw error(c.verb + " needs " + needs());
-                }
-                if (argument.fallback) c.numbers.push_back(*argument.fallback);
-                previousGiven = false;
-                continue;
-            }
-            if (argument.kind == Kind::Number) {
-                auto v = ParseNumber(*token);
-                if (!argument.invalid.empty() && (!v || *v < 0)) {
-                    throw error(c.verb + ": '" + Quoted(*token) + "' " + argument.invalid);
-                }
-                if (!v) throw error(c.verb + ": '" + Quoted(*token) + "' is not a number");
-                c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
-                numbers.emplace_back(*token, &argument);
-            } else {
-                c.args.push_back(*token);
-            }
-        }
-        if (NextToken(rest)) {
-            throw error(spec->counts.empty() ? c.verb + ": too many arguments" : c.verb + " needs " + spec->counts);
-        }
-        for (const auto& [word, argument] : numbers) {
-            if (!argument->negative.empty() && *ParseNumber(word) < 0) throw error(c.verb + " " + argument->negative);
-        }
-        if (spec->check) {
-            if (auto reason = spec->check(c)) throw error(*reason);
-        }
-        // Parsed wide again, so that a number too large for a float is told apart.
-        for (const auto& [word, argument] : numbers) {
-            const double v = *ParseNumber(word);
-            if (v < argument->min || v > argument->max) {
-                throw error(c.verb + ": '" + Quoted(word) + "' is out of range " +
-                            RangeText({argument->min, argument->max}));
-            }
-            if (argument->whole && v != std::floor(v)) {
-                throw error(c.verb + ": '" + Quoted(word) + "' is not a whole number");
-            }
-        }
+        if (auto refusal = ReadWords(*spec, rest, c)) throw error(*refusal);
         _commands.push_back(std::move(c));
     }
 }

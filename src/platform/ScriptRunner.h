@@ -78,6 +78,8 @@ struct ScriptArgument {
     std::string negative;
     // Numbers: what one left out counts as; none: `numbers` goes without it.
     std::optional<float> fallback;
+    // Words: further rules (it may normalise the word); the whole message of a refusal.
+    std::function<std::optional<std::string>(std::string& word)> check;
 };
 
 class ScriptRunner;
@@ -92,8 +94,8 @@ struct ScriptCommandSpec {
     // What it does, for the command list; an entry without one shares the help
     // of the next one that has it ("`wait S`, `frames N` — let … pass.").
     std::string help;
-    // Further rules, once its words are read (it may normalise them): the
-    // whole message a line it refuses gets.
+    // Further rules, once all its words are read and passed their own (it
+    // may normalise them): the whole message a line it refuses gets.
     std::function<std::optional<std::string>(ScriptCommand& command)> check;
     // Runs one step of it between two frames; true when the frame may run.
     std::function<bool(ScriptRunner& runner, engine::Engine& engine, const ScriptCommand& command)> step;
