@@ -5,16 +5,18 @@
 // Every command is an entry of one table (Commands()): its name, the words it
 // takes (which the parser checks), a line of help and the step that runs it.
 // The built-in ones (the pointer, keys, the pad, swipe, expect-scene,
-// expect-text, screenshot, list, quit…: ScriptBuiltIns.cpp) are there from the start; higher
-// layers add theirs (RegisterCommand), which may wait for something within a
-// time budget, and say which "SwipeCard" can be dragged (SetSwipeTargetCheck).
-// `velmora --script-commands` prints the whole table as README.md lists it.
+// expect-text, screenshot, list, quit…: ScriptBuiltIns.cpp) are there from the
+// start; higher layers add theirs (RegisterCommand), which may wait for
+// something within a time budget, and say which "SwipeCard" can be dragged
+// (SetSwipeTargetCheck). `velmora --script-commands` prints the whole table as
+// README.md lists it.
 // Points are window pixels from the top-left corner, as screenshots show
 // them. Numbers are checked when the script is read: points within ±100000,
 // times 0 to 86400 seconds, frames a whole number up to 10000000, scroll
-// notches within ±1000. Messages quote a long word by its first 200 characters. A failed expectation or a command that
-// can't act prints "FILE:LINE: reason" and ends the program with exit code 1; a script that does not parse is refused
-// before the first frame.
+// notches within ±1000. Messages quote a long word by its first 200
+// characters. A failed expectation or a command that can't act prints
+// "FILE:LINE: reason" and ends the program with exit code 1; a script that
+// does not parse is refused before the first frame.
 
 #include <filesystem>
 #include <functional>
