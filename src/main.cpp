@@ -22,6 +22,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
+#include "platform/ScriptRunner.h"
 #include "platform/SdlBackend.h"
 #include "platform/standins/RecordingSpeech.h"
 #include "progress/GameSettings.h"
@@ -67,6 +68,9 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     app.add_option("--scene", scene, "Start this scene directly (development builds or --dev; scenes below)");
     app.add_option("--mission", mission, "Open this mission right after start-up (with --dev; see below)");
     app.add_option("--script", script, "Automation script to run")->check(CLI::ExistingFile);
+    bool scriptCommands = false;
+    app.add_flag("--script-commands", scriptCommands,
+                 "Print the commands of automation scripts (README.md's list) and exit");
     app.add_option("--ads", ads, "Rewarded video behaviour")->check(CLI::IsMember({"fill", "no-fill", "flaky"}));
     app.add_option("--speech", speech, "Read the cards aloud, over the setting")->check(CLI::IsMember({"on", "off"}));
     app.footer("Scenes for --scene: " + JoinedSceneNames() +
@@ -86,6 +90,11 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
     } catch (const CLI::ParseError& error) {
         std::cerr << "velmora: " << error.what() << "\n\n" << app.help();
         return 2;
+    }
+    if (scriptCommands) {
+        velmora::RegisterGameScriptCommands();
+        std::cout << velmora::ScriptRunner::CommandList();
+        return 0;
     }
     auto usage = [&](const std::string& message) {
         std::cerr << "velmora: " << message << "\n\n" << app.help();

@@ -55,9 +55,15 @@ std::optional<std::string> StartMission(engine::Engine&, const std::vector<std::
 }  // namespace
 
 void RegisterCastleScriptCommands() {
-    ScriptRunner::RegisterCommand("expect-building",
-                                  {2, 2, "a building type and finished or unfinished", CheckBuilding, ExpectBuilding});
-    RegisterStartupCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission});
+    ScriptRunner::RegisterCommand(
+        "expect-building", {2, 2, "a building type and finished or unfinished", CheckBuilding, ExpectBuilding},
+        {"TYPE finished|unfinished",
+         "how a castle building shows (`Barracks`, `MagicTower`, `Treas`, `Crypt`, `Which_house`, "
+         "`Tavern`; one in the middle of its reveal is neither)."});
+    RegisterStartupCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission},
+                           {"ID",
+                            "starts a mission as the map's start button does (it does not ask whether the "
+                            "mission is open); like `expect-booster`, it waits for the start-up."});
     // A building ignores taps while a window is open (BuildingClick).
     ScriptRunner::SetWorldTapCheck([] { return !Close::IsModalWindowPresent(); });
 }

@@ -78,7 +78,7 @@ std::optional<std::string> ExpectBooster(engine::Engine&, const std::vector<std:
 
 }  // namespace
 
-void RegisterStartupCommand(const std::string& verb, ScriptExtension command) {
+void RegisterStartupCommand(const std::string& verb, ScriptExtension command, ScriptHelp help) {
     command.run = [run = std::move(command.run)](engine::Engine& engine,
                                                  const std::vector<std::string>& args) -> std::optional<std::string> {
         if (const auto& fatal = engine::Application::FatalError()) {
@@ -90,13 +90,20 @@ void RegisterStartupCommand(const std::string& verb, ScriptExtension command) {
         return std::nullopt;
     };
     ScriptRunner::RegisterWaitingCommand(
-        verb, std::move(command), [](const std::vector<std::string>&) { return ScriptRunner::SwipeWaitSeconds; });
+        verb, std::move(command), [](const std::vector<std::string>&) { return ScriptRunner::SwipeWaitSeconds; },
+        std::move(help));
 }
 
 void RegisterMissionScriptCommands() {
-    ScriptRunner::RegisterCommand("expect-card", {1, 1, "a card id", nullptr, ExpectCard});
-    ScriptRunner::RegisterCommand("expect-param", {2, 2, "a parameter and a value", CheckParam, ExpectParam});
-    RegisterStartupCommand("expect-booster", {2, 2, "a booster type and a count", CheckBooster, ExpectBooster});
+    ScriptRunner::RegisterCommand("expect-card", {1, 1, "a card id", nullptr, ExpectCard},
+                                  {"ID", "the mission's current card (`k1m0p_01`, …)."});
+    ScriptRunner::RegisterCommand("expect-param", {2, 2, "a parameter and a value", CheckParam, ExpectParam},
+                                  {"NAME VALUE", "a realm parameter (`money`, `fear`, `magic`, `might`)."});
+    RegisterStartupCommand("expect-booster", {2, 2, "a booster type and a count", CheckBooster, ExpectBooster},
+                           {"TYPE COUNT",
+                            "the player's boosters of a type (`MagicStone`, `Oracle`, …); it waits (up to 10 s of "
+                            "game time) for the start-up to load the content and the progress, so a script may "
+                            "begin with it."});
     ScriptRunner::SetSwipeTargetCheck([](const engine::SceneObject& object) {
         auto* card = object.GetComponent<SwipeCard>();
         // A drag takes a card over from a key's lean, as a player's finger would.

@@ -23,6 +23,6 @@ void RegisterMissionScriptCommands();
 // ScriptRunner::SwipeWaitSeconds for the start-up, so a script may begin with
 // it; it fails at once when the start-up stopped on an error, and when the
 // command itself fails (it does not wait for that).
-void RegisterStartupCommand(const std::string& verb, ScriptExtension command);
+void RegisterStartupCommand(const std::string& verb, ScriptExtension command, ScriptHelp help = {});
 
 }  // namespace velmora

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -20,57 +19,14 @@
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
 #include "engine/RectTransform.h"
-#include "engine/Text.h"
-#include "platform/Gamepad.h"
+#include "platform/ScriptParts.h"
 
 namespace velmora {
 namespace {
 
-using engine::Key;
 using engine::Vec2;
-
-const std::map<std::string, Key, std::less<>>& KeyNames() {
-    static const std::map<std::string, Key, std::less<>> names{
-        {"escape", Key::Escape}, {"back", Key::Escape},  {"left", Key::Left},   {"right", Key::Right},
-        {"up", Key::Up},         {"down", Key::Down},    {"a", Key::A},         {"d", Key::D},
-        {"enter", Key::Enter},   {"return", Key::Enter}, {"space", Key::Space}, {"backspace", Key::Backspace},
-        {"delete", Key::Delete}, {"home", Key::Home},    {"end", Key::End},     {"tab", Key::Tab},
-        {"f1", Key::F1},         {"f11", Key::F11},      {"s", Key::S}};
-    return names;
-}
-
-constexpr std::string_view kShift = "shift+";
-
-// The pad buttons and stick axes a script can use: the ones the game answers to.
-const std::map<std::string, SDL_GameControllerButton, std::less<>>& PadButtons() {
-    static const std::map<std::string, SDL_GameControllerButton, std::less<>> names{
-        {"a", SDL_CONTROLLER_BUTTON_A},
-        {"b", SDL_CONTROLLER_BUTTON_B},
-        {"start", SDL_CONTROLLER_BUTTON_START},
-        {"lb", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
-        {"rb", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
-        {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
-        {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-        {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
-        {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN}};
-    return names;
-}
-
-const std::map<std::string, SDL_GameControllerAxis, std::less<>>& PadAxes() {
-    static const std::map<std::string, SDL_GameControllerAxis, std::less<>> names{{"leftx", SDL_CONTROLLER_AXIS_LEFTX},
-                                                                                  {"lefty", SDL_CONTROLLER_AXIS_LEFTY}};
-    return names;
-}
-
-// A script's pad: an instance id no device gets (SDL counts them up from 0).
-constexpr SDL_JoystickID kScriptPad = -2;
-
-template <class Map>
-std::string NameList(const Map& names) {
-    std::string list;
-    for (const auto& [name, value] : names) list += (list.empty() ? "" : ", ") + name;
-    return list;
-}
+using script::Quoted;
+using script::Range;
 
 std::string Trim(std::string_view s) {
     auto b = s.find_first_not_of(" \t\r");
@@ -112,51 +68,9 @@ std::optional<double> ParseNumber(const std::string& s) {
     return v;
 }
 
-// What a command's numbers may be: enough for any window, clock or frame
-// counter, and far from the limits of the types they end up in.
-struct Range {
-    double min, max;
-};
-constexpr Range kPixels{-100'000, 100'000};
-constexpr Range kSeconds{0, 86'400};
-constexpr Range kFrames{0, 10'000'000};
-constexpr Range kNotches{-1'000, 1'000};
-
 std::string RangeText(Range range) {
     auto whole = [](double v) { return std::to_string(static_cast<long long>(v)); };
     return "(" + whole(range.min) + " to " + whole(range.max) + ")";
-}
-
-// A word of the script as messages quote it: a long one only in part, cut
-// between characters.
-constexpr std::size_t kQuotedLength = 200;
-std::string Quoted(std::string_view text) {
-    if (text.size() <= kQuotedLength) return std::string(text);
-    std::size_t end = kQuotedLength;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + "\u2026";
-}
-
-engine::SceneObject* FindActive(const engine::SceneObject& at, std::string_view name) {
-    if (!at.IsAlive() || !at.ActiveSelf()) return nullptr;
-    if (at.Name() == name) return const_cast<engine::SceneObject*>(&at);
-    for (auto* child : at.Children()) {
-        if (auto* found = FindActive(*child, name)) return found;
-    }
-    return nullptr;
-}
-
-engine::SceneObject* FindActive(engine::Engine& engine, std::string_view name) {
-    for (auto* root : engine.Roots()) {
-        if (auto* found = FindActive(*root, name)) return found;
-    }
-    return nullptr;
-}
-
-void FindAllActive(engine::SceneObject& at, std::string_view name, std::vector<engine::SceneObject*>& out) {
-    if (!at.IsAlive() || !at.ActiveSelf()) return;
-    if (at.Name() == name) out.push_back(&at);
-    for (auto* child : at.Children()) FindAllActive(*child, name, out);
 }
 
 // Whether a tap on the object does something: an interactable button or field,
@@ -181,57 +95,127 @@ bool TakesClicks(const engine::SceneObject& object) {
     return collider && worldHandler;
 }
 
-const std::vector<std::string>& BuiltInVerbs() {
-    static const std::vector<std::string> verbs{
-        "wait",   "frames", "drag",     "tap",   "press",        "move",        "release",    "click", "key", "type",
-        "scroll", "pad",    "pad-axis", "swipe", "expect-scene", "expect-text", "screenshot", "list",  "quit"};
-    return verbs;
-}
-
-std::map<std::string, ScriptExtension, std::less<>>& Extensions() {
-    static std::map<std::string, ScriptExtension, std::less<>> extensions;
-    return extensions;
-}
-
-std::map<std::string, ScriptPatience, std::less<>>& Patience() {
-    static std::map<std::string, ScriptPatience, std::less<>> patience;
-    return patience;
-}
-
-ScriptRunner::SwipeTargetCheck& SwipeCheck() {
-    static ScriptRunner::SwipeTargetCheck check;
-    return check;
-}
-
 ScriptRunner::WorldTapCheck& WorldCheck() {
     static ScriptRunner::WorldTapCheck check;
     return check;
 }
 
-const char* const kSwipeTarget = "SwipeCard";
+}  // namespace
 
-// Active, taking the pointer at its middle (the topmost interface hit there, or
-// its own collider), and ready when a layer says so.
-bool CanBeDragged(engine::SceneObject& object) {
-    if (!object.IsAlive() || !object.ActiveInHierarchy()) return false;
-    auto point = ScriptRunner::ScreenPointOf(object);
-    if (!point) return false;
-    const auto& check = SwipeCheck();
-    // A world object takes the pointer through its collider, whatever the interface shows.
-    if (auto* collider = object.GetComponent<engine::Collider2D>(); collider && collider->Enabled()) {
-        auto* camera = engine::Camera::main();
-        if (!camera || !collider->OverlapPoint(camera->ScreenToWorldPoint({point->x, point->y, 0}).xy())) return false;
-        return !check || check(object);
+namespace {
+
+std::string Unquoted(std::string value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+// Whether a command takes that many words: all but some optional ones at the
+// end, and never one that comes only with the one before it.
+bool CountFits(const std::vector<ScriptArgument>& arguments, std::size_t count) {
+    return count <= arguments.size() &&
+           (count == arguments.size() || (arguments[count].optional && !arguments[count].withPrevious));
+}
+
+// Reads a command's words into `c` as its arguments say; the reason when the
+// line is refused. Words are checked group by group, a group ending where the
+// kind of word changes or an optional one comes (one is checked as soon as it
+// is read): numbers that can't be negative first, then each word's own rules
+// and ranges. A command with one text for its counts is counted first and
+// checked whole.
+std::optional<std::string> ReadWords(const ScriptCommandSpec& spec, std::string_view rest, ScriptCommand& c) {
+    using Kind = ScriptArgument::Kind;
+    const auto& arguments = spec.arguments;
+    const bool counted = !spec.counts.empty();
+    if (counted) {
+        std::string_view probe = rest;
+        std::size_t count = 0;
+        while (NextToken(probe)) ++count;
+        if (!CountFits(arguments, count)) return c.verb + " needs " + spec.counts;
     }
-    auto* events = engine::EventSystem::current();
-    if (!events) return false;
-    engine::Canvas::ForceUpdateCanvases();
-    static std::vector<engine::RaycastResult> hits;
-    events->RaycastAll(*point, hits);
-    if (hits.empty()) return false;
-    engine::SceneObject* top = hits.front().object;
-    if (!top || (top != &object && !top->IsChildOf(&object))) return false;
-    return !check || check(object);
+    const auto requiredNumbers = std::count_if(arguments.begin(), arguments.end(), [](const ScriptArgument& a) {
+        return a.kind == Kind::Number && !a.optional;
+    });
+    // Words read but not checked yet: the word as written, its argument, where it went.
+    struct Read {
+        std::string word;
+        const ScriptArgument* argument;
+        std::size_t at;
+    };
+    std::vector<Read> pending;
+    auto checkPending = [&]() -> std::optional<std::string> {
+        for (const Read& read : pending) {
+            if (read.argument->kind == Kind::Number && !read.argument->negative.empty() &&
+                *ParseNumber(read.word) < 0) {
+                return c.verb + " " + read.argument->negative;
+            }
+        }
+        for (const Read& read : pending) {
+            const ScriptArgument& argument = *read.argument;
+            if (argument.kind != Kind::Number) {
+                if (argument.check) {
+                    if (auto reason = argument.check(c.args[read.at])) return reason;
+                }
+                continue;
+            }
+            // Parsed wide again, so that a number too large for a float is told apart.
+            const double v = *ParseNumber(read.word);
+            if (v < argument.min || v > argument.max) {
+                return c.verb + ": '" + Quoted(read.word) + "' is out of range " +
+                       RangeText({argument.min, argument.max});
+            }
+            if (argument.whole && v != std::floor(v)) {
+                return c.verb + ": '" + Quoted(read.word) + "' is not a whole number";
+            }
+        }
+        pending.clear();
+        return std::nullopt;
+    };
+    bool previousGiven = true;
+    for (const ScriptArgument& argument : arguments) {
+        if (!counted && !pending.empty() && (argument.kind != pending.back().argument->kind || argument.optional)) {
+            if (auto reason = checkPending()) return reason;
+        }
+        auto needs = [&] {
+            if (counted) return spec.counts;
+            if (!argument.needs.empty() || argument.kind != Kind::Number) return argument.needs;
+            return std::to_string(requiredNumbers) + " numbers";
+        };
+        if (argument.kind == Kind::Text) {
+            std::string value = Unquoted(Trim(rest));
+            rest = {};
+            if (value.empty() && !argument.mayBeEmpty) return c.verb + " needs " + needs();
+            c.args.push_back(value);
+            continue;
+        }
+        std::optional<std::string> token;
+        if (previousGiven || !argument.optional) token = NextToken(rest);
+        if (token && token->empty() && argument.kind == Kind::Word && !argument.mayBeEmpty) token.reset();
+        if (!token) {
+            if (!argument.optional || (argument.withPrevious && previousGiven)) return c.verb + " needs " + needs();
+            if (argument.fallback) c.numbers.push_back(*argument.fallback);
+            previousGiven = false;
+            continue;
+        }
+        if (argument.kind == Kind::Number) {
+            auto v = ParseNumber(*token);
+            if (!argument.invalid.empty() && (!v || *v < 0)) {
+                return c.verb + ": '" + Quoted(*token) + "' " + argument.invalid;
+            }
+            if (!v) return c.verb + ": '" + Quoted(*token) + "' is not a number";
+            pending.push_back({*token, &argument, c.numbers.size()});
+            c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
+        } else {
+            pending.push_back({*token, &argument, c.args.size()});
+            c.args.push_back(*token);
+        }
+        if (!counted && argument.optional) {
+            if (auto reason = checkPending()) return reason;
+        }
+    }
+    if (NextToken(rest)) return c.verb + ": too many arguments";
+    if (auto reason = checkPending()) return reason;
+    if (spec.check) return spec.check(c);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -254,172 +238,162 @@ ScriptRunner::ScriptRunner(std::string_view text, std::string name) : _name(std:
         auto verb = NextToken(rest);
         if (!verb || verb->empty()) throw error("the line has no command");
         c.verb = *verb;
-        std::vector<std::string> numberWords;
-        auto number = [&](const std::string& token) {
-            auto v = ParseNumber(token);
-            if (!v) throw error(c.verb + ": '" + Quoted(token) + "' is not a number");
-            numberWords.push_back(token);
-            c.numbers.push_back(static_cast<float>(std::clamp(*v, -1e30, 1e30)));
-            return *v;
-        };
-        auto numbers = [&](std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                auto token = NextToken(rest);
-                if (!token) throw error(c.verb + " needs " + std::to_string(count) + " numbers");
-                number(*token);
-            }
-        };
-        // Numbers [first, last) must lie in range (checked once the verb's own rules passed).
-        auto within = [&](std::size_t first, std::size_t last, Range range) {
-            for (std::size_t i = first; i < last && i < c.numbers.size(); ++i) {
-                auto v = ParseNumber(numberWords[i]);
-                if (*v < range.min || *v > range.max) {
-                    throw error(c.verb + ": '" + Quoted(numberWords[i]) + "' is out of range " + RangeText(range));
-                }
-            }
-        };
-        auto noMore = [&] {
-            if (NextToken(rest)) throw error(c.verb + ": too many arguments");
-        };
-        auto word = [&](const char* what) {
-            auto token = NextToken(rest);
-            if (!token || token->empty()) throw error(c.verb + " needs " + what);
-            c.args.push_back(*token);
-        };
-        if (c.verb == "wait" || c.verb == "frames") {
-            numbers(1);
-            noMore();
-            if (c.numbers[0] < 0) throw error(c.verb + " can't be negative");
-            if (c.verb == "frames") {
-                within(0, 1, kFrames);
-                if (c.numbers[0] != std::floor(c.numbers[0])) {
-                    throw error("frames: '" + Quoted(numberWords[0]) + "' is not a whole number");
-                }
-            } else {
-                within(0, 1, kSeconds);
-            }
-        } else if (c.verb == "drag") {
-            numbers(5);
-            noMore();
-            if (c.numbers[4] < 0) throw error("drag can't take negative time");
-            within(0, 4, kPixels);
-            within(4, 5, kSeconds);
-        } else if (c.verb == "tap" || c.verb == "press") {
-            numbers(2);
-            noMore();
-            within(0, 2, kPixels);
-        } else if (c.verb == "move") {
-            numbers(2);
-            within(0, 2, kPixels);
-            if (auto token = NextToken(rest)) {
-                auto v = ParseNumber(*token);
-                if (!v || *v < 0) throw error("move: '" + Quoted(*token) + "' is not a duration");
-                number(*token);
-                within(2, 3, kSeconds);
-            } else {
-                c.numbers.push_back(0);
-            }
-            noMore();
-        } else if (c.verb == "release") {
-            noMore();
-        } else if (c.verb == "click" || c.verb == "expect-scene") {
-            word("a name");
-            noMore();
-        } else if (c.verb == "key") {
-            word("a key name");
-            noMore();
-            std::string k = c.args[0];
-            std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            std::string_view bare = k;
-            if (bare.starts_with(kShift)) bare.remove_prefix(kShift.size());
-            if (!KeyNames().contains(bare)) throw error("unknown key '" + Quoted(c.args[0]) + "'");
-            c.args[0] = k;
-        } else if (c.verb == "pad") {
-            word(("a button (" + NameList(PadButtons()) + ")").c_str());
-            noMore();
-            std::string b = c.args[0];
-            std::transform(b.begin(), b.end(), b.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            if (!PadButtons().contains(b)) {
-                throw error("unknown pad button '" + Quoted(c.args[0]) + "' (" + NameList(PadButtons()) + ")");
-            }
-            c.args[0] = b;
-        } else if (c.verb == "pad-axis") {
-            word(("an axis (" + NameList(PadAxes()) + ") and a value from -1 to 1").c_str());
-            std::string a = c.args[0];
-            std::transform(a.begin(), a.end(), a.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            if (!PadAxes().contains(a)) {
-                throw error("unknown pad axis '" + Quoted(c.args[0]) + "' (" + NameList(PadAxes()) + ")");
-            }
-            c.args[0] = a;
-            numbers(1);
-            noMore();
-            within(0, 1, Range{-1, 1});
-        } else if (c.verb == "scroll") {
-            // The notches, then an optional point.
-            std::vector<std::string> words;
-            while (auto token = NextToken(rest)) words.push_back(*token);
-            if (words.size() != 1 && words.size() != 3) throw error("scroll needs DY, or DY X Y");
-            for (const std::string& w : words) number(w);
-            within(0, 1, kNotches);
-            within(1, 3, kPixels);
-        } else if (c.verb == "swipe") {
-            word("left or right");
-            noMore();
-            if (c.args[0] != "left" && c.args[0] != "right")
-                throw error("swipe goes left or right, not '" + Quoted(c.args[0]) + "'");
-        } else if (c.verb == "expect-text") {
-            word("an object name");
-            std::string value = Trim(rest);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            c.args.push_back(value);
-        } else if (c.verb == "type") {
-            std::string value = Trim(rest);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            if (value.empty()) throw error("type needs a text");
-            c.args.push_back(value);
-        } else if (c.verb == "screenshot") {
-            word("a file name");
-            noMore();
-        } else if (c.verb == "quit" || c.verb == "list") {
-            noMore();
-        } else if (auto it = Extensions().find(c.verb); it != Extensions().end()) {
-            const ScriptExtension& command = it->second;
-            while (auto token = NextToken(rest)) c.args.push_back(*token);
-            if (c.args.size() < command.minArgs) throw error(c.verb + " needs " + command.usage);
-            if (c.args.size() > command.maxArgs) throw error(c.verb + ": too many arguments");
-            if (command.check) {
-                if (auto reason = command.check(c.args)) throw error(c.verb + ": " + Quoted(*reason));
-            }
-        } else {
-            throw error("unknown command '" + Quoted(c.verb) + "'");
-        }
+        const ScriptCommandSpec* spec = Find(c.verb);
+        if (!spec) throw error("unknown command '" + Quoted(c.verb) + "'");
+        if (auto refusal = ReadWords(*spec, rest, c)) throw error(*refusal);
         _commands.push_back(std::move(c));
     }
 }
 
-void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension command) {
-    const auto& builtIn = BuiltInVerbs();
-    if (verb.empty() || std::find(builtIn.begin(), builtIn.end(), verb) != builtIn.end()) {
-        throw std::invalid_argument("script command '" + verb + "' can't be registered");
-    }
-    Extensions()[verb] = std::move(command);
-    Patience().erase(verb);
+namespace {
+// The built-in commands come first in the table; none goes.
+std::size_t builtInCount = 0;
+}  // namespace
+
+std::vector<ScriptCommandSpec>& ScriptRunner::Table() {
+    static std::vector<ScriptCommandSpec> table = [] {
+        auto commands = BuiltInCommands();
+        builtInCount = commands.size();
+        return commands;
+    }();
+    return table;
 }
 
-void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience) {
-    RegisterCommand(verb, std::move(command));
-    Patience()[verb] = std::move(patience);
+const std::vector<ScriptCommandSpec>& ScriptRunner::Commands() {
+    return Table();
+}
+
+const ScriptCommandSpec* ScriptRunner::Find(std::string_view verb) {
+    for (const ScriptCommandSpec& command : Table()) {
+        if (command.name == verb) return &command;
+    }
+    return nullptr;
+}
+
+void ScriptRunner::Register(ScriptCommandSpec command) {
+    const ScriptCommandSpec* known = Find(command.name);
+    if (command.name.empty() || (known && known < Table().data() + builtInCount)) {
+        throw std::invalid_argument("script command '" + command.name + "' can't be registered");
+    }
+    if (known) {
+        *const_cast<ScriptCommandSpec*>(known) = std::move(command);
+    } else {
+        Table().push_back(std::move(command));
+    }
+}
+
+void ScriptRunner::RegisterCommand(const std::string& verb, ScriptExtension command, ScriptHelp help) {
+    RegisterWaitingCommand(verb, std::move(command), nullptr, std::move(help));
+}
+
+void ScriptRunner::RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience,
+                                          ScriptHelp help) {
+    ScriptCommandSpec spec;
+    spec.name = verb;
+    // The words' names, from how the list shows them: "[loaded|refused] [SECONDS]".
+    std::vector<std::string> names;
+    std::string_view words = help.words;
+    while (auto name = NextToken(words)) names.push_back(*name);
+    for (std::size_t i = 0; i < command.maxArgs; ++i) {
+        ScriptArgument word;
+        if (i < names.size())
+            word.name = names[i].substr(names[i].starts_with('['),
+                                        names[i].size() - names[i].starts_with('[') - names[i].ends_with(']'));
+        word.needs = command.usage;
+        word.optional = i >= command.minArgs;
+        word.mayBeEmpty = true;
+        spec.arguments.push_back(word);
+    }
+    spec.help = std::move(help.text);
+    if (command.check) {
+        spec.check = [verb, check = std::move(command.check)](ScriptCommand& c) -> std::optional<std::string> {
+            if (auto reason = check(c.args)) return verb + ": " + Quoted(*reason);
+            return std::nullopt;
+        };
+    }
+    spec.step = [run = std::move(command.run), patience = std::move(patience)](
+                    ScriptRunner& runner, engine::Engine& engine, const ScriptCommand& c) {
+        if (!run) {
+            runner.Fail(c, "unknown command '" + c.verb + "'");
+            return false;
+        }
+        std::optional<std::string> reason;
+        try {
+            reason = run(engine, c.args);
+        } catch (const std::exception& error) {
+            // A command run before the game could answer it (no catalog yet, say).
+            runner.Fail(c, c.verb + ": " + Quoted(error.what()));
+            return false;
+        }
+        if (reason) {
+            const double waited = engine.time().unscaledTime - runner._startTime + 1e-6;
+            if (patience && waited < patience(c.args)) return true;
+            runner.Fail(c, c.verb + ": " + Quoted(*reason));
+            return false;
+        }
+        runner.Next();
+        return false;
+    };
+    Register(std::move(spec));
 }
 
 void ScriptRunner::UnregisterCommand(const std::string& verb) {
-    Extensions().erase(verb);
-    Patience().erase(verb);
+    auto& table = Table();
+    auto added = table.begin() + static_cast<std::ptrdiff_t>(builtInCount);
+    table.erase(
+        std::remove_if(added, table.end(), [&](const ScriptCommandSpec& command) { return command.name == verb; }),
+        table.end());
 }
 
-void ScriptRunner::SetSwipeTargetCheck(SwipeTargetCheck check) {
-    SwipeCheck() = std::move(check);
+namespace {
+
+// How the command list shows a command's words: "scroll DY [X Y]".
+std::string Usage(const ScriptCommandSpec& command) {
+    std::string usage = command.name;
+    bool open = false;
+    for (const ScriptArgument& argument : command.arguments) {
+        if (open && !argument.withPrevious) usage += "]";
+        open = open && argument.withPrevious;
+        usage += " ";
+        if (argument.optional && !open) {
+            usage += "[";
+            open = true;
+        }
+        usage += argument.name;
+    }
+    return usage + (open ? "]" : "");
+}
+
+// Breaks a Markdown bullet at spaces outside `code`, continued two spaces in.
+std::string Wrapped(const std::string& text, std::size_t width) {
+    std::string out, line;
+    bool inCode = false;
+    std::size_t lastBreak = std::string::npos;
+    for (char ch : text) {
+        if (ch == ' ' && !inCode) lastBreak = line.size();
+        if (ch == '`') inCode = !inCode;
+        line += ch;
+        if (line.size() > width && lastBreak != std::string::npos) {
+            out += line.substr(0, lastBreak) + "\n";
+            line = "  " + line.substr(lastBreak + 1);
+            lastBreak = std::string::npos;
+        }
+    }
+    return out + line + "\n";
+}
+
+}  // namespace
+
+std::string ScriptRunner::CommandList() {
+    std::string list, usages;
+    for (const ScriptCommandSpec& command : Commands()) {
+        usages += (usages.empty() ? "`" : ", `") + Usage(command) + "`";
+        if (command.help.empty()) continue;
+        list += Wrapped("- " + usages + " — " + command.help, 110);
+        usages.clear();
+    }
+    if (!usages.empty()) list += Wrapped("- " + usages + ".", 110);
+    return list;
 }
 
 void ScriptRunner::SetWorldTapCheck(WorldTapCheck check) {
@@ -515,14 +489,6 @@ void ScriptRunner::Next() {
     _started = false;
 }
 
-namespace {
-// Script points are window pixels, as screenshots show them; the pointer
-// works in the screen's.
-Vec2 FromWindow(float x, float y) {
-    return {x - static_cast<float>(engine::Screen::offsetX()), y - static_cast<float>(engine::Screen::offsetY())};
-}
-}  // namespace
-
 void ScriptRunner::BeginGesture(Vec2 a, Vec2 b, float seconds) {
     _gesture = {a, b, seconds, 0};
 }
@@ -536,203 +502,15 @@ void ScriptRunner::BeforeFrame(engine::Engine& engine) {
 }
 
 bool ScriptRunner::Step(engine::Engine& engine, const ScriptCommand& c) {
-    using engine::Input;
-    const double now = engine.time().unscaledTime;
-    const bool first = !_started;
+    _first = !_started;
     _started = true;
-    if (first) _startTime = now;
-
-    if (c.verb == "wait") {
-        // Frames run until that much time has passed since the command began.
-        if (now - _startTime + 1e-6 >= c.numbers[0]) {
-            Next();
-            return false;
-        }
-        return true;
-    }
-    if (c.verb == "frames") {
-        if (first) _framesLeft = std::lround(c.numbers[0]);
-        if (_framesLeft-- > 0) return true;
-        Next();
+    if (_first) _startTime = engine.time().unscaledTime;
+    const ScriptCommandSpec* command = Find(c.verb);
+    if (!command || !command->step) {
+        Fail(c, "unknown command '" + c.verb + "'");
         return false;
     }
-    if (c.verb == "swipe") return StepSwipe(engine, c, first, now);
-    if (c.verb == "drag" || c.verb == "tap" || c.verb == "click") {
-        if (first) {
-            if (c.verb == "drag") {
-                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[2], c.numbers[3]),
-                             c.numbers[4]);
-            } else if (c.verb == "tap") {
-                BeginGesture(FromWindow(c.numbers[0], c.numbers[1]), FromWindow(c.numbers[0], c.numbers[1]), 0);
-            } else {
-                engine::SceneObject* object = FindActive(engine, c.args[0]);
-                // Else a named debug button of the last GUI pass (its rectangle is in screen pixels).
-                std::optional<engine::Rect> control = object ? std::nullopt : engine::GUI::ControlRect(c.args[0]);
-                if (!object && !control) {
-                    Fail(c, "click: no active object named '" + Quoted(c.args[0]) + "'");
-                    return false;
-                }
-                auto at = object ? ScreenPointOf(*object) : std::optional<Vec2>(control->center());
-                if (!at) {
-                    Fail(c, "click: '" + Quoted(c.args[0]) + "' is not on screen (no canvas or camera)");
-                    return false;
-                }
-                BeginGesture(*at, *at, 0);
-            }
-        }
-        if (StepGesture(now)) return true;
-        Next();
-        return true;
-    }
-    if (c.verb == "press") {
-        _held = FromWindow(c.numbers[0], c.numbers[1]);
-        Input::FeedPointerDown(*_held);
-        Next();
-        return true;
-    }
-    if (c.verb == "move") {
-        if (!Input::pointerHeld() || !_held) {
-            Fail(c, "move: the pointer is not pressed");
-            return false;
-        }
-        if (first) _gesture = {*_held, FromWindow(c.numbers[0], c.numbers[1]), c.numbers[2], 1};
-        float t = c.numbers[2] > 0 ? static_cast<float>((now - _startTime) / c.numbers[2]) : 1.0f;
-        t = std::clamp(t, 0.0f, 1.0f);
-        Input::FeedPointerMove(_gesture.from + (_gesture.to - _gesture.from) * t);
-        if (t >= 1) {
-            _held = _gesture.to;
-            Next();
-        }
-        return true;
-    }
-    if (c.verb == "release") {
-        Input::FeedPointerUp(_held ? *_held : Input::pointerPosition());
-        _held.reset();
-        Next();
-        return true;
-    }
-    if (c.verb == "key") {
-        std::string_view name = c.args[0];
-        auto modifiers = engine::KeyModifiers::None;
-        if (name.starts_with(kShift)) {
-            name.remove_prefix(kShift.size());
-            modifiers = engine::KeyModifiers::Shift;
-        }
-        Input::FeedKeyDown(KeyNames().find(name)->second, modifiers);
-        Next();
-        return true;
-    }
-    if (c.verb == "pad" || c.verb == "pad-axis") {
-        if (!_gamepad) {
-            Fail(c, c.verb + ": this run has no gamepad");
-            return false;
-        }
-        SDL_Event e{};
-        if (c.verb == "pad") {
-            // Pressed and let go within the frame, as a key press is.
-            e.type = SDL_CONTROLLERBUTTONDOWN;
-            e.cbutton.which = kScriptPad;
-            e.cbutton.button = static_cast<Uint8>(PadButtons().find(c.args[0])->second);
-            e.cbutton.state = SDL_PRESSED;
-            _gamepad->HandleEvent(e, now);
-            e.type = SDL_CONTROLLERBUTTONUP;
-            e.cbutton.state = SDL_RELEASED;
-            _gamepad->HandleEvent(e, now);
-        } else {
-            // The stick stays where it was put.
-            e.type = SDL_CONTROLLERAXISMOTION;
-            e.caxis.which = kScriptPad;
-            e.caxis.axis = static_cast<Uint8>(PadAxes().find(c.args[0])->second);
-            e.caxis.value = static_cast<Sint16>(std::lround(c.numbers[0] * 32767));
-            _gamepad->HandleEvent(e, now);
-        }
-        Next();
-        return true;
-    }
-    if (c.verb == "scroll") {
-        if (c.numbers.size() == 3) Input::FeedPointerMove(FromWindow(c.numbers[1], c.numbers[2]));
-        Input::FeedScroll({0, c.numbers[0]});
-        Next();
-        return true;
-    }
-    if (c.verb == "type") {
-        Input::FeedText(c.args[0]);
-        Next();
-        return true;
-    }
-    if (c.verb == "expect-scene") {
-        if (engine.ActiveSceneName() != c.args[0]) {
-            Fail(c, "expected scene '" + Quoted(c.args[0]) + "', but '" + engine.ActiveSceneName() + "' is loaded");
-            return false;
-        }
-        Next();
-        return false;
-    }
-    if (c.verb == "expect-text") {
-        engine::SceneObject* object = FindActive(engine, c.args[0]);
-        if (!object) object = engine.FindObject(c.args[0]);
-        if (!object) {
-            Fail(c, "expect-text: no object named '" + Quoted(c.args[0]) + "'");
-            return false;
-        }
-        auto* text = object->GetComponent<engine::Text>();
-        if (!text) text = object->GetComponentInChildren<engine::Text>(true);
-        if (!text) {
-            Fail(c, "expect-text: '" + Quoted(c.args[0]) + "' has no text");
-            return false;
-        }
-        if (text->text() != c.args[1]) {
-            Fail(c, "expect-text " + Quoted(c.args[0]) + ": expected \"" + Quoted(c.args[1]) + "\", got \"" +
-                        Quoted(text->text()) + "\"");
-            return false;
-        }
-        Next();
-        return false;
-    }
-    if (c.verb == "screenshot") {
-        if (!_screenshot) {
-            Fail(c, "screenshot: no renderer to draw with");
-            return false;
-        }
-        if (!_screenshot(c.args[0])) {
-            Fail(c, "screenshot " + Quoted(c.args[0]) + " failed");
-            return false;
-        }
-        engine::Log::Info("Screenshot " + Quoted(c.args[0]));
-        Next();
-        return false;
-    }
-    if (c.verb == "list") {
-        for (const auto& name : ClickableNames(engine)) *_output << name << '\n';
-        _output->flush();
-        Next();
-        return false;
-    }
-    if (c.verb == "quit") {
-        engine::Application::Quit(0);
-        _index = _commands.size();
-        return true;
-    }
-    if (auto it = Extensions().find(c.verb); it != Extensions().end() && it->second.run) {
-        std::optional<std::string> reason;
-        try {
-            reason = it->second.run(engine, c.args);
-        } catch (const std::exception& error) {
-            // A command run before the game could answer it (no catalog yet, say).
-            Fail(c, c.verb + ": " + Quoted(error.what()));
-            return false;
-        }
-        if (reason) {
-            auto patience = Patience().find(c.verb);
-            if (patience != Patience().end() && now - _startTime + 1e-6 < patience->second(c.args)) return true;
-            Fail(c, c.verb + ": " + Quoted(*reason));
-            return false;
-        }
-        Next();
-        return false;
-    }
-    Fail(c, "unknown command '" + c.verb + "'");
-    return false;
+    return command->step(*this, engine, c);
 }
 
 bool ScriptRunner::StepGesture(double now) {
@@ -758,56 +536,6 @@ bool ScriptRunner::StepGesture(double now) {
             g.phase = 3;
             return false;
     }
-}
-
-bool ScriptRunner::StepSwipe(engine::Engine& engine, const ScriptCommand& c, bool first, double now) {
-    if (first) {
-        _swipePhase = 0;
-        _swiped.Reset();
-    }
-    if (_swipePhase == 0) {
-        // A card may be on its way (a scene loading, the previous card flying off).
-        std::vector<engine::SceneObject*> found;
-        for (auto* root : engine.Roots()) FindAllActive(*root, kSwipeTarget, found);
-        engine::SceneObject* card = nullptr;
-        for (auto* candidate : found) {
-            if (CanBeDragged(*candidate)) {
-                card = candidate;
-                break;
-            }
-        }
-        if (!card) {
-            if (now - _startTime + 1e-6 < SwipeWaitSeconds) return true;
-            Fail(c, found.empty() ? "swipe: no active object named 'SwipeCard'"
-                                  : "swipe: no 'SwipeCard' could be dragged");
-            return false;
-        }
-        float side = c.args[0] == "left" ? -1.0f : 1.0f;
-        auto from = ScreenPointOf(*card);
-        auto to = ScreenPointOf(*card, {side * 300, 0});
-        if (!from || !to) {
-            Fail(c, "swipe: 'SwipeCard' is not on screen (no canvas or camera)");
-            return false;
-        }
-        _swiped = engine::Ref<engine::SceneObject>(card);
-        BeginGesture(*from, *to, 0.25f);
-        _swipePhase = 1;
-    }
-    if (_swipePhase == 1) {
-        if (StepGesture(now)) return true;
-        _swipePhase = 2;
-        _startTime = now;
-        return true;  // the release's frame
-    }
-    // Settled: thrown and gone, or back at rest where it can be dragged again.
-    engine::SceneObject* card = _swiped.Get();
-    if (!card || !card->ActiveInHierarchy() || CanBeDragged(*card)) {
-        Next();
-        return false;
-    }
-    if (now - _startTime + 1e-6 < SwipeWaitSeconds) return true;
-    Fail(c, "swipe: the card did not settle");
-    return false;
 }
 
 bool ScriptedBackend::PumpEvents() {

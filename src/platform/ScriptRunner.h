@@ -2,43 +2,21 @@
 // Automation scripts: one action a line, run between frames, with or without
 // a window. Blank lines and lines starting with '#' are skipped.
 //
-//   wait S                      let S seconds of (unscaled) game time pass
-//   frames N                    let N frames pass
-//   drag X1 Y1 X2 Y2 SECONDS    press at (X1, Y1), move to (X2, Y2), release
-//   tap X Y                     press and release at a screen point
-//   press X Y / move X Y [SECONDS] / release
-//                               a gesture in parts (a screenshot mid-drag)
-//   click OBJECT_NAME           tap the middle of the active object so named
-//                               (else of the debug button so named, see GUI)
-//   key NAME                    one key press: escape (back), left, right, up,
-//                               down, a, d, enter, space, backspace, delete,
-//                               home, end, tab, f1; shift+NAME holds Shift
-//                               (shift+tab goes back through a window's buttons)
-//   scroll DY [X Y]             turns the wheel DY notches (> 0 away from the
-//                               user: up), at the pointer or first moving it to (X, Y)
-//   type TEXT                   text typed into the focused field
-//   pad BUTTON                  one press of a gamepad button: a, b, start, lb,
-//                               rb, left, right, up, down (the d-pad)
-//   pad-axis leftx|lefty V      puts the left stick at V (−1 to 1; y down) and
-//                               leaves it there (see platform/Gamepad.h)
-//   swipe left|right            waits (up to 10 s) for an object "SwipeCard"
-//                               that can be dragged, drags it 300 units aside
-//                               and waits until it has gone or come to rest
-//   expect-scene NAME           the loaded scene is NAME
-//   expect-text OBJECT_NAME TEXT  the object's (or its first child's) Text
-//   screenshot FILE.png         draws the current frame into a PNG file
-//   list                        prints the names click can reach now, one a
-//                               line, to the output (stdout unless set)
-//   quit                        ends the program (exit code 0)
-// Higher layers add commands of their own (RegisterCommand), which may wait
-// for something within a time budget, and say which
-// "SwipeCard" can be dragged (SetSwipeTargetCheck).
+// Every command is an entry of one table (Commands()): its name, the words it
+// takes (which the parser checks), a line of help and the step that runs it.
+// The built-in ones (the pointer, keys, the pad, swipe, expect-scene,
+// expect-text, screenshot, list, quit…: ScriptBuiltIns.cpp) are there from the
+// start; higher layers add theirs (RegisterCommand), which may wait for
+// something within a time budget, and say which "SwipeCard" can be dragged
+// (SetSwipeTargetCheck). `velmora --script-commands` prints the whole table as
+// README.md lists it.
 // Points are window pixels from the top-left corner, as screenshots show
 // them. Numbers are checked when the script is read: points within ±100000,
 // times 0 to 86400 seconds, frames a whole number up to 10000000, scroll
-// notches within ±1000. Messages quote a long word by its first 200 characters. A failed expectation or a command that
-// can't act prints "FILE:LINE: reason" and ends the program with exit code 1; a script that does not parse is refused
-// before the first frame.
+// notches within ±1000. Messages quote a long word by its first 200
+// characters. A failed expectation or a command that can't act prints
+// "FILE:LINE: reason" and ends the program with exit code 1; a script that
+// does not parse is refused before the first frame.
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Backend.h"
@@ -72,6 +51,58 @@ struct ScriptCommand {
     std::vector<float> numbers;     // parsed numeric arguments
 };
 
+// One word (or the rest of the line) a command takes, as the parser reads it.
+struct ScriptArgument {
+    enum class Kind {
+        Word,
+        Number,
+        Text,  // the rest of the line, in double quotes or not
+    };
+    Kind kind = Kind::Word;
+    // As the command list shows it: X, SECONDS, left|right.
+    std::string name;
+    // What a line without it is told it needs ("a name"); a number's default
+    // is the count of the numbers the command needs ("2 numbers").
+    std::string needs;
+    // May be left out, and then so are the ones after it; `withPrevious`: it
+    // is there whenever the one before it is (scroll's X Y).
+    bool optional = false;
+    bool withPrevious = false;
+    // An empty quoted word ("") counts as one; a text may be empty.
+    bool mayBeEmpty = false;
+    // Numbers: the range they must lie in, and whether only whole ones do.
+    double min = -1e30, max = 1e30;
+    bool whole = false;
+    // Numbers: said of a word that is not one or is negative, instead of "is
+    // not a number" ("is not a duration").
+    std::string invalid;
+    // Numbers: said of a negative one, before any range is checked ("can't be negative").
+    std::string negative;
+    // Numbers: what one left out counts as; none: `numbers` goes without it.
+    std::optional<float> fallback;
+    // Words: further rules (it may normalise the word); the whole message of a refusal.
+    std::function<std::optional<std::string>(std::string& word)> check;
+};
+
+class ScriptRunner;
+
+// An entry of the command table.
+struct ScriptCommandSpec {
+    std::string name;
+    std::vector<ScriptArgument> arguments;
+    // What a line with too few or too many words is told it needs, when one
+    // text says it for every count ("DY, or DY X Y"); else each argument's own.
+    std::string counts;
+    // What it does, for the command list; an entry without one shares the help
+    // of the next one that has it ("`wait S`, `frames N` — let … pass.").
+    std::string help;
+    // Further rules, once all its words are read and passed their own (it
+    // may normalise them): the whole message a line it refuses gets.
+    std::function<std::optional<std::string>(ScriptCommand& command)> check;
+    // Runs one step of it between two frames; true when the frame may run.
+    std::function<bool(ScriptRunner& runner, engine::Engine& engine, const ScriptCommand& command)> step;
+};
+
 // A command a higher layer adds: it runs between two frames, takes none.
 struct ScriptExtension {
     // Words after the verb (quoted texts count as one).
@@ -85,6 +116,13 @@ struct ScriptExtension {
     std::function<std::optional<std::string>(engine::Engine& engine, const std::vector<std::string>& args)> run;
 };
 
+// How the command list shows a command a higher layer adds: its words ("ID",
+// "[loaded|refused] [SECONDS]") and what it does (see ScriptCommandSpec::help).
+struct ScriptHelp {
+    std::string words;
+    std::string text;
+};
+
 // How long a waiting command may take (unscaled game seconds), from its words.
 using ScriptPatience = std::function<double(const std::vector<std::string>& args)>;
 
@@ -92,12 +130,19 @@ class ScriptRunner {
 public:
     // Adds (or replaces) a command. Scripts read afterwards may use it; the
     // built-in verbs can't be replaced (std::invalid_argument).
-    static void RegisterCommand(const std::string& verb, ScriptExtension command);
+    static void RegisterCommand(const std::string& verb, ScriptExtension command, ScriptHelp help = {});
     // A command that waits for something: a failed run is tried again before
     // each frame until the patience has passed since the command began, and
     // only then fails with its last reason.
-    static void RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience);
+    static void RegisterWaitingCommand(const std::string& verb, ScriptExtension command, ScriptPatience patience,
+                                       ScriptHelp help = {});
     static void UnregisterCommand(const std::string& verb);
+    // Every command a script may use now, the built-in ones first, then in the
+    // order they were registered.
+    static const std::vector<ScriptCommandSpec>& Commands();
+    // The table as README.md lists it: a Markdown bullet a command (or a few
+    // that share their help), wrapped at 110 columns.
+    static std::string CommandList();
     // Whether a "SwipeCard" object can be dragged now, besides being active and
     // taking the pointer at its middle (the topmost interface hit there, or its
     // own 2D collider). Unset: those suffice.
@@ -144,6 +189,10 @@ public:
     static std::vector<std::string> ClickableNames(engine::Engine& engine);
 
 private:
+    static std::vector<ScriptCommandSpec>& Table();
+    static std::vector<ScriptCommandSpec> BuiltInCommands();
+    static void Register(ScriptCommandSpec command);
+    static const ScriptCommandSpec* Find(std::string_view verb);
     // Runs one step of the current command; true when the frame may run.
     bool Step(engine::Engine& engine, const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& reason);
@@ -151,7 +200,7 @@ private:
     // Starts a pointer gesture from a to b over `seconds`.
     void BeginGesture(engine::Vec2 a, engine::Vec2 b, float seconds);
     // swipe: waits for a card, drags it, waits for it to settle.
-    bool StepSwipe(engine::Engine& engine, const ScriptCommand& c, bool first, double now);
+    bool StepSwipe(engine::Engine& engine, const ScriptCommand& c);
     // The gesture's frames; true while it still needs one.
     bool StepGesture(double now);
 
@@ -166,6 +215,7 @@ private:
 
     // State of the running command.
     bool _started = false;
+    bool _first = false;  // the command's first step
     double _startTime = 0;
     long _framesLeft = 0;
     struct Gesture {

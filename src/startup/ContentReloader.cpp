@@ -224,15 +224,22 @@ std::optional<std::string> ExpectReloadError(engine::Engine&, const std::vector<
 void RegisterReloadScriptCommands() {
     // The default budget is long: the change comes from outside the game, at
     // wall-clock pace, while a headless game runs many frames a second.
-    ScriptRunner::RegisterWaitingCommand("wait-reload",
-                                         {0, 2, "[loaded|refused] [SECONDS]", CheckWaitReload, WaitReload},
-                                         [](const std::vector<std::string>& args) {
-                                             for (const auto& word : args) {
-                                                 if (!IsOutcome(word)) return std::stod(word);
-                                             }
-                                             return 3600.0;
-                                         });
-    ScriptRunner::RegisterCommand("expect-reload-error", {1, 1, "a text", nullptr, ExpectReloadError});
+    ScriptRunner::RegisterWaitingCommand(
+        "wait-reload", {0, 2, "[loaded|refused] [SECONDS]", CheckWaitReload, WaitReload},
+        [](const std::vector<std::string>& args) {
+            for (const auto& word : args) {
+                if (!IsOutcome(word)) return std::stod(word);
+            }
+            return 3600.0;
+        },
+        {"[loaded|refused] [SECONDS]",
+         "with `--dev`: waits for the next content reload (each `wait-reload` waits for one more than the ones before "
+         "it), at most SECONDS of game time (default 3600: a headless game runs an hour of frames in seconds, while "
+         "the "
+         "reload comes 0.2 s of real time after the last write), and fails when it was not the outcome named."});
+    ScriptRunner::RegisterCommand(
+        "expect-reload-error", {1, 1, "a text", nullptr, ExpectReloadError},
+        {"TEXT", "the content error panel is up and one of the errors it lists contains TEXT."});
 }
 
 }  // namespace velmora

@@ -218,12 +218,16 @@ void PrepareTranslatedCatalog() {
 
 }  // namespace
 
-void RegisterGameScenes(Engine& engine) {
-    // Before any script is read: scripts may use the mission's commands.
+void RegisterGameScriptCommands() {
     RegisterMissionScriptCommands();
     RegisterCastleScriptCommands();
     RegisterReloadScriptCommands();
     RegisterSaveScriptCommands();
+}
+
+void RegisterGameScenes(Engine& engine) {
+    // Before any script is read: scripts may use the mission's commands.
+    RegisterGameScriptCommands();
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });

@@ -11,6 +11,8 @@
 namespace velmora {
 
 void RegisterGameScenes(engine::Engine& engine);
+// Adds every layer's automation script commands (RegisterGameScenes does it too).
+void RegisterGameScriptCommands();
 std::string FirstSceneName();
 
 // The scenes `--scene` may start: the game's in start-up order, then the

@@ -126,14 +126,19 @@ std::optional<std::string> WaitFile(Engine&, const std::vector<std::string>& arg
 }  // namespace
 
 void RegisterSaveScriptCommands() {
-    ScriptRunner::RegisterWaitingCommand("expect-save-notice",
-                                         {1, 2, "shown|hidden [SECONDS]", CheckNotice, ExpectNotice},
-                                         [](const std::vector<std::string>& args) { return PatienceFrom(args, 1, 0); });
+    ScriptRunner::RegisterWaitingCommand(
+        "expect-save-notice", {1, 2, "shown|hidden [SECONDS]", CheckNotice, ExpectNotice},
+        [](const std::vector<std::string>& args) { return PatienceFrom(args, 1, 0); },
+        {"shown|hidden [SECONDS]",
+         "the \"not saved yet\" notice is up (or not), waiting up to SECONDS of game time for it (default 0)."});
     // The default budget is long: the file comes from outside, at wall-clock
     // pace, while a headless game runs many frames a second.
     ScriptRunner::RegisterWaitingCommand(
         "wait-file", {1, 2, "FILE [SECONDS]", [](const auto& args) { return CheckSeconds(args, 1); }, WaitFile},
-        [](const std::vector<std::string>& args) { return PatienceFrom(args, 1, 3600); });
+        [](const std::vector<std::string>& args) { return PatienceFrom(args, 1, 3600); },
+        {"FILE [SECONDS]",
+         "waits until FILE exists, at most SECONDS of game time (default 3600): a program that drives the game (a test "
+         "that breaks and mends the data folder) says so with it."});
 }
 
 }  // namespace velmora

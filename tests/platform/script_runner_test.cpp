@@ -417,6 +417,51 @@ TEST(ScriptRunner, HigherLayersAddCommands) {
     EXPECT_THROW(ScriptRunner("expect-answer 42\n", "t"), ScriptError) << "gone once unregistered";
 }
 
+// Lines the table reads as the commands' own parsers did: a count that fits no
+// form of scroll, a move's time left out, an expected text left empty.
+TEST(ScriptRunner, TheTableReadsEachCommandsForms) {
+    for (const char* script : {"scroll\n", "scroll 1 2 3 4\n"}) {
+        try {
+            ScriptRunner runner(script, "t");
+            ADD_FAILURE() << "accepted: " << script;
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(std::string(error.what()), "t:1: scroll needs DY, or DY X Y");
+        }
+    }
+    ScriptRunner runner("move 1 2\nexpect-text Name\nexpect-text Name \"a b\"\nkey SHIFT+Tab\nscroll 1 2 3\n", "t");
+    const auto& commands = runner.commands();
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].numbers, (std::vector<float>{1, 2, 0}));
+    EXPECT_EQ(commands[1].args, (std::vector<std::string>{"Name", ""}));
+    EXPECT_EQ(commands[2].args, (std::vector<std::string>{"Name", "a b"}));
+    EXPECT_EQ(commands[3].args, std::vector<std::string>{"shift+tab"});
+    EXPECT_EQ(commands[4].numbers, (std::vector<float>{1, 2, 3}));
+}
+
+// The list README.md shows is the parser's table: a registered command comes
+// with its words and help, after the built-in ones, and goes with it.
+TEST(ScriptRunner, TheCommandListIsTheTable) {
+    ScriptRunner::RegisterWaitingCommand(
+        "wait-answer", {1, 2, "a number and a time", nullptr, [](Engine&, const auto&) { return std::nullopt; }},
+        [](const std::vector<std::string>&) { return 1.0; }, {"N [SECONDS]", "waits for the answer N."});
+    struct Done {
+        ~Done() { ScriptRunner::UnregisterCommand("wait-answer"); }
+    } done;
+    const std::string list = ScriptRunner::CommandList();
+    EXPECT_NE(list.find("- `wait S`, `frames N` — let game time or frames pass.\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("- `scroll DY [X Y]` — "), std::string::npos) << list;
+    EXPECT_NE(list.find("`press X Y`, `move X Y [S]`, `release` — the pointer"), std::string::npos) << list;
+    const auto added = list.find("- `wait-answer N [SECONDS]` — waits for the answer N.\n");
+    EXPECT_NE(added, std::string::npos) << list;
+    EXPECT_GT(added, list.find("- `list` — "));
+    for (const auto& command : ScriptRunner::Commands()) EXPECT_TRUE(command.step) << command.name;
+
+    ScriptRunner::UnregisterCommand("wait-answer");
+    EXPECT_EQ(ScriptRunner::CommandList().find("wait-answer"), std::string::npos);
+    ScriptRunner::UnregisterCommand("wait");
+    EXPECT_NO_THROW(ScriptRunner("wait 1\n", "t")) << "a built-in command stays";
+}
+
 namespace {
 
 // Two debug buttons, one named; counts the named one's clicks.
