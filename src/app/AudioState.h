@@ -48,6 +48,8 @@ public:
     // Off, effects are not played (the player's setting); music is not affected.
     bool enabled = true;
 
+    // The one live sound player, or null.
+    static AudioState* Instance() { return _instance.Get(); }
     static engine::Ref<AudioState> _instance;
 
 protected:

@@ -84,7 +84,7 @@ void BuildMissionMapScene(GameServices& services) {
     CreateObject("EventManager").AddComponent<EventManager>();
     // Started directly there is no preloader: the scene brings the catalog and the rules.
     if (!CardModel::Instance()) CreateObject("CardModel").AddComponent<CardModel>();
-    if (!GameManager::instance()) CreateObject("GameManager").AddComponent<GameManager>();
+    if (!GameManager::Instance()) CreateObject("GameManager").AddComponent<GameManager>();
     // A switcher without its fade: a start asks for the mission scene, and the
     // request stays pending, so the prepared progress never reaches a mission.
     if (!SceneChanger::Instance()) {

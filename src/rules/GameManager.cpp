@@ -38,7 +38,7 @@ GameRulesSettings GameManager::Settings() const {
             swipesBetweenRewardAndResqueAds};
 }
 
-GameManager* GameManager::instance() {
+GameManager* GameManager::Instance() {
     return _instance.Get();
 }
 

@@ -38,7 +38,7 @@ public:
     std::int32_t missionFailsBetweenResqueAds = 5;
     std::int32_t swipesBetweenRewardAndResqueAds = 5;
 
-    static GameManager* instance();
+    static GameManager* Instance();
     // The start-up got far enough to play: the catalog and this service are
     // live and the progress is loaded.
     static bool IsReady();

@@ -128,7 +128,7 @@ void SettingsService::StorePendingSize() {
 
 void SettingsService::Apply() {
     _appliedGeneration = GameSettings::Generation();
-    if (AudioState* sounds = AudioState::_instance.Get()) sounds->enabled = GameSettings::SoundEffects();
+    if (AudioState* sounds = AudioState::Instance()) sounds->enabled = GameSettings::SoundEffects();
     if (SceneChanger* changer = SceneChanger::Instance()) {
         if (MusicState* music = changer->musicState.Get()) music->SetEnabled(GameSettings::Music());
     }

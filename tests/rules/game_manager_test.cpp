@@ -139,7 +139,7 @@ TEST_F(RulesTest, RescueCardGateTestsItsConditionsInOrder) {
     };
     for (const Case& c : cases) {
         ads->ready = c.ready;
-        GameManager::instance()->missionFailsBetweenResqueAds = c.between;
+        GameManager::Instance()->missionFailsBetweenResqueAds = c.between;
         DataState::SetAdvertisingResqueMissionFailsCount(c.fails);
         DataState::SetAdvertisingSwipesSinceLastShow(c.sinceLastShow);
         EXPECT_EQ(GameManager::IsAdResqueCardAvailable(c.mission), c.expected)
@@ -148,7 +148,7 @@ TEST_F(RulesTest, RescueCardGateTestsItsConditionsInOrder) {
 }
 
 TEST_F(RulesTest, SettingsOverrideOnlyTheKeysTheyHave) {
-    GameManager& rules = *GameManager::instance();
+    GameManager& rules = *GameManager::Instance();
     rules.ApplySettings(nlohmann::ordered_json::parse(R"({"swipesBetweenRewardedAds": 9, "firstMissionId": "m2"})"));
     EXPECT_EQ(GameManager::SwipesCountBetweenRewardedAds(), 9);
     EXPECT_TRUE(GameManager::IsFirstMission("m2"));
