@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "engine/Application.h"
-#include "engine/Input.h"
 
 namespace engine {
 
@@ -12,12 +11,8 @@ int RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
     using clock = std::chrono::steady_clock;
     std::int64_t frames = 0;
     auto next = clock::now();
-    while (!Application::IsQuitRequested()) {
-        if (options.maxFrames && frames >= *options.maxFrames) break;
-        Input::BeginFrame();
-        if (!backend.PumpEvents()) break;
-        engine.Frame();
-        backend.Present();
+    while (!options.maxFrames || frames < *options.maxFrames) {
+        if (!engine.Step(backend)) break;
         ++frames;
         if (options.pace && !backend.IsHeadless() && !engine.clock().IsSimulated()) {
             int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
