@@ -22,6 +22,7 @@ struct Projections {
     Canvas::Projection worldToScreen;
 };
 
+// Process-wide: the window's presentation sets them, as it sets the screen size.
 Projections& WorldProjections() {
     static Projections p;
     return p;
@@ -400,6 +401,7 @@ std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
 }
 
 namespace {
+// Process-wide: a switch for measuring, set before an engine is made.
 bool g_skipUnchangedTrees = true;
 
 // A tree the last pass saw, and its stamp as that pass found it: the pass's

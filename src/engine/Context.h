@@ -10,10 +10,12 @@
 // it with Get<T>(): made on first use, kept until the engine goes. A lookup
 // is an index into a vector, so a frame stays free of allocation.
 //
-// What stays process-wide, and why: the log (one file, one stream), the asset
-// root and the caches read from it (images, the term table, the font shaper),
-// the window and the screen it shows (one per process), and the layout stamps
-// (ever rising, so they never repeat between engines).
+// What stays process-wide, and why (each says so where it lives): the log (one
+// file, one stream), the asset root and what is read from it (image sizes, the
+// term table, the font shaper), the sound device, the window with the screen
+// size and the projections its presentation sets, the shared random generator
+// (seeded before the engine, drawn from where no engine runs), and the ids and
+// stamps that only rise, so that none comes back in another engine.
 
 #include <cstddef>
 #include <memory>
