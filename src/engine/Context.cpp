@@ -7,6 +7,10 @@
 namespace engine {
 
 Context::~Context() {
+    Clear();
+}
+
+void Context::Clear() {
     // Newest first: a state made later may refer to one made before it.
     while (!_slots.empty()) _slots.pop_back();
 }

@@ -39,6 +39,10 @@ public:
         return static_cast<Holder<T>&>(*entry).value;
     }
 
+    // Drops every state, newest first. The engine does so at its end, while
+    // the rest of it still stands (a state may ask it to drop a frame hook).
+    void Clear();
+
     // The current engine's context. With no engine running, a context of its
     // own, so that a facade asked outside a frame (a fixture resetting input
     // before it makes its engine) reads and writes nothing an engine sees.

@@ -49,6 +49,7 @@ Engine::~Engine() {
     for (auto& e : _routines) e->stopped = true;
     _routines.clear();
     FreeGraveyard();
+    _context.Clear();
     std::erase(LiveEngines(), this);
     if (wasCurrent && wasCurrent != this) {
         g_current = wasCurrent;

@@ -150,7 +150,7 @@ private:
     template <class F>
     void Call(Component& component, F&& hook);
 
-    // First, so that it goes last: the teardown of the objects still reaches it.
+    // First, so that it goes last: the teardown of the objects reaches it.
     Context _context;
     std::unique_ptr<Clock> _clock;
     TimeState _time;
