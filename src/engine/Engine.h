@@ -19,7 +19,9 @@
 //   8. objects and components given to Destroy are destroyed
 //   9. a requested scene load happens: every root not kept across scenes is
 //      destroyed, then the new scene's builder runs
-// Structural changes therefore never happen in the middle of a walk.
+// Structural changes therefore never happen in the middle of a walk. Step
+// wraps the frame: before it, last frame's input is cleared and the backend
+// feeds this frame's; after it, the backend presents.
 
 #include <functional>
 #include <map>
