@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/Context.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -82,8 +84,6 @@ struct AppState {
     RuntimePlatform platform = RuntimePlatform::Desktop;
     SystemLanguage language = LanguageFromEnvironment();
     int targetFrameRate = 60;
-    bool quit = false;
-    int exitCode = 0;
     int screenWidth = 540;
     int screenHeight = 960;
     int windowWidth = 540;
@@ -93,12 +93,24 @@ struct AppState {
     float maxAspect = 9.0f / 16.0f;
     int minWidth = 0;
     bool multiTouch = true;
-    std::optional<std::string> fatalError;
 };
 
+// Process-wide: the data folder, the platform, the language and the window
+// describe the process the engine runs in.
 AppState& State() {
     static AppState state;
     return state;
+}
+
+// Per engine: how its run ends.
+struct RunOutcome {
+    bool quit = false;
+    int exitCode = 0;
+    std::optional<std::string> fatalError;
+};
+
+RunOutcome& Outcome() {
+    return Context::Current().Get<RunOutcome>();
 }
 
 std::string Lower(std::string_view text) {
@@ -199,27 +211,25 @@ void Application::SetTargetFrameRate(int fps) {
 }
 
 void Application::Quit(int exitCode) {
-    auto& s = State();
+    auto& s = Outcome();
     if (!s.quit) s.exitCode = exitCode;
     s.quit = true;
 }
 bool Application::IsQuitRequested() {
-    return State().quit;
+    return Outcome().quit;
 }
 int Application::ExitCode() {
-    return State().exitCode;
+    return Outcome().exitCode;
 }
 void Application::ResetQuit() {
-    State().quit = false;
-    State().exitCode = 0;
-    State().fatalError.reset();
+    Outcome() = RunOutcome{};
 }
 
 void Application::ReportFatalError(std::string message) {
-    State().fatalError = std::move(message);
+    Outcome().fatalError = std::move(message);
 }
 const std::optional<std::string>& Application::FatalError() {
-    return State().fatalError;
+    return Outcome().fatalError;
 }
 
 int Screen::width() {

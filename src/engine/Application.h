@@ -86,7 +86,8 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
 
-    // Asks the program to end after the current frame.
+    // Asks the program to end after the current frame. The request, the exit
+    // code and a fatal error belong to the current engine's run.
     static void Quit(int exitCode = 0);
     static bool IsQuitRequested();
     static int ExitCode();

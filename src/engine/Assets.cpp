@@ -22,6 +22,7 @@ struct AssetState {
     std::mutex mutex;
 };
 
+// Process-wide: one asset root per process, and the texts read from it are the same for every engine.
 AssetState& State() {
     static AssetState state;
     return state;

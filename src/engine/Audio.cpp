@@ -24,6 +24,7 @@ struct AudioGlobals {
     Ref<AudioSource> musicOwner;
 };
 
+// Process-wide: a process has one sound device and one music stream.
 AudioGlobals& Globals() {
     static AudioGlobals globals;
     return globals;

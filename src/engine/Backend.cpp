@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "engine/Application.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
 
@@ -15,16 +14,13 @@ int RunLoop(Engine& engine, Backend& backend, const RunOptions& options) {
     using clock = std::chrono::steady_clock;
     std::int64_t frames = 0;
     auto next = clock::now();
-    while (!Application::IsQuitRequested()) {
-        if (options.maxFrames && frames >= *options.maxFrames) break;
+    while (!options.maxFrames || frames < *options.maxFrames) {
+        // A signal has no place in a frame: the loop ends between two, as on closing the window.
         if (int signal = QuitSignal()) {
             Log::Info("Ending on signal " + std::to_string(signal) + ", as on closing the window");
             break;
         }
-        Input::BeginFrame();
-        if (!backend.PumpEvents()) break;
-        engine.Frame();
-        backend.Present();
+        if (!engine.Step(backend)) break;
         ++frames;
         if (options.pace && !backend.IsHeadless() && !engine.clock().IsSimulated()) {
             int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

@@ -9,27 +9,30 @@
 namespace engine {
 
 namespace {
-// Enabled cameras in the order they were enabled; asked every frame, so kept
-// here rather than searched for.
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// An engine's enabled cameras in the order they were enabled; asked every
+// frame, so kept rather than searched for.
+struct EnabledCameras {
+    std::vector<Camera*> cameras;
+};
+
+std::vector<Camera*>& CamerasOf(Engine& engine) {
+    return engine.context().Get<EnabledCameras>().cameras;
 }
 }  // namespace
 
 void Camera::OnEnable() {
-    EnabledCameras().push_back(this);
+    CamerasOf(Owner().engine()).push_back(this);
 }
 void Camera::OnDisable() {
-    std::erase(EnabledCameras(), this);
+    std::erase(CamerasOf(Owner().engine()), this);
 }
 
 Camera* Camera::main() {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
     Camera* best = nullptr;
-    for (Camera* camera : EnabledCameras()) {
-        if (&camera->Owner().engine() != engine || !camera->IsActiveAndEnabled()) continue;
+    for (Camera* camera : CamerasOf(*engine)) {
+        if (!camera->IsActiveAndEnabled()) continue;
         if (!best || camera->depth < best->depth ||
             (camera->depth == best->depth && camera->InstanceId() < best->InstanceId())) {
             best = camera;

@@ -22,6 +22,7 @@ struct Projections {
     Canvas::Projection worldToScreen;
 };
 
+// Process-wide: the window's presentation sets them, as it sets the screen size.
 Projections& WorldProjections() {
     static Projections p;
     return p;
@@ -62,9 +63,16 @@ struct UiNode {
     std::vector<Graphic*> graphics;
 };
 
+// What an engine's objects carry, found once an epoch.
+struct UiNodes {
+    std::unordered_map<const SceneObject*, UiNode> cache;
+    std::uint64_t cacheEpoch = 0;
+};
+
 const UiNode& NodeOf(const SceneObject& o) {
-    static std::unordered_map<const SceneObject*, UiNode> cache;
-    static std::uint64_t cacheEpoch = 0;
+    UiNodes& nodes = o.engine().context().Get<UiNodes>();
+    auto& cache = nodes.cache;
+    auto& cacheEpoch = nodes.cacheEpoch;
     const std::uint64_t epoch = UiEpoch::Current();
     if (epoch != cacheEpoch) {
         cache.clear();  // entries may name freed objects
@@ -393,6 +401,7 @@ std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
 }
 
 namespace {
+// Process-wide: a switch for measuring, set before an engine is made.
 bool g_skipUnchangedTrees = true;
 
 // A tree the last pass saw, and its stamp as that pass found it: the pass's
@@ -415,19 +424,24 @@ void Canvas::SetSkipUnchangedTrees(bool on) {
     g_skipUnchangedTrees = on;
 }
 
+namespace {
+// An engine's layout pass: whether one is on its way, and the trees it saw.
+struct LayoutPass {
+    bool running = false;
+    std::vector<SeenTree> seen, now;
+};
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
-    static bool running = false;
-    if (running) return;  // asked again from inside the pass: it is on its way
-    running = true;
+    LayoutPass& pass = Context::Current().Get<LayoutPass>();
+    if (pass.running) return;  // asked again from inside the pass: it is on its way
+    pass.running = true;
     struct Done {
-        ~Done() { running = false; }
-    } done;
-    static std::vector<SeenTree> seen, now;
-    static const Engine* seenEngine = nullptr;
-    if (Engine::TryCurrent() != seenEngine) {
-        seen.clear();
-        seenEngine = Engine::TryCurrent();
-    }
+        LayoutPass& pass;
+        ~Done() { pass.running = false; }
+    } done{pass};
+    auto& seen = pass.seen;
+    auto& now = pass.now;
     now.clear();
     auto changed = [&](const SceneObject& o) {
         const SceneObject& root = RootOf(o);
@@ -498,22 +512,25 @@ void Canvas::CollectDrawList(std::vector<DrawItem>& out) {
     }
 }
 
+namespace {
+// An engine's last pointer hits, kept while nothing moved.
+struct KeptHits {
+    bool valid = false;
+    std::uint64_t stamp = 0;
+    Vec2 pixel{};
+    int width = 0, height = 0;
+    std::vector<RaycastResult> hits;
+};
+}  // namespace
+
 void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
-    struct Kept {
-        const Engine* engine = nullptr;
-        std::uint64_t stamp = 0;
-        Vec2 pixel{};
-        int width = 0, height = 0;
-        std::vector<RaycastResult> hits;
-    };
-    static Kept kept;
-    const Engine* engine = Engine::TryCurrent();
-    if (g_skipUnchangedTrees && kept.engine == engine && engine && kept.stamp == SceneObject::LatestLayoutStamp() &&
+    KeptHits& kept = Context::Current().Get<KeptHits>();
+    if (g_skipUnchangedTrees && kept.valid && kept.stamp == SceneObject::LatestLayoutStamp() &&
         kept.pixel == screenPixel && kept.width == Screen::width() && kept.height == Screen::height()) {
         out.insert(out.end(), kept.hits.begin(), kept.hits.end());
         return;
     }
-    kept.engine = nullptr;
+    kept.valid = false;
     const std::uint64_t stamp = SceneObject::LatestLayoutStamp();
     const std::size_t first = out.size();
     bool screenOnly = true;
@@ -537,7 +554,7 @@ void Canvas::Raycast(Vec2 screenPixel, std::vector<RaycastResult>& out) {
     // Kept only when the walk itself moved nothing (reading corners may place elements).
     if (!screenOnly || stamp != SceneObject::LatestLayoutStamp()) return;
     kept.hits.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
-    kept.engine = engine;
+    kept.valid = Engine::TryCurrent() != nullptr;
     kept.stamp = stamp;
     kept.pixel = screenPixel;
     kept.width = Screen::width();

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/Application.h"
 #include "engine/Assert.h"
+#include "engine/Backend.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+
+// The engines alive, oldest first: when the current one goes, the newest of
+// the others becomes current.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
 }
+}  // namespace
 
 struct Engine::RoutineEntry {
     std::uint64_t id = 0;
@@ -24,11 +34,15 @@ struct Engine::RoutineEntry {
     }
 };
 
-Engine::Engine(std::unique_ptr<Clock> clock) : _clock(std::move(clock)), _previous(g_current) {
+Engine::Engine(std::unique_ptr<Clock> clock) : _clock(std::move(clock)) {
+    LiveEngines().push_back(this);
     g_current = this;
 }
 
 Engine::~Engine() {
+    // The objects' teardown reaches the systems through the current engine.
+    Engine* const wasCurrent = g_current;
+    g_current = this;
     _tearingDown = true;
     _pendingScene.reset();
     // Everything goes, kept objects too, newest roots last.
@@ -36,7 +50,13 @@ Engine::~Engine() {
     for (auto& e : _routines) e->stopped = true;
     _routines.clear();
     FreeGraveyard();
-    g_current = _previous;
+    _context.Clear();
+    std::erase(LiveEngines(), this);
+    if (wasCurrent && wasCurrent != this) {
+        g_current = wasCurrent;
+    } else {
+        g_current = LiveEngines().empty() ? nullptr : LiveEngines().back();
+    }
 }
 
 Engine& Engine::Current() {
@@ -46,6 +66,10 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() {
     return g_current;
+}
+
+void Engine::MakeCurrent() {
+    g_current = this;
 }
 
 // ---- scenes -----------------------------------------------------------------
@@ -399,6 +423,16 @@ void Engine::Frame() {
     CleanupRoutines();
     FreeGraveyard();
     _inFrame = false;
+}
+
+bool Engine::Step(Backend& backend) {
+    MakeCurrent();
+    if (Application::IsQuitRequested()) return false;
+    Input::BeginFrame();
+    if (!backend.PumpEvents()) return false;
+    Frame();
+    backend.Present();
+    return true;
 }
 
 void Engine::SetPaused(bool paused) {

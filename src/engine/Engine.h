@@ -1,7 +1,12 @@
 #pragma once
-// The engine: owns the scene tree, the scene registry, routines and time, and
-// runs the frame loop. One engine is current at a time (the program has one;
-// each test makes its own); the free functions below act on the current one.
+// The engine: owns the scene tree, the scene registry, routines, time and the
+// context that holds its systems' state (engine/Context.h), and runs the frame
+// loop. One engine is current at a time: the newest one, or the one last given
+// to MakeCurrent (the program has one; each test makes its own); the free
+// functions below and the systems' static facades act on the current one.
+//
+// Step runs one whole frame with a backend: the blocking RunLoop calls it in
+// its loop, and a host that is called once a frame (a browser) calls it itself.
 //
 // One frame, in order:
 //   1. time advances (clock step, scaled by timeScale)
@@ -14,7 +19,9 @@
 //   8. objects and components given to Destroy are destroyed
 //   9. a requested scene load happens: every root not kept across scenes is
 //      destroyed, then the new scene's builder runs
-// Structural changes therefore never happen in the middle of a walk.
+// Structural changes therefore never happen in the middle of a walk. Step
+// wraps the frame: before it, last frame's input is cleared and the backend
+// feeds this frame's; after it, the backend presents.
 
 #include <functional>
 #include <map>
@@ -26,6 +33,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Context.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -38,6 +46,8 @@ using SceneBuilder = std::function<void()>;
 // An object template: builds an object tree under the parent (null: a root),
 // wires its components' fields and returns the tree's root.
 using Template = std::function<SceneObject&(SceneObject* parent)>;
+
+class Backend;
 
 enum class FramePhase { PreUpdate, PostUpdate, Render };
 
@@ -55,6 +65,10 @@ public:
 
     static Engine& Current();
     static Engine* TryCurrent();
+    // Makes this engine the current one (a host or a test with two engines).
+    void MakeCurrent();
+    // The state of this engine's systems.
+    Context& context() { return _context; }
 
     // Scenes.
     void RegisterScene(std::string name, SceneBuilder builder);
@@ -91,6 +105,10 @@ public:
 
     // Frame.
     void Frame();
+    // One whole frame with a backend, this engine current: this frame's input
+    // from the backend, Frame, then the backend presents it. False, with no
+    // frame run, once Application::Quit was asked or the window was closed.
+    bool Step(Backend& backend);
     // Systems outside the core (interface events, physics, tweens, rendering)
     // run in these phases; the id removes the hook.
     std::uint64_t AddFrameHook(FramePhase phase, std::function<void()> hook);
@@ -134,6 +152,8 @@ private:
     template <class F>
     void Call(Component& component, F&& hook);
 
+    // First, so that it goes last: the teardown of the objects reaches it.
+    Context _context;
     std::unique_ptr<Clock> _clock;
     TimeState _time;
     std::map<std::string, SceneBuilder, std::less<>> _scenes;
@@ -165,7 +185,6 @@ private:
     bool _paused = false;
     bool _tearingDown = false;
     bool _inFrame = false;
-    Engine* _previous = nullptr;
 };
 
 template <class T>

@@ -17,9 +17,13 @@
 namespace engine {
 namespace {
 
-Ref<EventSystem>& Instance() {
-    static Ref<EventSystem> instance;
-    return instance;
+// One event system per engine: the first one made.
+struct CurrentSystem {
+    Ref<EventSystem> instance;
+};
+
+Ref<EventSystem>& Instance(Engine& engine) {
+    return engine.context().Get<CurrentSystem>().instance;
 }
 
 bool Topmost(const RaycastResult& a, const RaycastResult& b) {
@@ -52,10 +56,8 @@ float FocusStyle::PixelScale() {
 }
 
 EventSystem* EventSystem::current() {
-    EventSystem* system = Instance().Get();
     Engine* engine = Engine::TryCurrent();
-    if (system && engine && &system->Owner().engine() == engine) return system;
-    return nullptr;
+    return engine ? Instance(*engine).Get() : nullptr;
 }
 
 EventSystem& EventSystem::Ensure() {
@@ -83,13 +85,13 @@ bool EventSystem::IsPointerOverGameObject() const {
 }
 
 void EventSystem::OnCreate() {
-    EventSystem* existing = current();
+    Engine& engine = Owner().engine();
+    EventSystem* existing = Instance(engine).Get();
     if (existing && existing != this) {
         Destroy(&Owner());  // one per engine: the first one stays
         return;
     }
-    Instance() = Ref<EventSystem>(this);
-    Engine& engine = Owner().engine();
+    Instance(engine) = Ref<EventSystem>(this);
     _preHook = engine.AddFrameHook(FramePhase::PreUpdate, [this] {
         if (IsActiveAndEnabled()) Process();
     });
@@ -97,7 +99,8 @@ void EventSystem::OnCreate() {
 
 void EventSystem::OnDestroy() {
     if (_preHook) Owner().engine().RemoveFrameHook(_preHook);
-    if (Instance().Get() == this) Instance().Reset();
+    auto& instance = Instance(Owner().engine());
+    if (instance.Get() == this) instance.Reset();
 }
 
 void EventSystem::AddRaycaster(Raycaster* raycaster) {

@@ -4,6 +4,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Component.h"
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
@@ -27,20 +28,20 @@ struct GuiState {
 };
 
 GuiState& State() {
-    static GuiState state;
-    return state;
+    return Context::Current().Get<GuiState>();
 }
 
 }  // namespace
 
-GuiBehaviour::GuiBehaviour() {
-    State().behaviours.push_back(this);
+GuiBehaviour::GuiBehaviour() : _context(&Context::Current()) {
+    _context->Get<GuiState>().behaviours.push_back(this);
 }
 
 GuiBehaviour::~GuiBehaviour() {
-    std::erase(State().behaviours, this);
+    auto& s = _context->Get<GuiState>();
+    std::erase(s.behaviours, this);
     // A pass may be walking the copy: leave a hole rather than shift it.
-    std::replace(State().pass.begin(), State().pass.end(), this, static_cast<GuiBehaviour*>(nullptr));
+    std::replace(s.pass.begin(), s.pass.end(), this, static_cast<GuiBehaviour*>(nullptr));
 }
 
 GUISkin& GUI::skin() {
@@ -103,7 +104,7 @@ std::uint64_t GUI::Install(Engine& engine) {
 }
 
 void GUI::RunPass(Engine& engine) {
-    auto& s = State();
+    auto& s = engine.context().Get<GuiState>();
     s.items.clear();
     s.nextControl = 0;
     s.nextName.clear();

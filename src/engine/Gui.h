@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class Context;
+
 class Engine;
 
 class GuiBehaviour {
@@ -35,6 +37,9 @@ public:
     GuiBehaviour(const GuiBehaviour&) = delete;
     GuiBehaviour& operator=(const GuiBehaviour&) = delete;
     virtual void OnGUI() = 0;
+
+private:
+    Context* _context;  // the engine's it was made in
 };
 
 struct GUIStyle {

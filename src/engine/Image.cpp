@@ -38,7 +38,7 @@ std::optional<Vec2> SvgSize(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
-// Read once per file: preserveAspect asks every frame.
+// Read once per file: preserveAspect asks every frame. Process-wide, as the files are.
 std::optional<Vec2> DefaultSpriteSize(const Sprite& sprite) {
     static std::map<std::filesystem::path, std::optional<Vec2>> cache;
     auto it = cache.find(sprite.file);
@@ -48,6 +48,7 @@ std::optional<Vec2> DefaultSpriteSize(const Sprite& sprite) {
     return size;
 }
 
+// Process-wide: the window's presentation sets it for the sprites it loads.
 Image::SpriteSizeProvider& Provider() {
     static Image::SpriteSizeProvider provider = DefaultSpriteSize;
     return provider;

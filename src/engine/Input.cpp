@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Context.h"
+
 namespace engine {
 namespace {
 
@@ -15,8 +17,7 @@ struct InputState {
 };
 
 InputState& State() {
-    static InputState state;
-    return state;
+    return Context::Current().Get<InputState>();
 }
 
 }  // namespace

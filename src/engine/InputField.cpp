@@ -4,12 +4,20 @@
 #include <cmath>
 
 #include "engine/Canvas.h"
+#include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 
 namespace engine {
 namespace {
-int g_focusedFields = 0;
+// How many fields of an engine have the keyboard.
+struct FocusedFields {
+    int count = 0;
+};
+
+int& FocusedCount(Engine& engine) {
+    return engine.context().Get<FocusedFields>().count;
+}
 
 std::string Clean(std::string text) {
     std::erase_if(text, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
@@ -18,7 +26,8 @@ std::string Clean(std::string text) {
 }  // namespace
 
 bool InputField::IsAnyFocused() {
-    return g_focusedFields > 0;
+    Engine* engine = Engine::TryCurrent();
+    return engine && FocusedCount(*engine) > 0;
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
@@ -96,14 +105,14 @@ bool InputField::caretVisible() const {
 void InputField::ActivateInputField() {
     if (_focused || !IsInteractable()) return;
     _focused = true;
-    ++g_focusedFields;
+    ++FocusedCount(Owner().engine());
     SetCaretPosition(Utf8Length(_text));
 }
 
 void InputField::DeactivateInputField() {
     if (!_focused) return;
     _focused = false;
-    --g_focusedFields;
+    --FocusedCount(Owner().engine());
     onEndEdit.Invoke(_text);
 }
 

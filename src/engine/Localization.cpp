@@ -13,6 +13,7 @@ struct LocalizationState {
     std::set<std::string, std::less<>> reported;
 };
 
+// Process-wide: the term table is read from the assets, as the fonts are.
 LocalizationState& State() {
     static LocalizationState state;
     return state;

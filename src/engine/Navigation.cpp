@@ -14,10 +14,10 @@
 namespace engine {
 namespace {
 
-std::uint64_t& OpenCounter() {
-    static std::uint64_t counter = 0;
-    return counter;
-}
+// Counts openings in an engine: the group opened last is on top of its equals.
+struct Openings {
+    std::uint64_t counter = 0;
+};
 
 // The nearest canvas or raycaster switch above decides, as the pointer's walk does.
 bool ReachesPointer(const SceneObject& object) {
@@ -60,7 +60,7 @@ float Gap(float aMin, float aMax, float bMin, float bMax) {
 }  // namespace
 
 void NavigationGroup::OnEnable() {
-    _openedAt = ++OpenCounter();
+    _openedAt = ++Owner().engine().context().Get<Openings>().counter;
     UiRegistry<NavigationGroup>::Add(this);
 }
 

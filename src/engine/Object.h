@@ -30,7 +30,7 @@ protected:
 
 private:
     static std::uint64_t NextId() {
-        static std::uint64_t next = 0;
+        static std::uint64_t next = 0;  // process-wide: ids only rise, never repeat between engines
         return ++next;
     }
     std::shared_ptr<const int> _life = std::make_shared<const int>(0);

@@ -1,7 +1,6 @@
 #include "engine/Physics2D.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include <box2d/box2d.h>
@@ -18,8 +17,18 @@
 namespace engine {
 namespace {
 
-Vec2 g_gravity{0, -9.81f * Physics2D::kUnitsPerMeter};
-float g_fixedDeltaTime = 1.0f / 60.0f;
+// An engine's physics settings.
+struct PhysicsSettings {
+    Vec2 gravity{0, -9.81f * Physics2D::kUnitsPerMeter};
+    float fixedDeltaTime = 1.0f / 60.0f;
+};
+
+PhysicsSettings& Settings(Engine& engine) {
+    return engine.context().Get<PhysicsSettings>();
+}
+PhysicsSettings& Settings() {
+    return Context::Current().Get<PhysicsSettings>();
+}
 
 constexpr float kToMeters = 1.0f / Physics2D::kUnitsPerMeter;
 constexpr float kRadToDeg = 1.0f / kDegToRad;
@@ -53,7 +62,7 @@ namespace physics_detail {
 
 class World final : public b2DestructionListener {
 public:
-    explicit World(Engine& engine) : _engine(engine), _world(ToMeters(g_gravity)) {
+    explicit World(Engine& engine) : _engine(engine), _world(ToMeters(Settings(engine).gravity)) {
         // The event system's hook must run first, so that pointer callbacks
         // asking IsPointerOverUI get this frame's answer.
         EventSystem::Ensure();
@@ -146,15 +155,17 @@ private:
         DispatchPointer();
         PushTransforms();
         RebuildJoints();
-        _world.SetGravity(ToMeters(g_gravity));
+        const PhysicsSettings& settings = Settings(_engine);
+        _world.SetGravity(ToMeters(settings.gravity));
         _accumulator += Time::deltaTime();
+        const float step = settings.fixedDeltaTime;
         int steps = 0;
-        while (_accumulator >= g_fixedDeltaTime && steps < Physics2D::kMaxStepsPerFrame) {
-            _world.Step(g_fixedDeltaTime, 8, 3);
-            _accumulator -= g_fixedDeltaTime;
+        while (_accumulator >= step && steps < Physics2D::kMaxStepsPerFrame) {
+            _world.Step(step, 8, 3);
+            _accumulator -= step;
             ++steps;
         }
-        if (steps == Physics2D::kMaxStepsPerFrame) _accumulator = std::min(_accumulator, g_fixedDeltaTime);
+        if (steps == Physics2D::kMaxStepsPerFrame) _accumulator = std::min(_accumulator, step);
         if (steps > 0) PullTransforms();
     }
 
@@ -291,28 +302,29 @@ private:
 };
 
 namespace {
-std::map<const Engine*, std::unique_ptr<World>>& Worlds() {
-    static std::map<const Engine*, std::unique_ptr<World>> worlds;
-    return worlds;
+// An engine's world, while a body, joint or collider uses it.
+struct WorldSlot {
+    std::unique_ptr<World> world;
+};
+std::unique_ptr<World>& WorldOf(Engine& engine) {
+    return engine.context().Get<WorldSlot>().world;
 }
 }  // namespace
 
 World& Acquire(Engine& engine) {
-    auto& slot = Worlds()[&engine];
+    auto& slot = WorldOf(engine);
     if (!slot) slot = std::make_unique<World>(engine);
     ++slot->users;
     return *slot;
 }
 
 void Release(Engine& engine) {
-    auto it = Worlds().find(&engine);
-    if (it == Worlds().end()) return;
-    if (--it->second->users <= 0) Worlds().erase(it);
+    auto& slot = WorldOf(engine);
+    if (slot && --slot->users <= 0) slot.reset();
 }
 
-World* Find(const Engine& engine) {
-    auto it = Worlds().find(&engine);
-    return it == Worlds().end() ? nullptr : it->second.get();
+World* Find(Engine& engine) {
+    return WorldOf(engine).get();
 }
 
 void AddBody(World& w, RigidBody2D& b) {
@@ -337,16 +349,16 @@ void RemoveCollider(World& w, Collider2D& c) {
 }  // namespace physics_detail
 
 Vec2 Physics2D::gravity() {
-    return g_gravity;
+    return Settings().gravity;
 }
 void Physics2D::SetGravity(Vec2 gravity) {
-    g_gravity = gravity;
+    Settings().gravity = gravity;
 }
 float Physics2D::fixedDeltaTime() {
-    return g_fixedDeltaTime;
+    return Settings().fixedDeltaTime;
 }
 void Physics2D::SetFixedDeltaTime(float seconds) {
-    if (seconds > 0) g_fixedDeltaTime = seconds;
+    if (seconds > 0) Settings().fixedDeltaTime = seconds;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 world) {

@@ -48,7 +48,7 @@ class World;
 // The engine's physics world, made on first use; each Acquire needs a Release.
 World& Acquire(Engine& engine);
 void Release(Engine& engine);
-World* Find(const Engine& engine);
+World* Find(Engine& engine);
 
 void AddBody(World& world, RigidBody2D& body);
 void RemoveBody(World& world, RigidBody2D& body);

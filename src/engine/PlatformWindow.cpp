@@ -10,6 +10,7 @@ struct WindowState {
     std::uint64_t sizeGeneration = 0;
 };
 
+// Process-wide: a process has one window.
 WindowState& State() {
     static WindowState state;
     return state;

@@ -42,6 +42,8 @@ namespace {
 constexpr std::uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
 std::uint64_t initialSeed = kDefaultSeed;
 
+// Process-wide: the run is seeded before its engine is made, and the rules and
+// the catalog draw from it where no engine runs (the simulator).
 RandomGenerator& Shared() {
     static RandomGenerator generator(kDefaultSeed);
     return generator;

@@ -16,6 +16,7 @@ Vec2 LerpV(Vec2 a, Vec2 b, Vec2 t) {
 }
 
 // Bumped by every change of anchors, pivot or size: cached rectangles are stale.
+// Process-wide: it only rises, so a stamp never comes back in another engine.
 std::uint64_t g_rectStamp = 1;
 
 }  // namespace

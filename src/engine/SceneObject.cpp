@@ -8,6 +8,7 @@
 
 namespace engine {
 namespace {
+// Process-wide: it only rises, so a stamp never comes back in another engine.
 std::uint64_t g_layoutStamp = 0;
 }  // namespace
 

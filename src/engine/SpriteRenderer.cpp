@@ -7,25 +7,29 @@
 
 namespace engine {
 namespace {
-std::vector<SpriteRenderer*>& EnabledRenderers() {
-    static std::vector<SpriteRenderer*> renderers;
-    return renderers;
+// An engine's enabled renderers.
+struct EnabledRenderers {
+    std::vector<SpriteRenderer*> renderers;
+};
+
+std::vector<SpriteRenderer*>& RenderersOf(Engine& engine) {
+    return engine.context().Get<EnabledRenderers>().renderers;
 }
 }  // namespace
 
 void SpriteRenderer::OnEnable() {
-    EnabledRenderers().push_back(this);
+    RenderersOf(Owner().engine()).push_back(this);
 }
 void SpriteRenderer::OnDisable() {
-    std::erase(EnabledRenderers(), this);
+    std::erase(RenderersOf(Owner().engine()), this);
 }
 
 void SpriteRenderer::CollectInOrder(std::vector<SpriteRenderer*>& out) {
     out.clear();
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
-    for (SpriteRenderer* sr : EnabledRenderers()) {
-        if (&sr->Owner().engine() == engine && sr->IsActiveAndEnabled()) out.push_back(sr);
+    for (SpriteRenderer* sr : RenderersOf(*engine)) {
+        if (sr->IsActiveAndEnabled()) out.push_back(sr);
     }
     std::sort(out.begin(), out.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

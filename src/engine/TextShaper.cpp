@@ -8,6 +8,7 @@ struct ShaperState {
     std::uint64_t generation = 1;
 };
 
+// Process-wide: the fonts are loaded once for the process and its window.
 ShaperState& State() {
     static ShaperState state;
     return state;

@@ -322,17 +322,17 @@ public:
     bool updating = false;
 
     static TweenRunner* Find() {
-        TweenRunner* runner = Instance().Get();
         Engine* engine = Engine::TryCurrent();
-        return runner && engine && &runner->Owner().engine() == engine ? runner : nullptr;
+        return engine ? Instance(*engine).Get() : nullptr;
     }
     static TweenRunner* Ensure() {
         if (TweenRunner* runner = Find()) return runner;
-        if (!Engine::TryCurrent()) return nullptr;
-        SceneObject& object = CreateObject("Tweens");
-        KeepAcrossScenes(object);
+        Engine* engine = Engine::TryCurrent();
+        if (!engine) return nullptr;
+        SceneObject& object = engine->CreateObject("Tweens");
+        engine->KeepAcrossScenes(object);
         TweenRunner& runner = object.AddComponent<TweenRunner>();
-        Instance() = Ref<TweenRunner>(&runner);
+        Instance(*engine) = Ref<TweenRunner>(&runner);
         return &runner;
     }
 
@@ -350,10 +350,10 @@ protected:
     }
 
 private:
-    static Ref<TweenRunner>& Instance() {
-        static Ref<TweenRunner> instance;
-        return instance;
-    }
+    struct Current {
+        Ref<TweenRunner> instance;
+    };
+    static Ref<TweenRunner>& Instance(Engine& engine) { return engine.context().Get<Current>().instance; }
     std::uint64_t _hook = 0;
 };
 
