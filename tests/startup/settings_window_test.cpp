@@ -21,6 +21,7 @@
 #include "engine/Localization.h"
 #include "engine/PlatformWindow.h"
 #include "engine/Text.h"
+#include "game_launch.h"
 #include "platform/standins/NotificationSdk.h"
 #include "progress/DataState.h"
 #include "progress/GameSettings.h"
@@ -56,14 +57,8 @@ protected:
     void Launch() {
         engine::PlatformWindow::Reset();
         engine::PlatformWindow::SetHandler([this](bool on) { requests.push_back(on); });
-        DataState::Reset();
-        GameSettings::Reset();
-        GameConfig::Reset();
-        NotificationSdk::SetCurrent(std::make_shared<RecordingNotificationSdk>());
-        SceneChanger::currentScene = SceneType::preloader;
-        engine = std::make_unique<engine::Engine>();
-        RegisterGameScenes(*engine);
-        engine->LoadSceneNow(FirstSceneName());
+        engine.reset();  // the old run ends before the new one starts
+        engine = StartTheGame();
         Frames(3);
         ASSERT_EQ(engine->ActiveSceneName(), "CastleScene");
     }

@@ -34,6 +34,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "game_launch.h"
 #include "mission/SwipeCardTemplate.h"
 #include "platform/standins/NotificationSdk.h"
 #include "progress/DataState.h"
@@ -114,14 +115,7 @@ protected:
         engine.reset();
         engine::PlatformWindow::Reset();
         engine::Screen::SetSize(shape.width, shape.height);
-        DataState::Reset();
-        GameSettings::Reset();
-        GameConfig::Reset();
-        NotificationSdk::SetCurrent(std::make_shared<RecordingNotificationSdk>());
-        SceneChanger::currentScene = SceneType::preloader;
-        engine = std::make_unique<engine::Engine>();
-        RegisterGameScenes(*engine);
-        engine->LoadSceneNow(FirstSceneName());
+        engine = StartTheGame();
         Frames(3);
         ASSERT_EQ(engine->ActiveSceneName(), "CastleScene");
         ASSERT_EQ(engine::Localization::CurrentLanguage(), language);
