@@ -138,7 +138,13 @@ TEST_F(TranslationTest, AFailingStepStopsBeforeTheInterfaceLanguage) {
     EXPECT_EQ(engine::Localization::CurrentLanguage(), "Russian");
 }
 
-TEST(InterfaceTerms, TermsAreReadPerLanguageColumn) {
+// The terms are the program's own; a start-up later in this test program loads the shipped ones.
+class InterfaceTerms : public ::testing::Test {
+protected:
+    ~InterfaceTerms() override { engine::Localization::SetTerms({}); }
+};
+
+TEST_F(InterfaceTerms, TermsAreReadPerLanguageColumn) {
     EXPECT_EQ(LoadInterfaceTerms("Term,English,Russian\nbutton_start,Start,Начать\ncommon_mission,\"Mission, one\",\n"),
               2u);
     engine::Localization::SetCurrentLanguage("Russian");
@@ -151,7 +157,7 @@ TEST(InterfaceTerms, TermsAreReadPerLanguageColumn) {
 
 // Spreadsheet programs save CSV with a byte-order mark; it is no part of the
 // first column's name.
-TEST(InterfaceTerms, AByteOrderMarkIsSkipped) {
+TEST_F(InterfaceTerms, AByteOrderMarkIsSkipped) {
     EXPECT_EQ(LoadInterfaceTerms("\xEF\xBB\xBFTerm,English\nbutton_start,Start\n"), 1u);
     engine::Localization::SetCurrentLanguage("English");
     EXPECT_EQ(engine::Localization::Translate("button_start"), "Start");
