@@ -34,6 +34,22 @@ int Fd(const Folder& folder) {
     return static_cast<int>(folder.native());
 }
 
+// The bytes a read moved, retrying a call a signal interrupted; none, with the
+// error, when it failed.
+template <class Call>
+std::optional<std::size_t> Transferred(Call call, int& error) {
+    for (;;) {
+        const ssize_t n = call();
+        if (n >= 0) {
+            error = 0;
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) break;
+    }
+    error = errno;
+    return std::nullopt;
+}
+
 // Opens, retrying a call a signal interrupted.
 std::optional<File> OpenRetrying(int folder, const char* name, int flags, int& error) {
     int fd;
@@ -149,29 +165,11 @@ std::optional<Folder> OpenFolder(const std::filesystem::path& path, int& error) 
 }
 
 std::optional<std::size_t> Read(const File& file, char* data, std::size_t size, int& error) {
-    for (;;) {
-        const ssize_t n = ::read(Fd(file), data, size);
-        if (n >= 0) {
-            error = 0;
-            return static_cast<std::size_t>(n);
-        }
-        if (errno != EINTR) break;
-    }
-    error = errno;
-    return std::nullopt;
+    return Transferred([&] { return ::read(Fd(file), data, size); }, error);
 }
 
 std::optional<std::size_t> ReadAt(const File& file, std::uint64_t offset, char* data, std::size_t size, int& error) {
-    for (;;) {
-        const ssize_t n = ::pread(Fd(file), data, size, static_cast<off_t>(offset));
-        if (n >= 0) {
-            error = 0;
-            return static_cast<std::size_t>(n);
-        }
-        if (errno != EINTR) break;
-    }
-    error = errno;
-    return std::nullopt;
+    return Transferred([&] { return ::pread(Fd(file), data, size, static_cast<off_t>(offset)); }, error);
 }
 
 int WriteAll(const File& file, std::string_view bytes, std::size_t& written) {
