@@ -1,7 +1,7 @@
 #pragma once
 // The castle's services over the game's live ones (the catalog, the progress
-// store, the rules service, the sound player, analytics). Start-up keeps one
-// for the run.
+// store, the rules service, the sound player, analytics) and the windows' live
+// ones. Start-up keeps one for the run.
 
 #include "castle/GameServices.h"
 
@@ -22,6 +22,10 @@ public:
     std::optional<BoosterType> ClaimCollectionReward(Characters character) override;
     void PlaySound(SoundType sound) override;
     AnalyticsState* Analytics() override;
+    WindowServices& Windows() override { return _windows; }
+
+private:
+    LiveWindowServices _windows;
 };
 
 }  // namespace velmora

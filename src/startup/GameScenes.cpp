@@ -237,16 +237,17 @@ void RegisterGameScenes(Engine& engine) {
         BuildEventBus();
         BuildCastleScene(*services);
     });
-    engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
+    engine.RegisterScene(std::string(SceneNames::MissionScene), [services] {
         BuildEventBus();
-        BuildMissionScene();
+        BuildMissionScene(services->Windows());
         AddMissionDebugTools();
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);
         RegisterCollectionScene(engine, services, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
-        RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
+        RegisterMissionPartsScene(engine, std::shared_ptr<WindowServices>(services, &services->Windows()),
+                                  PrepareInterfaceTexts);
         RegisterMissionMapScene(engine, services, PrepareTranslatedCatalog);
     }
 }

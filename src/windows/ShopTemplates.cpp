@@ -62,8 +62,8 @@ Image& Icon(const std::string& name, SceneObject* parent, float x, float y, floa
 
 }  // namespace
 
-Template ShopItemTemplate(const StoreCatalogEntry& entry) {
-    return [entry](SceneObject* parent) -> SceneObject& {
+Template ShopItemTemplate(const StoreCatalogEntry& entry, WindowServices& services) {
+    return [entry, &services](SceneObject* parent) -> SceneObject& {
         RectTransform& root = CreateUIObject("ShopItem:" + entry.product.id, parent);
         root.SetSizeDelta(kItemSize);
         SceneObject& item = root.Owner();
@@ -114,6 +114,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
         shopItem.secondItem = Ref<Image>(&second);
         shopItem.storeButton = Ref<StorePurchaseButton>(&store);
         shopItem.rewardWindowTemplate = ShopRewardWindowTemplate();
+        shopItem.services = &services;
 
         Ref<ShopItem> self(&shopItem);
         // The start is reported before the store's sheet opens.
@@ -130,8 +131,8 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
     };
 }
 
-Template ShopWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template ShopWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         Close& close = ListWindowRoot("ShopWindow", parent, kShopSortingOrder);
         SceneObject& root = close.Owner();
 
@@ -150,12 +151,12 @@ Template ShopWindowTemplate() {
         list.SetChildAlignment(ChildAlignment::Center);
         list.SetFitToContent(true);
         scroll.SetContent(&content);
-        for (const StoreCatalogEntry& entry : StoreCatalog::Current().Entries()) {
+        for (const StoreCatalogEntry& entry : services.Store().Entries()) {
             if (!Kinds(entry)) {
                 Log::Warning("Shop: product " + entry.product.id + " needs one or two booster kinds");
                 continue;
             }
-            Instantiate(ShopItemTemplate(entry), &content.Owner());
+            Instantiate(ShopItemTemplate(entry, services), &content.Owner());
         }
 
         RectTransform& caption = CreateUIObject("Caption", &root);
@@ -172,6 +173,7 @@ Template ShopWindowTemplate() {
         shop.scrollableZoneContainer = Ref<RectTransform>(&zone);
         shop.contentContainer = Ref<SceneObject>(&content.Owner());
         shop.captionContainer = Ref<RectTransform>(&caption);
+        shop.services = &services;
         return root;
     };
 }

@@ -88,8 +88,8 @@ Close& ListWindowRoot(const std::string& name, SceneObject* parent, int sortingO
     return close;
 }
 
-Template ExitWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template ExitWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         SceneObject* rootObject = nullptr;
         if (parent) {
             rootObject = &Stretch("ExitWindow", parent).Owner();
@@ -128,6 +128,7 @@ Template ExitWindowTemplate() {
                                     InterfaceArt::ClaimButton, Localization::Translate("button_stay"), kButtonInk);
 
         auto& window = root.AddComponent<ExitWindow>();
+        window.services = &services;
         window.caption = Ref<Text>(&caption);
         window.body = Ref<Text>(&body);
         window.container = Ref<RectTransform>(&panel);
@@ -140,11 +141,11 @@ Template ExitWindowTemplate() {
         stay.onClick.Add([ref = Ref<Close>(&close)] {
             if (Close* c = ref.Get()) c->OnCloseClick();
         });
-        settings.onClick.Add([ref = Ref<Close>(&close)] {
+        settings.onClick.Add([ref = Ref<Close>(&close), &services] {
             Close* c = ref.Get();
             if (!c || c->isClosing) return;
             c->OnCloseClick();
-            Instantiate(SettingsWindowTemplate(), c->Owner().Parent());
+            Instantiate(SettingsWindowTemplate(services), c->Owner().Parent());
         });
         // The keyboard starts on the safe answer.
         root.GetComponent<NavigationGroup>()->SetFirstSelected(&stay);

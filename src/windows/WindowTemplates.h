@@ -14,20 +14,23 @@
 //                              over the parent, or on a screen canvas of its own
 //                              without one; its behaviours added and a dark
 //                              backdrop that takes the pointer. Returns its Close.
-//   ExitWindowTemplate()       the exit dialog: a click blocker over the screen and
+//   ExitWindowTemplate(services)
+//                              the exit dialog: a click blocker over the screen and
 //                              the 960 × 700 panel ("ExitCaption", "ExitBody", "LeaveButton"
 //                              bound to OnLeaveClick, "StayButton" bound to
 //                              Close::OnCloseClick, "DialogSettingsButton" that
 //                              closes the dialog and opens the settings window
 //                              in its place), with ExitWindow's texts for
 //                              both kinds. Under a parent it fills it; without one
-//                              it brings its own screen canvas.
+//                              it brings its own screen canvas. Leaving and
+//                              the settings go through services.
 
 #include <string>
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "windows/WindowBehaviours.h"
+#include "windows/WindowServices.h"
 
 namespace velmora::ui {
 
@@ -37,6 +40,6 @@ inline constexpr int kExitWindowSortingOrder = 90;
 Close& AddWindowBehaviours(engine::SceneObject& root);
 engine::Button& AddCloseButton(engine::SceneObject* parent, Close& close, float x = 24, float y = 24);
 Close& ListWindowRoot(const std::string& name, engine::SceneObject* parent, int sortingOrder);
-engine::Template ExitWindowTemplate();
+engine::Template ExitWindowTemplate(WindowServices& services);
 
 }  // namespace velmora::ui
