@@ -99,6 +99,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry, WindowServices& servic
                             kButtonInk);
         auto& store = buy.Owner().AddComponent<StorePurchaseButton>();
         store.productId = entry.product.id;
+        store.catalog = &services.Store();
         store.productTitle = KindNames(kinds) + " x" + std::to_string(entry.buyCount);
         store.button = Ref<Button>(&button);
 

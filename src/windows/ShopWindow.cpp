@@ -103,6 +103,8 @@ void ShopItem::OnPurchaseComplete(const StoreProduct& product) {
     }
     if (auto* analytics = services->Analytics()) analytics->LogPurchaseSuccess(product, "shopItem", goods);
     for (BoosterType type : itemType) services->AddBooster(type, buyCount);
+    // At once, whether or not the services announce the new count.
+    UpdateStock();
     if (!rewardWindowTemplate) return;
     // Over the window that holds the item.
     auto* canvas = GetComponentInParent<Canvas>();

@@ -26,7 +26,8 @@ public:
 
     virtual ~WindowServices() = default;
 
-    // The store's products and what each holds, in its order.
+    // The store's products and what each holds, in its order; the shop's
+    // purchases are asked of the store for products of this catalogue.
     virtual const StoreCatalog& Store() = 0;
     // The player's boosters.
     virtual int BoosterCount(BoosterType type) = 0;
