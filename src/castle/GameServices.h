@@ -29,6 +29,8 @@ public:
     virtual std::vector<Mission*> Missions(std::string_view kingdomId) = 0;
     virtual std::vector<Card*> CardsOfDeck(std::string_view deckId) = 0;
     virtual const std::vector<Character*>& AllCharacters() = 0;
+    // Any kingdom's mission by its id; null when there is none.
+    virtual Mission* FindMission(std::string_view missionId) = 0;
 
     // Progress.
     virtual bool IsFinishedMission(std::string_view missionId) = 0;

@@ -13,6 +13,7 @@ public:
     std::vector<Mission*> Missions(std::string_view kingdomId) override;
     std::vector<Card*> CardsOfDeck(std::string_view deckId) override;
     const std::vector<Character*>& AllCharacters() override;
+    Mission* FindMission(std::string_view missionId) override;
     bool IsFinishedMission(std::string_view missionId) override;
     int WinMissionCount() override;
     int PassedMissionCount(std::string_view kingdomId) override;

@@ -105,6 +105,12 @@ public:
     }
     std::vector<Card*> CardsOfDeck(std::string_view) override { return {}; }
     const std::vector<Character*>& AllCharacters() override { return _characterList; }
+    Mission* FindMission(std::string_view missionId) override {
+        for (Mission& mission : _missions) {
+            if (mission.name == missionId) return &mission;
+        }
+        return nullptr;
+    }
     std::optional<DataCharacter> CharacterRecord(Characters character) override {
         auto found = records.find(character);
         if (found == records.end()) return std::nullopt;
