@@ -158,7 +158,7 @@ Template SettingsWindowTemplate(WindowServices& services) {
             MakeScreenCanvas(*rootObject, kSettingsWindowSortingOrder);
         }
         SceneObject& root = *rootObject;
-        Close& close = AddWindowBehaviours(root);
+        Close& close = AddWindowBehaviours(root, services);
         // Takes every click outside the panel.
         Panel(Stretch("ClickBlocker", &root).Owner(), kBlocker);
 

@@ -114,7 +114,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry, WindowServices& servic
         shopItem.firstItem = Ref<Image>(&first);
         shopItem.secondItem = Ref<Image>(&second);
         shopItem.storeButton = Ref<StorePurchaseButton>(&store);
-        shopItem.rewardWindowTemplate = ShopRewardWindowTemplate();
+        shopItem.rewardWindowTemplate = ShopRewardWindowTemplate(services);
         shopItem.services = &services;
 
         Ref<ShopItem> self(&shopItem);
@@ -134,7 +134,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry, WindowServices& servic
 
 Template ShopWindowTemplate(WindowServices& services) {
     return [&services](SceneObject* parent) -> SceneObject& {
-        Close& close = ListWindowRoot("ShopWindow", parent, kShopSortingOrder);
+        Close& close = ListWindowRoot("ShopWindow", parent, kShopSortingOrder, services);
         SceneObject& root = close.Owner();
 
         RectTransform& zone = Stretch("ScrollArea", &root);
@@ -179,10 +179,10 @@ Template ShopWindowTemplate(WindowServices& services) {
     };
 }
 
-Template ShopRewardWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template ShopRewardWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         SceneObject& root = Instantiate(RewardWindowTemplate(), parent);
-        AddWindowBehaviours(root);
+        AddWindowBehaviours(root, services);
         return root;
     };
 }

@@ -13,7 +13,7 @@
 //                             one 1000 × 300 item: icons, names, "x{buyCount}",
 //                             the stock line and the price button "Buy:<product
 //                             id>" carrying the StorePurchaseButton; ShopItem wired.
-//   ShopRewardWindowTemplate()
+//   ShopRewardWindowTemplate(services)
 //                             the reward window over the shop, with Close and
 //                             WindowFadeIn, so the back key dismisses it too.
 //
@@ -30,6 +30,6 @@ inline constexpr int kShopSortingOrder = 80;
 
 engine::Template ShopWindowTemplate(WindowServices& services);
 engine::Template ShopItemTemplate(const StoreCatalogEntry& entry, WindowServices& services);
-engine::Template ShopRewardWindowTemplate();
+engine::Template ShopRewardWindowTemplate(WindowServices& services);
 
 }  // namespace velmora::ui

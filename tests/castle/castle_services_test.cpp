@@ -161,6 +161,8 @@ TEST_F(CastleOverFakesTest, TheCollectionShowsAndClaimsThroughTheServices) {
     auto item = [&](const char* id) {
         return engine.FindObject(std::string("Character:") + id)->GetComponent<CollectionItem>();
     };
+    EXPECT_EQ(std::count(first.windows.sounds.begin(), first.windows.sounds.end(), SoundType::WindowOpen), 1)
+        << "the collection opens with its sound, through the services";
     EXPECT_EQ(item("general")->caption->text(), "Name of general");
     EXPECT_EQ(item("general")->progressCardCount->text(), "12/10");
     ASSERT_TRUE(item("cat")->unknownBlock);
@@ -200,6 +202,11 @@ TEST_F(CastleOverFakesTest, TheShopSettingsAndExitDialogGoThroughTheServicesToo)
     Key(engine::Key::Escape);
     Frames(40);
     ASSERT_EQ(engine.FindObject("ShopWindow"), nullptr);
+    auto played = [&windows](SoundType sound) {
+        return std::count(windows.sounds.begin(), windows.sounds.end(), sound);
+    };
+    EXPECT_EQ(played(SoundType::WindowOpen), 2) << "the shop and its reward window";
+    EXPECT_EQ(played(SoundType::WindowClose), 2) << "both closed by the back key";
 
     // The settings show and write the fake's values and pick among its languages.
     Click("SettingsButton", 20);

@@ -27,7 +27,7 @@ protected:
         SceneObject& root = Instantiate(
             [&name](SceneObject* parent) -> SceneObject& {
                 SceneObject& object = ui::Stretch(name, parent).Owner();
-                Close& close = ui::AddWindowBehaviours(object);
+                Close& close = ui::AddWindowBehaviours(object, live);
                 ui::AddCloseButton(&object, close);
                 return object;
             },
