@@ -146,6 +146,7 @@ void BM_GalleryFrameSoftwareRenderer(benchmark::State& state) {
 // The game's services as the preloader leaves them (saving off), on an engine
 // with a 540 × 960 screen and fonts.
 struct GameRun {
+    velmora::LiveWindowServices windowServices;
     engine::Engine engine;
     std::shared_ptr<velmora::FontLibrary> fonts;
 
@@ -184,9 +185,9 @@ struct MissionRun : GameRun {
         for (velmora::Mission* mission : velmora::CardModel::GetMissions()) {
             if (velmora::GameManager::IsFirstMission(mission->name)) velmora::GameManager::SetCurrentMission(mission);
         }
-        engine.RegisterScene("MissionScene", [] {
+        engine.RegisterScene("MissionScene", [this] {
             engine::CreateObject("EventManager").AddComponent<velmora::EventManager>();
-            velmora::BuildMissionScene();
+            velmora::BuildMissionScene(windowServices);
         });
         engine.LoadSceneNow("MissionScene");
         // The first card comes after a second; take hold of it.

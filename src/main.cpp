@@ -5,11 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
 
+#include "castle/LiveGameServices.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Backend.h"
@@ -92,7 +94,7 @@ int ParseCommandLine(int argc, char** argv, velmora::LaunchOptions& o) {
         return 2;
     }
     if (scriptCommands) {
-        velmora::RegisterGameScriptCommands();
+        velmora::RegisterGameScriptCommands(std::make_shared<velmora::LiveGameServices>());
         std::cout << velmora::ScriptRunner::CommandList();
         return 0;
     }

@@ -156,11 +156,11 @@ CastleController& BuildCastleScene(GameServices& services) {
 
     auto& controller = CreateObject("CastleController").AddComponent<CastleController>();
     controller.services = &services;
-    controller.shopTemplate = ui::ShopWindowTemplate();
-    controller.exitWindowTemplate = ui::ExitWindowTemplate();
+    controller.shopTemplate = ui::ShopWindowTemplate(services.Windows());
+    controller.exitWindowTemplate = ui::ExitWindowTemplate(services.Windows());
     controller.collectionsTemplate = ui::CollectionWindowTemplate(services);
     controller.missionsTemplate = ui::MissionMapWindowTemplate(services);
-    controller.settingsTemplate = ui::SettingsWindowTemplate();
+    controller.settingsTemplate = ui::SettingsWindowTemplate(services.Windows());
     controller.displayCharacter = [](SceneObject& window, std::optional<Characters> character) {
         if (auto* collection = window.GetComponent<CollectionWindow>()) collection->DisplayCharacter = character;
     };

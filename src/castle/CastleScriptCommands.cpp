@@ -3,12 +3,10 @@
 #include <string>
 
 #include "castle/BuildingController.h"
-#include "content/CardModel.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "mission/MissionScriptCommands.h"
 #include "platform/ScriptRunner.h"
-#include "rules/GameManager.h"
 #include "windows/WindowBehaviours.h"
 
 namespace velmora {
@@ -42,25 +40,22 @@ std::optional<std::string> ExpectBuilding(engine::Engine& engine, const std::vec
     return std::nullopt;
 }
 
-std::optional<std::string> StartMission(engine::Engine&, const std::vector<std::string>& args) {
-    for (Mission* mission : CardModel::GetMissions()) {
-        if (mission->name == args[0]) {
-            GameManager::StartMission(*mission);
-            return std::nullopt;
-        }
-    }
-    return "no mission '" + args[0] + "'";
-}
-
 }  // namespace
 
-void RegisterCastleScriptCommands() {
+void RegisterCastleScriptCommands(std::shared_ptr<GameServices> services) {
+    auto startMission = [services](engine::Engine&,
+                                   const std::vector<std::string>& args) -> std::optional<std::string> {
+        Mission* mission = services->FindMission(args[0]);
+        if (!mission) return "no mission '" + args[0] + "'";
+        services->StartMission(*mission);
+        return std::nullopt;
+    };
     ScriptRunner::RegisterCommand(
         "expect-building", {2, 2, "a building type and finished or unfinished", CheckBuilding, ExpectBuilding},
         {"TYPE finished|unfinished",
          "how a castle building shows (`Barracks`, `MagicTower`, `Treas`, `Crypt`, `Which_house`, "
          "`Tavern`; one in the middle of its reveal is neither)."});
-    RegisterStartupCommand("start-mission", {1, 1, "a mission id", nullptr, StartMission},
+    RegisterStartupCommand("start-mission", {1, 1, "a mission id", nullptr, startMission},
                            {"ID",
                             "starts a mission as the map's start button does (it does not ask whether the "
                             "mission is open); like `expect-booster`, it waits for the start-up."});

@@ -5,9 +5,14 @@
 //                                              reveal is neither)
 //   start-mission ID                           starts a mission the way the
 //                                              mission map's start button does
+//                                              (through the services)
+
+#include <memory>
+
+#include "castle/GameServices.h"
 
 namespace velmora {
 
-void RegisterCastleScriptCommands();
+void RegisterCastleScriptCommands(std::shared_ptr<GameServices> services);
 
 }  // namespace velmora

@@ -34,8 +34,8 @@ SceneObject& Block(const std::string& name, SceneObject& item) {
 
 }  // namespace
 
-Template CollectionItemTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template CollectionItemTemplate(GameServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         RectTransform& root = CreateUIObject("Character", parent);
         root.SetSizeDelta(kCollectionItemSize);
         SceneObject& item = root.Owner();
@@ -104,7 +104,7 @@ Template CollectionItemTemplate() {
         collectionItem.noMinionDetailsBlock = Ref<SceneObject>(&noMinion);
         collectionItem.startButton = Ref<SceneObject>(&claim.Owner());
         collectionItem.startButtonLocked = Ref<SceneObject>(&locked.Owner());
-        collectionItem.rewardWindowTemplate = CollectionRewardWindowTemplate();
+        collectionItem.rewardWindowTemplate = CollectionRewardWindowTemplate(services);
         collectionItem.secondDescription = Ref<Text>(&secondDescription);
         collectionItem.secondDescriptionFormat = Localization::Translate("collection_reward");
         button.onClick.Add([self = Ref<CollectionItem>(&collectionItem)] {
@@ -116,7 +116,7 @@ Template CollectionItemTemplate() {
 
 Template CollectionWindowTemplate(GameServices& services) {
     return [&services](SceneObject* parent) -> SceneObject& {
-        Close& close = ListWindowRoot("CollectionWindow", parent, kCollectionSortingOrder);
+        Close& close = ListWindowRoot("CollectionWindow", parent, kCollectionSortingOrder, services.Windows());
         SceneObject& root = close.Owner();
 
         RectTransform& zone = Stretch("ScrollArea", &root);
@@ -149,16 +149,16 @@ Template CollectionWindowTemplate(GameServices& services) {
         window.scrollableZoneContainer = Ref<RectTransform>(&zone);
         window.contentContainer = Ref<SceneObject>(&content.Owner());
         window.captionContainer = Ref<RectTransform>(&caption);
-        window.characterTemplate = CollectionItemTemplate();
+        window.characterTemplate = CollectionItemTemplate(services);
         window.scrollRect = Ref<ScrollRect>(&scroll);
         return root;
     };
 }
 
-Template CollectionRewardWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template CollectionRewardWindowTemplate(GameServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         SceneObject& root = Instantiate(RewardWindowTemplate(), parent);
-        AddWindowBehaviours(root);
+        AddWindowBehaviours(root, services.Windows());
         return root;
     };
 }

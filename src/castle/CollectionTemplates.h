@@ -17,13 +17,13 @@
 //                                                        uiCanvas, Characters::goblin);
 //                               (or set DisplayCharacter on the window's
 //                               CollectionWindow before its first frame).
-//   CollectionItemTemplate()    one 1080 × 460 item "Character:<id>" (named when
+//   CollectionItemTemplate(services)    one 1080 × 460 item "Character:<id>" (named when
 //                               SetCharacter runs): portrait, icon, name, and the
 //                               three blocks — unknown, not a minion, minion
 //                               details with the card count, the progress bar, the
 //                               claim button "Claim:<id>" and its locked look.
 //                               The items touch: the list's step is the item height.
-//   CollectionRewardWindowTemplate()
+//   CollectionRewardWindowTemplate(services)
 //                               the reward window over the collection, with Close
 //                               and WindowFadeIn, so the back key dismisses it too.
 
@@ -37,7 +37,7 @@ inline constexpr engine::Vec2 kCollectionItemSize{1080, 460};
 inline constexpr int kCollectionSortingOrder = 80;
 
 engine::Template CollectionWindowTemplate(GameServices& services);
-engine::Template CollectionItemTemplate();
-engine::Template CollectionRewardWindowTemplate();
+engine::Template CollectionItemTemplate(GameServices& services);
+engine::Template CollectionRewardWindowTemplate(GameServices& services);
 
 }  // namespace velmora::ui

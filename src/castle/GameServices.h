@@ -1,7 +1,8 @@
 #pragma once
 // What the castle's screens need of the rest of the game: catalog and progress
 // reads, starting a mission, the collection's claims, sounds, analytics, and
-// the castle's memory of this run. Start-up hands one
+// the castle's memory of this run, and the services of the windows it opens
+// (shop, settings, exit dialog). Start-up hands one
 // live set (LiveGameServices) to the scene builders; tests pass their own, so
 // a castle builds over fakes without the real services.
 
@@ -13,6 +14,7 @@
 #include "content/Enums.h"
 #include "content/Records.h"
 #include "progress/DataProgress.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 
@@ -27,6 +29,8 @@ public:
     virtual std::vector<Mission*> Missions(std::string_view kingdomId) = 0;
     virtual std::vector<Card*> CardsOfDeck(std::string_view deckId) = 0;
     virtual const std::vector<Character*>& AllCharacters() = 0;
+    // Any kingdom's mission by its id; null when there is none.
+    virtual Mission* FindMission(std::string_view missionId) = 0;
 
     // Progress.
     virtual bool IsFinishedMission(std::string_view missionId) = 0;
@@ -47,6 +51,9 @@ public:
     virtual void PlaySound(SoundType sound) = 0;
     // Null when analytics are off.
     virtual AnalyticsState* Analytics() = 0;
+
+    // What the shop, the settings and the exit dialog reach; lives as long as these services.
+    virtual WindowServices& Windows() = 0;
 
     // The buildings shown under construction at some time while these services
     // live (the run of the app); never saved, kept across scenes.

@@ -23,6 +23,13 @@ const std::vector<Character*>& LiveGameServices::AllCharacters() {
     return CardModel::GetCharacters();
 }
 
+Mission* LiveGameServices::FindMission(std::string_view missionId) {
+    for (Mission* mission : CardModel::GetMissions()) {
+        if (mission->name == missionId) return mission;
+    }
+    return nullptr;
+}
+
 bool LiveGameServices::IsFinishedMission(std::string_view missionId) {
     return DataState::IsFinishedMission(missionId);
 }

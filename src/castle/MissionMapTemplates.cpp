@@ -268,7 +268,7 @@ Template NewKingdomsSoonTemplate() {
 
 Template MissionMapWindowTemplate(GameServices& services) {
     return [&services](SceneObject* parent) -> SceneObject& {
-        Close& close = ListWindowRoot("MissionMapWindow", parent, kMissionMapSortingOrder);
+        Close& close = ListWindowRoot("MissionMapWindow", parent, kMissionMapSortingOrder, services.Windows());
         SceneObject& root = close.Owner();
 
         // The map drifts behind the list. It is drawn for a 1440-wide screen and

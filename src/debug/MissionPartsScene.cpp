@@ -49,6 +49,7 @@ public:
     Ref<MissionProgress> score;
     Ref<StatusPanel> statusPanel;
     Ref<Canvas> windowsCanvas;
+    WindowServices* windows = nullptr;
 
 protected:
     void OnCreate() override {
@@ -227,7 +228,7 @@ private:
             analytics->SetContext(AnalyticsState::Context::ShopOpenSource, "mission");
         }
         Canvas* canvas = windowsCanvas.Get();
-        SceneObject& shop = Instantiate(ui::ShopWindowTemplate(), canvas ? &canvas->Owner() : nullptr);
+        SceneObject& shop = Instantiate(ui::ShopWindowTemplate(*windows), canvas ? &canvas->Owner() : nullptr);
         // As the mission screen does: the stock panel follows once the shop is gone.
         shop.GetComponent<Close>()->OnClose.Add([panel = statusPanel] {
             if (StatusPanel* p = panel.Get()) p->UpdateBoosterUI();
@@ -244,7 +245,7 @@ private:
     void OpenExitDialog() {
         ClearScene();
         Canvas* canvas = windowsCanvas.Get();
-        SceneObject& dialog = Instantiate(ui::ExitWindowTemplate(), canvas ? &canvas->Owner() : nullptr);
+        SceneObject& dialog = Instantiate(ui::ExitWindowTemplate(*windows), canvas ? &canvas->Owner() : nullptr);
         dialog.GetComponent<ExitWindow>()->SetType(_exitType);
         _exitType = _exitType == ExitWindow::Types::Mission ? ExitWindow::Types::Game : ExitWindow::Types::Mission;
     }
@@ -281,7 +282,7 @@ Card& PartsCard() {
 
 }  // namespace
 
-void BuildMissionPartsScene() {
+void BuildMissionPartsScene(WindowServices& windowServices) {
     CreateObject("EventManager").AddComponent<EventManager>();
     // The card in the middle, on the stage the mission uses (it makes the camera).
     SwipeCardStageSettings stageSettings;
@@ -316,12 +317,14 @@ void BuildMissionPartsScene() {
     driver.score = Ref<MissionProgress>(scoreBar.GetComponentInChildren<MissionProgress>());
     driver.statusPanel = Ref<StatusPanel>(statusPanel.GetComponent<StatusPanel>());
     driver.windowsCanvas = Ref<Canvas>(&windows);
+    driver.windows = &windowServices;
 }
 
-void RegisterMissionPartsScene(engine::Engine& engine, std::function<void()> prepare) {
-    engine.RegisterScene(kMissionPartsSceneName, [prepare] {
+void RegisterMissionPartsScene(engine::Engine& engine, std::shared_ptr<WindowServices> windows,
+                               std::function<void()> prepare) {
+    engine.RegisterScene(kMissionPartsSceneName, [windows, prepare] {
         if (prepare) prepare();
-        BuildMissionPartsScene();
+        BuildMissionPartsScene(*windows);
     });
 }
 

@@ -15,16 +15,20 @@
 // the same, and switch the Oracle on and off.
 
 #include <functional>
+#include <memory>
 
 #include "engine/Engine.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 
 inline constexpr const char* kMissionPartsSceneName = "MissionParts";
 
-void BuildMissionPartsScene();
+// The shop and the exit dialog open over `windows`.
+void BuildMissionPartsScene(WindowServices& windows);
 // Registers the scene; `prepare` runs before each build (the interface texts
 // and language when the scene is started directly).
-void RegisterMissionPartsScene(engine::Engine& engine, std::function<void()> prepare = {});
+void RegisterMissionPartsScene(engine::Engine& engine, std::shared_ptr<WindowServices> windows,
+                               std::function<void()> prepare = {});
 
 }  // namespace velmora

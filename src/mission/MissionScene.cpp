@@ -91,7 +91,7 @@ SceneObject& BuildTutorialHand() {
 
 }  // namespace
 
-void BuildMissionScene() {
+void BuildMissionScene(WindowServices& windowServices) {
     // Behind everything: the kingdom's background, covering the screen whatever its shape.
     Image& backgroundImage = ui::BackgroundPicture("BackgroundCanvas");
 
@@ -159,8 +159,8 @@ void BuildMissionScene() {
     // Last, so that it starts after everything it drives.
     auto& controller = CreateObject("MissionController").AddComponent<MissionController>();
     controller.cardTemplate = SwipeCardTemplate();
-    controller.exitWindowTemplate = ui::ExitWindowTemplate();
-    controller.shopTemplate = ui::ShopWindowTemplate();
+    controller.exitWindowTemplate = ui::ExitWindowTemplate(windowServices);
+    controller.shopTemplate = ui::ShopWindowTemplate(windowServices);
     controller.rewardWindowTemplate = ui::RewardWindowTemplate();
     controller.moneyFlask = flasks[0];
     controller.fearFlask = flasks[1];

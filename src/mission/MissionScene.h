@@ -8,9 +8,12 @@
 // score bar, the title, the speech; the card in the middle; the booster
 // panel at the bottom. On tall screens the card keeps 1440 world units across.
 
+#include "windows/WindowServices.h"
+
 namespace velmora {
 
-// Builds the scene's objects (the scene's bus is made by the caller).
-void BuildMissionScene();
+// Builds the scene's objects (the scene's bus is made by the caller); the
+// shop and the exit dialog it opens go through `windows`.
+void BuildMissionScene(WindowServices& windows);
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "startup/GameScenes.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/AudioState.h"
 #include "app/EventManager.h"
@@ -218,35 +219,36 @@ void PrepareTranslatedCatalog() {
 
 }  // namespace
 
-void RegisterGameScriptCommands() {
+void RegisterGameScriptCommands(std::shared_ptr<GameServices> services) {
     RegisterMissionScriptCommands();
-    RegisterCastleScriptCommands();
+    RegisterCastleScriptCommands(std::move(services));
     RegisterReloadScriptCommands();
     RegisterSaveScriptCommands();
 }
 
 void RegisterGameScenes(Engine& engine) {
+    // The one live set of the screens' services, for as long as the scenes are registered (the run).
+    auto services = std::make_shared<LiveGameServices>();
     // Before any script is read: scripts may use the mission's commands.
-    RegisterGameScriptCommands();
+    RegisterGameScriptCommands(services);
     engine.RegisterScene(std::string(SceneNames::Prepreloader),
                          [] { CreateObject("Prepreloader").AddComponent<Prepreloader>(); });
     engine.RegisterScene(std::string(SceneNames::Preloader), [] { BuildPreloaderScene(); });
-    // The one live set of the screens' services, for as long as the scenes are registered (the run).
-    auto services = std::make_shared<LiveGameServices>();
     engine.RegisterScene(std::string(SceneNames::CastleScene), [services] {
         BuildEventBus();
         BuildCastleScene(*services);
     });
-    engine.RegisterScene(std::string(SceneNames::MissionScene), [] {
+    engine.RegisterScene(std::string(SceneNames::MissionScene), [services] {
         BuildEventBus();
-        BuildMissionScene();
+        BuildMissionScene(services->Windows());
         AddMissionDebugTools();
     });
     if (Application::isDevelopmentBuild()) {
         RegisterGalleryScene(engine);
         RegisterCollectionScene(engine, services, PrepareCatalogTexts);
         RegisterSwipeCardScene(engine);
-        RegisterMissionPartsScene(engine, PrepareInterfaceTexts);
+        RegisterMissionPartsScene(engine, std::shared_ptr<WindowServices>(services, &services->Windows()),
+                                  PrepareInterfaceTexts);
         RegisterMissionMapScene(engine, services, PrepareTranslatedCatalog);
     }
 }

@@ -1,18 +1,21 @@
 #pragma once
 // Registers the game's scenes with the engine and names the first one.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "castle/GameServices.h"
 #include "engine/Engine.h"
 
 namespace velmora {
 
 void RegisterGameScenes(engine::Engine& engine);
-// Adds every layer's automation script commands (RegisterGameScenes does it too).
-void RegisterGameScriptCommands();
+// Adds every layer's automation script commands, the castle's over `services`
+// (RegisterGameScenes does it too, over the scenes' live set).
+void RegisterGameScriptCommands(std::shared_ptr<GameServices> services);
 std::string FirstSceneName();
 
 // The scenes `--scene` may start: the game's in start-up order, then the

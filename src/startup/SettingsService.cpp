@@ -19,7 +19,7 @@
 #include "progress/GameSettings.h"
 #include "services/NotificationManager.h"
 #include "startup/LocalizationSettings.h"
-#include "windows/SettingsWindow.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 namespace {
@@ -83,11 +83,11 @@ void SettingsService::OnCreate() {
         engine::Log::Exception(error);
     }
     engine::Ref<SettingsService> self(this);
-    SettingsWindow::languageChoice.available = [self] {
+    LiveWindowServices::languageChoice.available = [self] {
         SettingsService* s = self.Get();
         return s ? s->Languages() : std::vector<engine::SystemLanguage>{};
     };
-    SettingsWindow::languageChoice.apply = [self](engine::SystemLanguage language) {
+    LiveWindowServices::languageChoice.apply = [self](engine::SystemLanguage language) {
         if (SettingsService* s = self.Get()) s->ApplyLanguage(language);
     };
     // Read aloud follows the setting (--speech, when given, wins over it).
@@ -99,7 +99,7 @@ void SettingsService::OnCreate() {
 void SettingsService::OnDestroy() {
     if (_isCopy) return;
     StorePendingSize();
-    SettingsWindow::languageChoice = {};
+    LiveWindowServices::languageChoice = {};
     SpeechState::SetEnabled(nullptr);
     if (_instance.Get() == this) _instance = {};
 }

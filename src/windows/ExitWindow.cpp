@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SceneChanger.h"
-#include "engine/Application.h"
 #include "engine/Localization.h"
 #include "engine/Time.h"
 
@@ -53,9 +51,9 @@ void ExitWindow::SetType(Types type) {
 
 void ExitWindow::OnLeaveClick() {
     if (_type == Types::Game) {
-        engine::Application::Quit();
+        services->Quit();
     } else {
-        SceneChanger::FadeToScene(SceneType::castle);
+        services->ReturnToCastle();
     }
 }
 

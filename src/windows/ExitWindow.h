@@ -15,6 +15,7 @@
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 
@@ -36,6 +37,8 @@ public:
     // Full-screen image behind the panel that swallows clicks.
     engine::Ref<engine::Image> clickBlocker;
     std::vector<WindowText> texts;
+    // How it leaves.
+    WindowServices* services = nullptr;
 
     // The first record of the kind gives the texts; a kind without one shows
     // whatever the localization gives for an empty term.

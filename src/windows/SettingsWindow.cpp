@@ -4,20 +4,15 @@
 
 #include "app/UiBuilder.h"
 #include "content/InterfaceArt.h"
-#include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Localization.h"
 #include "engine/Navigation.h"
-#include "progress/DataState.h"
-#include "progress/GameSettings.h"
 #include "windows/WindowBehaviours.h"
 #include "windows/WindowTemplates.h"
 
 namespace velmora {
 
 using namespace engine;
-
-SettingsWindow::LanguageChoice SettingsWindow::languageChoice;
 
 namespace {
 
@@ -26,9 +21,25 @@ std::string OnOff(bool on) {
 }
 
 // The language the interface speaks now (the stored one when the package has none).
-std::optional<SystemLanguage> ShownLanguage() {
+std::optional<SystemLanguage> ShownLanguage(WindowServices& services) {
     if (auto current = ParseSystemLanguage(Localization::CurrentLanguage())) return current;
-    return DataState::Language();
+    return services.StoredLanguage();
+}
+
+std::optional<WindowServices::Toggle> ToggleOf(SettingsWindow::Row row) {
+    switch (row) {
+        case SettingsWindow::Row::sound:
+            return WindowServices::Toggle::soundEffects;
+        case SettingsWindow::Row::music:
+            return WindowServices::Toggle::music;
+        case SettingsWindow::Row::speech:
+            return WindowServices::Toggle::speech;
+        case SettingsWindow::Row::fullscreen:
+            return WindowServices::Toggle::fullScreen;
+        case SettingsWindow::Row::language:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -46,16 +57,17 @@ void SettingsWindow::OnStart() {
 
 void SettingsWindow::OnUpdate() {
     // F11 or a language switch while the window is open shows at once.
-    if (_shownGeneration != GameSettings::Generation() || _shownLanguage != Localization::CurrentLanguage()) Refresh();
+    if (_shownGeneration != services->SettingsGeneration() || _shownLanguage != Localization::CurrentLanguage())
+        Refresh();
 }
 
 void SettingsWindow::Refresh() {
-    _shownGeneration = GameSettings::Generation();
+    _shownGeneration = services->SettingsGeneration();
     _shownLanguage = Localization::CurrentLanguage();
     if (auto* text = title.Get()) text->SetText(Localization::Translate("settings_caption"));
     if (auto* text = closeCaption.Get()) text->SetText(Localization::Translate("button_close"));
     // The settings are kept either way; the player learns why nothing sounds.
-    const bool noDevice = !CurrentAudioBackend().HasDevice();
+    const bool noDevice = !services->HasSoundDevice();
     if (auto* note = soundNote.Get()) {
         note->SetText(noDevice ? Localization::Translate("settings_no_sound_device") : std::string());
         note->Owner().SetActive(noDevice);
@@ -69,57 +81,26 @@ void SettingsWindow::Refresh() {
         }
         auto* value = row.value.Get();
         if (!value) continue;
-        switch (row.row) {
-            case Row::sound:
-                value->SetText(OnOff(GameSettings::SoundEffects()));
-                break;
-            case Row::music:
-                value->SetText(OnOff(GameSettings::Music()));
-                break;
-            case Row::speech:
-                value->SetText(OnOff(GameSettings::Speech()));
-                break;
-            case Row::fullscreen:
-                value->SetText(OnOff(GameSettings::FullScreen()));
-                break;
-            case Row::language: {
-                auto language = ShownLanguage();
-                value->SetText(language
-                                   ? Localization::Translate("language_" + std::string(SystemLanguageName(*language)))
-                                   : std::string());
-                break;
-            }
+        if (auto toggle = ToggleOf(row.row)) {
+            value->SetText(OnOff(services->Setting(*toggle)));
+            continue;
         }
+        auto language = ShownLanguage(*services);
+        value->SetText(language ? Localization::Translate("language_" + std::string(SystemLanguageName(*language)))
+                                : std::string());
     }
 }
 
 void SettingsWindow::OnRowClick(Row row) {
-    switch (row) {
-        case Row::sound:
-            GameSettings::SetSoundEffects(!GameSettings::SoundEffects());
-            break;
-        case Row::music:
-            GameSettings::SetMusic(!GameSettings::Music());
-            break;
-        case Row::speech:
-            GameSettings::SetSpeech(!GameSettings::Speech());
-            break;
-        case Row::fullscreen:
-            GameSettings::SetFullScreen(!GameSettings::FullScreen());
-            break;
-        case Row::language: {
-            if (!languageChoice.available || !languageChoice.apply) break;
-            const auto languages = languageChoice.available();
-            if (languages.empty()) break;
-            auto current = ShownLanguage();
-            auto at = current ? std::find(languages.begin(), languages.end(), *current) : languages.end();
-            // The next configured language, round; from one not listed, the first.
-            const SystemLanguage next =
-                at == languages.end() || std::next(at) == languages.end() ? languages.front() : *std::next(at);
-            if (current && next == *current) break;
-            languageChoice.apply(next);
-            break;
-        }
+    if (auto toggle = ToggleOf(row)) {
+        services->SetSetting(*toggle, !services->Setting(*toggle));
+    } else if (const auto languages = services->Languages(); !languages.empty()) {
+        auto current = ShownLanguage(*services);
+        auto at = current ? std::find(languages.begin(), languages.end(), *current) : languages.end();
+        // The next configured language, round; from one not listed, the first.
+        const SystemLanguage next =
+            at == languages.end() || std::next(at) == languages.end() ? languages.front() : *std::next(at);
+        if (!current || next != *current) services->ApplyLanguage(next);
     }
     Refresh();
 }
@@ -167,8 +148,8 @@ constexpr float kRowHeight = 100;
 
 }  // namespace
 
-Template SettingsWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template SettingsWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         SceneObject* rootObject = nullptr;
         if (parent) {
             rootObject = &Stretch("SettingsWindow", parent).Owner();
@@ -177,7 +158,7 @@ Template SettingsWindowTemplate() {
             MakeScreenCanvas(*rootObject, kSettingsWindowSortingOrder);
         }
         SceneObject& root = *rootObject;
-        Close& close = AddWindowBehaviours(root);
+        Close& close = AddWindowBehaviours(root, services);
         // Takes every click outside the panel.
         Panel(Stretch("ClickBlocker", &root).Owner(), kBlocker);
 
@@ -191,6 +172,7 @@ Template SettingsWindowTemplate() {
         Picture(Centred("SettingsIcon", p, 100, 68, 78, 78).Owner(), InterfaceArt::Gear, false);
 
         auto& window = root.AddComponent<SettingsWindow>();
+        window.services = &services;
         window.panel = Ref<RectTransform>(&panel);
         window.title = Ref<Text>(&title);
         Ref<SettingsWindow> self(&window);

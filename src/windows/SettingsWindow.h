@@ -1,12 +1,14 @@
 #pragma once
 // The settings window, opened from the castle's gear button and from the exit
 // dialog: sound effects, music, language, speech and full screen, each a button
-// that shows its value and changes it at once. The toggles write GameSettings
-// (the settings service applies them to the sound, the music and the window);
-// the language is written to the progress and applied through languageChoice,
-// which the start-up installs.
+// that shows its value and changes it at once. Everything goes through the
+// window's services: the toggles write the settings (the live settings service
+// applies them to the sound, the music and the window); a picked language is
+// applied by them (live: written to the progress, through the choice the
+// start-up installs).
 //
-//   SettingsWindowTemplate()  the window: a panel of 960 × 1080 reference units
+//   SettingsWindowTemplate(services)
+//                             the window: a panel of 960 × 1080 reference units
 //                             scaled into the screen, rows "settings/sound",
 //                             "settings/music", "settings/language",
 //                             "settings/speech", "settings/fullscreen" and a
@@ -27,20 +29,12 @@
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 
 class SettingsWindow : public engine::Component {
 public:
-    // The languages the player can pick (the configured data sets, in order)
-    // and how a picked one is applied; unset, the language row shows the
-    // current language and does nothing.
-    struct LanguageChoice {
-        std::function<std::vector<engine::SystemLanguage>()> available;
-        std::function<void(engine::SystemLanguage)> apply;
-    };
-    static LanguageChoice languageChoice;
-
     enum class Row { sound, music, language, speech, fullscreen };
     struct RowTexts {
         Row row = Row::sound;
@@ -54,6 +48,7 @@ public:
     engine::Ref<engine::Text> closeCaption;
     engine::Ref<engine::Text> soundNote;  // under the sound row's caption: no sound device
     std::vector<RowTexts> rows;
+    WindowServices* services = nullptr;
 
     // A row's button: flips its setting (the language goes to the next one).
     void OnRowClick(Row row);
@@ -74,7 +69,7 @@ namespace ui {
 inline constexpr engine::Vec2 kSettingsPanelSize{960, 1080};
 inline constexpr int kSettingsWindowSortingOrder = 95;
 
-engine::Template SettingsWindowTemplate();
+engine::Template SettingsWindowTemplate(WindowServices& services);
 
 }  // namespace ui
 }  // namespace velmora

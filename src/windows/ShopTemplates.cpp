@@ -62,8 +62,8 @@ Image& Icon(const std::string& name, SceneObject* parent, float x, float y, floa
 
 }  // namespace
 
-Template ShopItemTemplate(const StoreCatalogEntry& entry) {
-    return [entry](SceneObject* parent) -> SceneObject& {
+Template ShopItemTemplate(const StoreCatalogEntry& entry, WindowServices& services) {
+    return [entry, &services](SceneObject* parent) -> SceneObject& {
         RectTransform& root = CreateUIObject("ShopItem:" + entry.product.id, parent);
         root.SetSizeDelta(kItemSize);
         SceneObject& item = root.Owner();
@@ -99,6 +99,7 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
                             kButtonInk);
         auto& store = buy.Owner().AddComponent<StorePurchaseButton>();
         store.productId = entry.product.id;
+        store.catalog = &services.Store();
         store.productTitle = KindNames(kinds) + " x" + std::to_string(entry.buyCount);
         store.button = Ref<Button>(&button);
 
@@ -113,7 +114,8 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
         shopItem.firstItem = Ref<Image>(&first);
         shopItem.secondItem = Ref<Image>(&second);
         shopItem.storeButton = Ref<StorePurchaseButton>(&store);
-        shopItem.rewardWindowTemplate = ShopRewardWindowTemplate();
+        shopItem.rewardWindowTemplate = ShopRewardWindowTemplate(services);
+        shopItem.services = &services;
 
         Ref<ShopItem> self(&shopItem);
         // The start is reported before the store's sheet opens.
@@ -130,9 +132,9 @@ Template ShopItemTemplate(const StoreCatalogEntry& entry) {
     };
 }
 
-Template ShopWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
-        Close& close = ListWindowRoot("ShopWindow", parent, kShopSortingOrder);
+Template ShopWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
+        Close& close = ListWindowRoot("ShopWindow", parent, kShopSortingOrder, services);
         SceneObject& root = close.Owner();
 
         RectTransform& zone = Stretch("ScrollArea", &root);
@@ -150,12 +152,12 @@ Template ShopWindowTemplate() {
         list.SetChildAlignment(ChildAlignment::Center);
         list.SetFitToContent(true);
         scroll.SetContent(&content);
-        for (const StoreCatalogEntry& entry : StoreCatalog::Current().Entries()) {
+        for (const StoreCatalogEntry& entry : services.Store().Entries()) {
             if (!Kinds(entry)) {
                 Log::Warning("Shop: product " + entry.product.id + " needs one or two booster kinds");
                 continue;
             }
-            Instantiate(ShopItemTemplate(entry), &content.Owner());
+            Instantiate(ShopItemTemplate(entry, services), &content.Owner());
         }
 
         RectTransform& caption = CreateUIObject("Caption", &root);
@@ -172,14 +174,15 @@ Template ShopWindowTemplate() {
         shop.scrollableZoneContainer = Ref<RectTransform>(&zone);
         shop.contentContainer = Ref<SceneObject>(&content.Owner());
         shop.captionContainer = Ref<RectTransform>(&caption);
+        shop.services = &services;
         return root;
     };
 }
 
-Template ShopRewardWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template ShopRewardWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         SceneObject& root = Instantiate(RewardWindowTemplate(), parent);
-        AddWindowBehaviours(root);
+        AddWindowBehaviours(root, services);
         return root;
     };
 }

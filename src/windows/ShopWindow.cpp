@@ -1,11 +1,9 @@
 #include "windows/ShopWindow.h"
 
-#include "app/AudioState.h"
 #include "app/EventManager.h"
 #include "content/ResourceState.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
-#include "rules/GameManager.h"
 #include "services/AnalyticsState.h"
 #include "windows/RewardWindow.h"
 
@@ -14,7 +12,7 @@ namespace velmora {
 using namespace engine;
 
 void ShopWindow::OnStart() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogShopWindowOpen();
+    if (auto* analytics = services->Analytics()) analytics->LogShopWindowOpen();
     RectTransform* caption = captionContainer.Get();
     if (!caption || caption->rect().width <= 0) return;
     const float factor = RectTransform::Of(Owner()).rect().width / caption->rect().width;
@@ -28,7 +26,7 @@ void ShopWindow::OnStart() {
 }
 
 void ShopWindow::OnDestroy() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogShopWindowClose();
+    if (auto* analytics = services->Analytics()) analytics->LogShopWindowClose();
 }
 
 void ShopItem::OnCreate() {
@@ -42,7 +40,7 @@ void ShopItem::OnDestroy() {
 void ShopItem::OnStart() {
     if (auto* text = buyCountString.Get()) text->SetText("x" + std::to_string(buyCount));
     if (auto* text = priceString.Get()) {
-        const StoreProduct* product = StoreCatalog::Current().FindProduct(ProductId());
+        const StoreProduct* product = services->Store().FindProduct(ProductId());
         text->SetText(product ? product->localizedPriceString : "—");
     }
     SetIcons();
@@ -67,7 +65,7 @@ void ShopItem::SetIcons() {
 void ShopItem::UpdateStock() {
     if (itemType.size() == 1) {
         if (auto* text = inStockCountString.Get()) {
-            text->SetText("x" + std::to_string(GameManager::BoosterCount(itemType[0])));
+            text->SetText("x" + std::to_string(services->BoosterCount(itemType[0])));
         }
         return;
     }
@@ -92,19 +90,21 @@ std::string ShopItem::ProductId() const {
 }
 
 void ShopItem::OnBuyButtonClick() {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogPurchaseStart(ProductId());
+    if (auto* analytics = services->Analytics()) analytics->LogPurchaseStart(ProductId());
 }
 
 void ShopItem::OnPurchaseComplete(const StoreProduct& product) {
-    AudioState::PlaySound(AudioState::SoundType::Purchase);
+    services->PlaySound(SoundType::Purchase);
     OrderedMap<std::string, std::int32_t> goods;
     std::vector<std::string> names;
     for (BoosterType type : itemType) {
         goods.Set(ToString(type), buyCount);
         names.push_back(ToString(type));
     }
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogPurchaseSuccess(product, "shopItem", goods);
-    for (BoosterType type : itemType) GameManager::AddBooster(type, buyCount);
+    if (auto* analytics = services->Analytics()) analytics->LogPurchaseSuccess(product, "shopItem", goods);
+    for (BoosterType type : itemType) services->AddBooster(type, buyCount);
+    // At once, whether or not the services announce the new count.
+    UpdateStock();
     if (!rewardWindowTemplate) return;
     // Over the window that holds the item.
     auto* canvas = GetComponentInParent<Canvas>();
@@ -113,7 +113,7 @@ void ShopItem::OnPurchaseComplete(const StoreProduct& product) {
 }
 
 void ShopItem::OnPurchaseFailed(const StoreProduct& product, PurchaseFailureReason reason) {
-    if (auto* analytics = AnalyticsState::Instance()) analytics->LogPurchaseFailure(product, reason);
+    if (auto* analytics = services->Analytics()) analytics->LogPurchaseFailure(product, reason);
 }
 
 }  // namespace velmora

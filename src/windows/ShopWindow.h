@@ -8,6 +8,7 @@
 // starts. ShopItem shows its icons, the quantity one purchase gives, the stock
 // of a one-kind item (kept in step through OnBoosterCountChanged) and the
 // store's price; its store purchase button reports the outcome back to it.
+// Both reach the game through the services their template gives them.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "platform/standins/StorePurchase.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 
@@ -32,6 +34,7 @@ public:
     // Every child is one item.
     engine::Ref<engine::SceneObject> contentContainer;
     engine::Ref<engine::RectTransform> captionContainer;
+    WindowServices* services = nullptr;
 
 protected:
     void OnStart() override;
@@ -53,6 +56,7 @@ public:
     engine::Ref<engine::Image> secondItem;
     engine::Ref<StorePurchaseButton> storeButton;
     engine::Template rewardWindowTemplate;
+    WindowServices* services = nullptr;
 
     // Bound to the purchase button's click: reports the start of a purchase.
     void OnBuyButtonClick();

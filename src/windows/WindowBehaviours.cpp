@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AudioState.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -70,7 +69,7 @@ void Close::OnCloseClick() {
     // A window still fading in would otherwise fight the fade-out.
     if (auto* fadeIn = GetComponent<WindowFadeIn>()) fadeIn->SetEnabled(false);
     isClosing = true;
-    AudioState::PlaySound(AudioState::SoundType::WindowClose);
+    if (services) services->PlaySound(SoundType::WindowClose);
 }
 
 void Close::OnUpdate() {
@@ -91,7 +90,7 @@ void WindowFadeIn::OnCreate() {
 }
 
 void WindowFadeIn::OnStart() {
-    AudioState::PlaySound(AudioState::SoundType::WindowOpen);
+    if (services) services->PlaySound(SoundType::WindowOpen);
 }
 
 void WindowFadeIn::OnUpdate() {

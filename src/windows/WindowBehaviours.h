@@ -8,7 +8,8 @@
 //                       or the back key is pressed, and lists the window with
 //                       OpenWindows from its first frame until it is destroyed.
 //   WindowFadeIn        fades the window in when it is shown and plays the
-//                       window-open sound.
+//                       window-open sound (Close the closing one) through the
+//                       window's services.
 //   ScrollRectParallax  moves a decoration against the scrolling of a scroll view.
 //   ListFitter          scales a list panel laid out 1440 units wide to the screen
 //                       and makes it exactly one screen high.
@@ -22,6 +23,7 @@
 #include "engine/Object.h"
 #include "engine/ScrollRect.h"
 #include "engine/Signal.h"
+#include "windows/WindowServices.h"
 
 namespace velmora {
 
@@ -60,6 +62,8 @@ public:
     engine::Ref<engine::GraphicRaycaster> raycaster;
     // Alpha units per second.
     float speed = 4;
+    // Plays the closing sound; none when null.
+    WindowServices* services = nullptr;
     float currentValue = 0;
     bool isClosing = false;
 
@@ -82,6 +86,8 @@ class WindowFadeIn : public engine::Component {
 public:
     engine::Ref<engine::CanvasGroup> canvasGroup;
     float speed = 4;
+    // Plays the opening sound; none when null.
+    WindowServices* services = nullptr;
 
 protected:
     void OnCreate() override;

@@ -45,7 +45,7 @@ Button& PlaqueButton(RectTransform& rect, std::string_view art, const std::strin
 
 }  // namespace
 
-Close& AddWindowBehaviours(SceneObject& root) {
+Close& AddWindowBehaviours(SceneObject& root, WindowServices& services) {
     auto& group = root.AddComponent<CanvasGroup>();
     // A window with its own canvas has its raycaster already.
     GraphicRaycaster* existing = root.GetComponent<GraphicRaycaster>();
@@ -53,7 +53,10 @@ Close& AddWindowBehaviours(SceneObject& root) {
     auto& close = root.AddComponent<Close>();
     close.canvasGroup = Ref<CanvasGroup>(&group);
     close.raycaster = Ref<GraphicRaycaster>(&caster);
-    root.AddComponent<WindowFadeIn>().canvasGroup = Ref<CanvasGroup>(&group);
+    close.services = &services;
+    auto& fadeIn = root.AddComponent<WindowFadeIn>();
+    fadeIn.canvasGroup = Ref<CanvasGroup>(&group);
+    fadeIn.services = &services;
     // Tab / arrows / Enter reach the window's buttons while it is the topmost.
     root.AddComponent<NavigationGroup>();
     return close;
@@ -74,7 +77,7 @@ Button& AddCloseButton(SceneObject* parent, Close& close, float x, float y) {
     return button;
 }
 
-Close& ListWindowRoot(const std::string& name, SceneObject* parent, int sortingOrder) {
+Close& ListWindowRoot(const std::string& name, SceneObject* parent, int sortingOrder, WindowServices& services) {
     SceneObject* root = nullptr;
     if (parent) {
         root = &Stretch(name, parent).Owner();
@@ -82,14 +85,14 @@ Close& ListWindowRoot(const std::string& name, SceneObject* parent, int sortingO
         root = &CreateObject(name);
         MakeScreenCanvas(*root, sortingOrder);
     }
-    Close& close = AddWindowBehaviours(*root);
+    Close& close = AddWindowBehaviours(*root, services);
     // The backdrop takes the pointer: nothing below the window can be pressed.
     Panel(Stretch("Backdrop", root).Owner(), Color::FromRgba8(18, 13, 26));
     return close;
 }
 
-Template ExitWindowTemplate() {
-    return [](SceneObject* parent) -> SceneObject& {
+Template ExitWindowTemplate(WindowServices& services) {
+    return [&services](SceneObject* parent) -> SceneObject& {
         SceneObject* rootObject = nullptr;
         if (parent) {
             rootObject = &Stretch("ExitWindow", parent).Owner();
@@ -98,7 +101,7 @@ Template ExitWindowTemplate() {
             MakeScreenCanvas(*rootObject, kExitWindowSortingOrder);
         }
         SceneObject& root = *rootObject;
-        Close& close = AddWindowBehaviours(root);
+        Close& close = AddWindowBehaviours(root, services);
 
         // Swallows every click outside the panel; tapping it does not dismiss.
         Image& blocker = Panel(Stretch("ClickBlocker", &root).Owner(), kBlocker);
@@ -128,6 +131,7 @@ Template ExitWindowTemplate() {
                                     InterfaceArt::ClaimButton, Localization::Translate("button_stay"), kButtonInk);
 
         auto& window = root.AddComponent<ExitWindow>();
+        window.services = &services;
         window.caption = Ref<Text>(&caption);
         window.body = Ref<Text>(&body);
         window.container = Ref<RectTransform>(&panel);
@@ -140,11 +144,11 @@ Template ExitWindowTemplate() {
         stay.onClick.Add([ref = Ref<Close>(&close)] {
             if (Close* c = ref.Get()) c->OnCloseClick();
         });
-        settings.onClick.Add([ref = Ref<Close>(&close)] {
+        settings.onClick.Add([ref = Ref<Close>(&close), &services] {
             Close* c = ref.Get();
             if (!c || c->isClosing) return;
             c->OnCloseClick();
-            Instantiate(SettingsWindowTemplate(), c->Owner().Parent());
+            Instantiate(SettingsWindowTemplate(services), c->Owner().Parent());
         });
         // The keyboard starts on the safe answer.
         root.GetComponent<NavigationGroup>()->SetFirstSelected(&stay);

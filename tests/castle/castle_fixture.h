@@ -43,10 +43,10 @@ inline const char* kCastleSettings = R"({"Buildings":[
     {"type":"Tavern","missionId":"m1","character":"cat"}]})";
 
 // A full-screen window that takes the pointer, with Close.
-inline engine::Template StandInWindow(const std::string& name) {
-    return [name](engine::SceneObject* parent) -> engine::SceneObject& {
+inline engine::Template StandInWindow(const std::string& name, WindowServices& services) {
+    return [name, &services](engine::SceneObject* parent) -> engine::SceneObject& {
         auto& root = ui::Stretch(name, parent).Owner();
-        ui::AddWindowBehaviours(root);
+        ui::AddWindowBehaviours(root, services);
         ui::Panel(root, engine::Color::Black());
         return root;
     };
@@ -79,8 +79,8 @@ protected:
         DataState::Load();
         engine.RegisterScene("CastleScene", [this] {
             CastleController& castle = BuildCastleScene(services);
-            castle.missionsTemplate = StandInWindow("MissionMap");
-            castle.collectionsTemplate = StandInWindow("Collection");
+            castle.missionsTemplate = StandInWindow("MissionMap", services.Windows());
+            castle.collectionsTemplate = StandInWindow("Collection", services.Windows());
             castle.displayCharacter = [this](engine::SceneObject&, std::optional<Characters> character) {
                 shownCharacters.push_back(character);
             };

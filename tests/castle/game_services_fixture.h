@@ -3,9 +3,11 @@
 // characters the test adds (no cards), the won missions and the characters'
 // records are what the test fills, the sounds, the missions started and the
 // collection's claims are recorded (a claim spends 10 points for a Magic stone),
-// analytics are off. Nothing of the game's live
-// services (the catalog, the progress store, the rules, the sound player) is
-// loaded.
+// analytics are off. Their windows' services (FakeWindowServices) keep the
+// store's catalogue, the boosters, the settings and the language the test
+// sets, and record leaving. Nothing of the game's live services (the catalog,
+// the progress store, the rules, the store, the settings store, the sound
+// player, the scene changer) is loaded.
 
 #include <algorithm>
 #include <deque>
@@ -17,8 +19,45 @@
 #include <vector>
 
 #include "castle/GameServices.h"
+#include "platform/standins/StoreCatalog.h"
 
 namespace velmora::testing {
+
+class FakeWindowServices : public WindowServices {
+public:
+    StoreCatalog store;
+    std::map<BoosterType, int> boosters;
+    std::map<Toggle, bool> settings;
+    std::uint64_t settingsGeneration = 0;
+    std::vector<engine::SystemLanguage> languages;
+    std::optional<engine::SystemLanguage> storedLanguage;
+    std::vector<engine::SystemLanguage> applied;
+    bool soundDevice = true;
+    int returns = 0;
+    int quits = 0;
+    std::vector<SoundType> sounds;
+
+    const StoreCatalog& Store() override { return store; }
+    int BoosterCount(BoosterType type) override { return boosters[type]; }
+    void AddBooster(BoosterType type, int count) override { boosters[type] += count; }
+    bool Setting(Toggle toggle) override { return settings[toggle]; }
+    void SetSetting(Toggle toggle, bool on) override {
+        settings[toggle] = on;
+        ++settingsGeneration;
+    }
+    std::uint64_t SettingsGeneration() override { return settingsGeneration; }
+    std::vector<engine::SystemLanguage> Languages() override { return languages; }
+    void ApplyLanguage(engine::SystemLanguage language) override {
+        applied.push_back(language);
+        storedLanguage = language;
+    }
+    std::optional<engine::SystemLanguage> StoredLanguage() override { return storedLanguage; }
+    bool HasSoundDevice() override { return soundDevice; }
+    void ReturnToCastle() override { ++returns; }
+    void Quit() override { ++quits; }
+    void PlaySound(SoundType sound) override { sounds.push_back(sound); }
+    AnalyticsState* Analytics() override { return nullptr; }
+};
 
 class FakeGameServices : public GameServices {
 public:
@@ -66,6 +105,12 @@ public:
     }
     std::vector<Card*> CardsOfDeck(std::string_view) override { return {}; }
     const std::vector<Character*>& AllCharacters() override { return _characterList; }
+    Mission* FindMission(std::string_view missionId) override {
+        for (Mission& mission : _missions) {
+            if (mission.name == missionId) return &mission;
+        }
+        return nullptr;
+    }
     std::optional<DataCharacter> CharacterRecord(Characters character) override {
         auto found = records.find(character);
         if (found == records.end()) return std::nullopt;
@@ -89,6 +134,9 @@ public:
     void StartMission(Mission& mission) override { started.push_back(&mission); }
     void PlaySound(SoundType sound) override { sounds.push_back(sound); }
     AnalyticsState* Analytics() override { return nullptr; }
+    WindowServices& Windows() override { return windows; }
+
+    FakeWindowServices windows;
 
     long Played(SoundType sound) const { return std::count(sounds.begin(), sounds.end(), sound); }
 

@@ -99,9 +99,9 @@ protected:
         KeepAcrossScenes(engine, "Analytics").AddComponent<AnalyticsState>();
         DataState::Load();
         // As the game registers it.
-        engine.RegisterScene("MissionScene", [] {
+        engine.RegisterScene("MissionScene", [this] {
             engine::CreateObject("EventManager").AddComponent<EventManager>();
-            BuildMissionScene();
+            BuildMissionScene(windowServices);
             AddMissionDebugTools();
         });
         guiHook = engine::GUI::Install(engine);
@@ -209,6 +209,7 @@ protected:
     testing_support::TempDir dir{"velmora-mission-debug"};
     engine::RecordingAudioBackend audio;
     engine::ScopedAudioBackend scopedAudio{audio};
+    LiveWindowServices windowServices;
     engine::Engine engine;
     std::shared_ptr<RecordingAdsSdk> ads = std::make_shared<RecordingAdsSdk>();
     std::shared_ptr<RecordingAppMetricsSdk> appMetrics = std::make_shared<RecordingAppMetricsSdk>();

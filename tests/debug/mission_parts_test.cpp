@@ -46,7 +46,7 @@ struct MissionParts : ::testing::Test {
         Screen::SetSize(540, 960);
         Application::ResetQuit();
         Input::Reset();
-        RegisterMissionPartsScene(engine);
+        RegisterMissionPartsScene(engine, std::make_shared<LiveWindowServices>());
         engine.RegisterScene("Empty", [] {});
         engine.LoadSceneNow(kMissionPartsSceneName);
     }

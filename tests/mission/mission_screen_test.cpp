@@ -97,9 +97,9 @@ protected:
             engine, ContentSource::FromTexts(CardTable(), "", "", kMissions, kKingdoms, kCharacters));
         for (const auto& entry : EnumValues<SoundType>()) sounds.sounds.push_back({entry.value, Clip(entry.value)});
         DataState::Load();
-        engine.RegisterScene("MissionScene", [] {
+        engine.RegisterScene("MissionScene", [this] {
             engine::CreateObject("EventManager").AddComponent<EventManager>();
-            BuildMissionScene();
+            BuildMissionScene(windowServices);
         });
     }
     ~MissionScreenTest() override {
@@ -143,6 +143,7 @@ protected:
     testing_support::TempDir dir{"velmora-mission-screen"};
     engine::RecordingAudioBackend audio;
     engine::ScopedAudioBackend scopedAudio{audio};
+    LiveWindowServices windowServices;
     engine::Engine engine;
     std::shared_ptr<RecordingAdsSdk> ads = std::make_shared<RecordingAdsSdk>();
     MissionController* controller = nullptr;

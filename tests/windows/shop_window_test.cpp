@@ -48,7 +48,7 @@ protected:
     }
 
     SceneObject& OpenShop(SceneObject* parent = nullptr) {
-        SceneObject& shop = Instantiate(ui::ShopWindowTemplate(), parent ? parent : canvas);
+        SceneObject& shop = Instantiate(ui::ShopWindowTemplate(live), parent ? parent : canvas);
         Frames(20);
         return shop;
     }

@@ -27,7 +27,7 @@ protected:
         SceneObject& root = Instantiate(
             [&name](SceneObject* parent) -> SceneObject& {
                 SceneObject& object = ui::Stretch(name, parent).Owner();
-                Close& close = ui::AddWindowBehaviours(object);
+                Close& close = ui::AddWindowBehaviours(object, live);
                 ui::AddCloseButton(&object, close);
                 return object;
             },
@@ -138,7 +138,7 @@ TEST_F(WindowBehavioursTest, ExitDialogShowsTheTextsOfItsKind) {
         {ExitWindow::Types::Game, {shipped[0]}, "", ""},
     };
     for (const Case& c : cases) {
-        auto& window = *Instantiate(ui::ExitWindowTemplate(), canvas).GetComponent<ExitWindow>();
+        auto& window = *Instantiate(ui::ExitWindowTemplate(live), canvas).GetComponent<ExitWindow>();
         window.texts = c.texts;
         window.SetType(c.type);
         EXPECT_EQ(window.Type(), c.type);
@@ -151,7 +151,7 @@ TEST_F(WindowBehavioursTest, ExitDialogShowsTheTextsOfItsKind) {
 TEST_F(WindowBehavioursTest, ExitDialogGrowsOpenAcrossNinetyPercentOfItsWidth) {
     RectTransform& wide = CreateUIObject("Wide", canvas);
     wide.SetSizeDelta({2160, 1920});
-    auto& window = *Instantiate(ui::ExitWindowTemplate(), &wide.Owner()).GetComponent<ExitWindow>();
+    auto& window = *Instantiate(ui::ExitWindowTemplate(live), &wide.Owner()).GetComponent<ExitWindow>();
     window.SetType(ExitWindow::Types::Mission);
     EXPECT_EQ(window.container->size().y, 0);
     EXPECT_EQ(window.container->size().x, ui::kExitPanelSize.x);
@@ -171,7 +171,7 @@ TEST_F(WindowBehavioursTest, ExitDialogLeavesTheMissionOrQuitsAndStayCloses) {
     const std::string pending = SceneChanger::PendingSceneName();
     for (ExitWindow::Types type : {ExitWindow::Types::Game, ExitWindow::Types::Mission}) {
         Application::ResetQuit();
-        auto& window = *Instantiate(ui::ExitWindowTemplate(), canvas).GetComponent<ExitWindow>();
+        auto& window = *Instantiate(ui::ExitWindowTemplate(live), canvas).GetComponent<ExitWindow>();
         window.SetType(type);
         Frames(20);
         Click(window.Owner(), "LeaveButton");
@@ -187,7 +187,7 @@ TEST_F(WindowBehavioursTest, ExitDialogLeavesTheMissionOrQuitsAndStayCloses) {
         DestroyNow(&window.Owner());
         Frames(1);
     }
-    auto& window = *Instantiate(ui::ExitWindowTemplate(), canvas).GetComponent<ExitWindow>();
+    auto& window = *Instantiate(ui::ExitWindowTemplate(live), canvas).GetComponent<ExitWindow>();
     Frames(2);
     EXPECT_TRUE(Close::IsModalWindowPresent()) << "the dialog counts as a window";
     Ref<SceneObject> dialog(&window.Owner());

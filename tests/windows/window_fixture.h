@@ -9,11 +9,15 @@
 #include "app/AudioState.h"
 #include "engine/Audio.h"
 #include "hud_fixture.h"
+#include "windows/WindowServices.h"
 
 namespace velmora::testing {
 
 class WindowTest : public HudTest {
 protected:
+    // The windows over the live services; static, as the engine outlives the fixture's own members.
+    static inline LiveWindowServices live;
+
     WindowTest() {
         auto& object = engine.CreateObject("Audio");
         auto& source = object.AddComponent<engine::AudioSource>();

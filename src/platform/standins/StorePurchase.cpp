@@ -91,8 +91,8 @@ Button& SheetButton(const std::string& name, SceneObject* parent, float x, float
 }  // namespace
 
 void Store::Purchase(const std::string& productId, const std::string& title, CompleteHandler onComplete,
-                     FailedHandler onFailed) {
-    const StoreProduct* product = StoreCatalog::Current().FindProduct(productId);
+                     FailedHandler onFailed, const StoreCatalog* catalog) {
+    const StoreProduct* product = (catalog ? *catalog : StoreCatalog::Current()).FindProduct(productId);
     if (IsPurchasePending()) {
         StoreProduct record;
         record.id = productId;
@@ -254,7 +254,8 @@ void StorePurchaseButton::Purchase() {
         },
         [self](const StoreProduct& product, PurchaseFailureReason reason) {
             if (StorePurchaseButton* b = self.Get()) b->onPurchaseFailed.Invoke(product, reason);
-        });
+        },
+        catalog);
 }
 
 }  // namespace velmora

@@ -24,13 +24,13 @@ public:
     using CompleteHandler = std::function<void(const StoreProduct&)>;
     using FailedHandler = std::function<void(const StoreProduct&, PurchaseFailureReason)>;
 
-    // Starts buying a product of the current catalogue. Exactly one handler is
+    // Starts buying a product of the catalogue (the current one when null). Exactly one handler is
     // called, once, on the main thread: at once while another purchase waits on
     // the sheet or for a product the store does not know (the sheet then says
     // so), else when the player answers the sheet.
     // `title` is what the sheet names the product.
     static void Purchase(const std::string& productId, const std::string& title, CompleteHandler onComplete,
-                         FailedHandler onFailed);
+                         FailedHandler onFailed, const StoreCatalog* catalog = nullptr);
     static bool IsPurchasePending();
 
     // Makes the store decline confirmed purchases with this reason (none: they
@@ -79,6 +79,8 @@ public:
     std::string productTitle;
     // The button whose clicks start the purchase; the one on this object when unset.
     engine::Ref<engine::Button> button;
+    // The catalogue that knows the product; the current one when null.
+    const StoreCatalog* catalog = nullptr;
     engine::Signal<const StoreProduct&> onPurchaseComplete;
     engine::Signal<const StoreProduct&, PurchaseFailureReason> onPurchaseFailed;
 
