@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -309,7 +308,7 @@ constexpr std::uint32_t kTag(CsvValue::Kind kind) {
 }
 
 CsvCell IntegerCell(std::int32_t value) {
-    return {std::bit_cast<std::uint32_t>(value), kTag(CsvValue::Kind::Integer)};
+    return {engine::compat::BitCast<std::uint32_t>(value), kTag(CsvValue::Kind::Integer)};
 }
 
 // The masks of one 64-byte block, bit k for byte k.
@@ -659,7 +658,8 @@ private:
         std::int32_t integer;
         if (TryParseInt(cell, integer)) return IntegerCell(integer);
         float number;
-        if (TryParseFloat(cell, number)) return {std::bit_cast<std::uint32_t>(number), kTag(CsvValue::Kind::Float)};
+        if (TryParseFloat(cell, number))
+            return {engine::compat::BitCast<std::uint32_t>(number), kTag(CsvValue::Kind::Float)};
         return TextCell(cell);
     }
 

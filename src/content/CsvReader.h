@@ -13,7 +13,6 @@
 //   - a cell reading as a 32-bit integer is stored as one (so 007 and +7 both
 //     read back as 7), else one reading as a float, else the text.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -23,6 +22,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/Compat.h"
 
 namespace velmora {
 
@@ -98,9 +99,9 @@ struct CsvStorage {
         const CsvCell c = cells[cell];
         switch (c.tag & 3) {
             case static_cast<std::uint32_t>(CsvValue::Kind::Integer):
-                return CsvValue(std::bit_cast<std::int32_t>(c.word));
+                return CsvValue(engine::compat::BitCast<std::int32_t>(c.word));
             case static_cast<std::uint32_t>(CsvValue::Kind::Float):
-                return CsvValue(std::bit_cast<float>(c.word));
+                return CsvValue(engine::compat::BitCast<float>(c.word));
             case static_cast<std::uint32_t>(CsvValue::Kind::Text):
                 return CsvValue(std::string_view(text.data() + c.word, c.tag >> 2));
             default:

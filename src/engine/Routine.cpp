@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-RoutineWait* WaitOf(std::coroutine_handle<Routine::promise_type> h) {
+RoutineWait* WaitOf(compat::coroutine_handle<Routine::promise_type> h) {
     RoutineWait* wait = h.promise().wait;
     if (!wait) Log::Error("A routine waited without being started by StartRoutine; it will not resume");
     return wait;
@@ -14,7 +14,7 @@ RoutineWait* WaitOf(std::coroutine_handle<Routine::promise_type> h) {
 
 }  // namespace
 
-void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+void Wait::await_suspend(compat::coroutine_handle<Routine::promise_type> h) const {
     if (auto* w = WaitOf(h)) {
         w->kind = RoutineWait::Kind::Seconds;
         w->until = Engine::Current().time().time + seconds;
@@ -22,7 +22,7 @@ void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
     }
 }
 
-void WaitUnscaled::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+void WaitUnscaled::await_suspend(compat::coroutine_handle<Routine::promise_type> h) const {
     if (auto* w = WaitOf(h)) {
         w->kind = RoutineWait::Kind::UnscaledSeconds;
         w->until = Engine::Current().time().unscaledTime + seconds;
@@ -30,7 +30,7 @@ void WaitUnscaled::await_suspend(std::coroutine_handle<Routine::promise_type> h)
     }
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+void NextFrame::await_suspend(compat::coroutine_handle<Routine::promise_type> h) const {
     if (auto* w = WaitOf(h)) {
         w->kind = RoutineWait::Kind::Frame;
         w->frame = Engine::Current().time().frameCount + 1;
@@ -38,7 +38,7 @@ void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) co
     }
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+void WaitUntil::await_suspend(compat::coroutine_handle<Routine::promise_type> h) const {
     if (auto* w = WaitOf(h)) {
         w->kind = RoutineWait::Kind::Until;
         w->predicate = predicate;

@@ -11,11 +11,12 @@
 // A routine runs on the main thread: at once when started, up to its first
 // wait, then in the routine phase of later frames (after every OnUpdate).
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/Compat.h"
 
 namespace engine {
 
@@ -26,27 +27,27 @@ struct RoutineWait {
     double until = 0;        // game or unscaled time to wake at
     std::int64_t frame = 0;  // frame number to wake at
     std::function<bool()> predicate;
-    std::coroutine_handle<> leaf;  // the coroutine to resume
+    compat::coroutine_handle<> leaf;  // the coroutine to resume
 };
 
 class Routine {
 public:
     struct promise_type {
         RoutineWait* wait = nullptr;
-        std::coroutine_handle<> continuation;
+        compat::coroutine_handle<> continuation;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(compat::coroutine_handle<promise_type>::from_promise(*this)); }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            compat::coroutine_handle<> await_suspend(compat::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
                 if (p.continuation) {
                     if (p.wait) p.wait->leaf = p.continuation;
                     return p.continuation;
                 }
-                return std::noop_coroutine();
+                return compat::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -54,7 +55,7 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : _handle(h) {}
@@ -74,7 +75,7 @@ public:
     // Awaiting a routine from another runs it to its end before going on.
     bool await_ready() const noexcept { return !_handle || _handle.done(); }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    compat::coroutine_handle<> await_suspend(compat::coroutine_handle<P> parent) noexcept {
         auto& child = _handle.promise();
         child.wait = parent.promise().wait;
         child.continuation = parent;
@@ -97,7 +98,7 @@ private:
 struct Wait {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_suspend(compat::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -105,14 +106,14 @@ struct Wait {
 struct WaitUnscaled {
     float seconds = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_suspend(compat::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
 
 // Resume in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_suspend(compat::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -120,7 +121,7 @@ struct NextFrame {
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate && predicate(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_suspend(compat::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
 

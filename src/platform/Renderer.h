@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -56,7 +57,8 @@ private:
     struct TextKey {
         int pixelSize;
         std::string text;
-        auto operator<=>(const TextKey&) const = default;
+        // Map order (a defaulted <=> over the string is beyond the web's library).
+        bool operator<(const TextKey& o) const { return std::tie(pixelSize, text) < std::tie(o.pixelSize, o.text); }
     };
     struct TextEntry {
         SDL_Texture* texture = nullptr;  // made on first use

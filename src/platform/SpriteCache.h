@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <SDL.h>
 
@@ -63,7 +64,10 @@ private:
         std::string file;
         int bucket;
         bool silhouette;
-        auto operator<=>(const Key&) const = default;
+        // Map order (a defaulted <=> over the string is beyond the web's library).
+        bool operator<(const Key& o) const {
+            return std::tie(file, bucket, silhouette) < std::tie(o.file, o.bucket, o.silhouette);
+        }
     };
     struct Entry {
         SDL_Texture* texture = nullptr;

@@ -15,7 +15,7 @@ bool AdvertisingState::_isInitialized = false;
 bool AdvertisingState::_isLoadRequested = false;
 
 bool AdvertisingState::IsValidSdkKey(std::string_view key) {
-    return key.size() == 86 && std::ranges::all_of(key, [](char c) {
+    return key.size() == 86 && std::all_of(key.begin(), key.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                       c == '_';
            });
@@ -23,7 +23,7 @@ bool AdvertisingState::IsValidSdkKey(std::string_view key) {
 
 bool AdvertisingState::IsValidAdUnitId(std::string_view id) {
     return id.size() == 16 &&
-           std::ranges::all_of(id, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 void AdvertisingState::OnCreate() {

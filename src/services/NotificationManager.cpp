@@ -200,7 +200,7 @@ engine::Routine NotificationManager::ScheduleNotifications(std::vector<std::stri
             std::optional<CsvValue> cell = row.TryGet("mission_id");
             if (!cell) throw std::runtime_error("Can't find field mission_id in object " + ToJson(row));
             // A mission id that reads as a number names no mission.
-            if (cell->IsText() && std::ranges::find(missionIds, cell->Text()) != missionIds.end()) {
+            if (cell->IsText() && std::find(missionIds.begin(), missionIds.end(), cell->Text()) != missionIds.end()) {
                 missionPart.push_back(row);
             }
         }

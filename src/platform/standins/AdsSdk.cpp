@@ -107,14 +107,14 @@ void DesktopAdsSdk::InitializeSdk() {
 }
 
 void DesktopAdsSdk::LoadRewardedAd(const std::string& adUnitId) {
-    if (std::ranges::find(_loading, adUnitId) != _loading.end()) return;  // one load at a time per unit
+    if (std::find(_loading.begin(), _loading.end(), adUnitId) != _loading.end()) return;  // one load at a time per unit
     _loading.push_back(adUnitId);
     Later(_config.loadDelaySeconds, [this, adUnitId] {
         std::erase(_loading, adUnitId);
         bool fill = _initialized && (_config.behaviour == AdsBehaviour::Fill ||
                                      (_config.behaviour == AdsBehaviour::Flaky && _random.Value() < 0.5f));
         if (fill) {
-            if (std::ranges::find(_ready, adUnitId) == _ready.end()) _ready.push_back(adUnitId);
+            if (std::find(_ready.begin(), _ready.end(), adUnitId) == _ready.end()) _ready.push_back(adUnitId);
             engine::Log::Info("[Ads] Rewarded video loaded");
             OnRewardedAdLoadedEvent(adUnitId, Info(adUnitId));
         } else {
@@ -126,7 +126,7 @@ void DesktopAdsSdk::LoadRewardedAd(const std::string& adUnitId) {
 }
 
 bool DesktopAdsSdk::IsRewardedAdReady(const std::string& adUnitId) const {
-    return std::ranges::find(_ready, adUnitId) != _ready.end();
+    return std::find(_ready.begin(), _ready.end(), adUnitId) != _ready.end();
 }
 
 void DesktopAdsSdk::ShowRewardedAd(const std::string& adUnitId) {
@@ -173,7 +173,8 @@ void RecordingAdsSdk::ShowRewardedAd(const std::string& adUnitId) {
 }
 
 std::size_t RecordingAdsSdk::Count(std::string_view call) const {
-    return static_cast<std::size_t>(std::ranges::count_if(calls, [&](const Call& c) { return c.call == call; }));
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.call == call; }));
 }
 
 std::vector<double> RecordingAdsSdk::Times(std::string_view call) const {

@@ -25,7 +25,8 @@ std::int32_t NextId(std::int32_t last, const std::vector<ScheduledNotification>&
     std::int32_t id = last;
     do {
         id = id <= 0 || id == std::numeric_limits<std::int32_t>::max() ? 1 : id + 1;
-    } while (std::ranges::any_of(scheduled, [id](const ScheduledNotification& s) { return s.id == id; }));
+    } while (
+        std::any_of(scheduled.begin(), scheduled.end(), [id](const ScheduledNotification& s) { return s.id == id; }));
     return id;
 }
 
