@@ -13,9 +13,9 @@ function(velmora_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_PROGRAM_DIR})
 endfunction()
 
-# The operating system the game is built for: a folder's Os<Port>.cpp files
-# (Posix, Windows, Web) are ports of one seam, and only Os${VELMORA_OS}.cpp is
-# compiled.
+# The operating system the game is built for: a folder's <Name><Port>.cpp files
+# (OsPosix.cpp, OsWeb.cpp...) are ports of one seam, and only those of
+# ${VELMORA_OS} are compiled.
 if(EMSCRIPTEN)
   set(VELMORA_OS Web)
 elseif(WIN32)
@@ -24,17 +24,30 @@ else()
   set(VELMORA_OS Posix)
 endif()
 
-# velmora_library(<name> [DEPS <targets>...])
-# One library per source folder: every .cpp directly in the calling folder
-# (of the Os<Port>.cpp files, only this platform's).
+file(WRITE ${PROJECT_BINARY_DIR}/web-native-only.txt "")
+
+# velmora_library(<name> [DEPS <targets>...] [NATIVE_ONLY <files>...])
+# One library per source folder: every .cpp directly in the calling folder. Of
+# the <Name><Port>.cpp files (Posix, Windows, Web) only this platform's are
+# compiled. NATIVE_ONLY files wrap what the web has no counterpart for: the web
+# build leaves them out (its <Name>Web.cpp stands in where a caller needs it),
+# and every build lists them in <build>/web-native-only.txt for
+# scripts/web-check-sources.
 function(velmora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;NATIVE_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(ports ${sources})
-  list(FILTER ports INCLUDE REGEX "/Os(Posix|Windows|Web)\\.cpp$")
-  list(FILTER ports EXCLUDE REGEX "/Os${VELMORA_OS}\\.cpp$")
+  list(FILTER ports INCLUDE REGEX "(Posix|Windows|Web)\\.cpp$")
+  list(FILTER ports EXCLUDE REGEX "${VELMORA_OS}\\.cpp$")
   if(ports)
     list(REMOVE_ITEM sources ${ports})
+  endif()
+  list(TRANSFORM ARG_NATIVE_ONLY PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  foreach(file IN LISTS ARG_NATIVE_ONLY)
+    file(APPEND ${PROJECT_BINARY_DIR}/web-native-only.txt "${file}\n")
+  endforeach()
+  if(EMSCRIPTEN AND ARG_NATIVE_ONLY)
+    list(REMOVE_ITEM sources ${ARG_NATIVE_ONLY})
   endif()
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)

@@ -28,8 +28,8 @@ using VELMORA_COROUTINE_NS::suspend_never;
 
 // std::bit_cast: the same bits read as another trivially copyable type of the same size.
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)
-constexpr To BitCast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) constexpr To BitCast(const From& from) noexcept {
 #if defined(__cpp_lib_bit_cast)
     return std::bit_cast<To>(from);
 #else

@@ -6,8 +6,6 @@
 #include <locale>
 #include <mutex>
 
-#include <execinfo.h>
-
 #include "engine/CivilDate.h"
 #include "engine/Os.h"
 
@@ -97,21 +95,6 @@ std::optional<LocalDateTime> Device::ParseLocal(const std::string& text) {
     const std::int64_t day = engine::DaysFromCivil(y, mo, d);
     if (engine::CivilFromDays(day).day != d) return std::nullopt;  // past the month's end
     return LocalDateTime(std::chrono::seconds(day * 86400 + h * 3600 + mi * 60 + s));
-}
-
-std::string Device::StackTrace() {
-    void* frames[48];
-    int count = backtrace(frames, 48);
-    char** symbols = backtrace_symbols(frames, count);
-    std::string out;
-    // Frame 0 is this function.
-    for (int i = 1; i < count; ++i) {
-        out += "  at ";
-        out += symbols ? symbols[i] : "?";
-        out += '\n';
-    }
-    std::free(symbols);
-    return out;
 }
 
 }  // namespace velmora
