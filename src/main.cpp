@@ -20,12 +20,12 @@
 #include "engine/Log.h"
 #include "engine/QuitSignals.h"
 #include "engine/Random.h"
-#include "platform/EspeakSpeech.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/LaunchOptions.h"
 #include "platform/Presentation.h"
 #include "platform/ScriptRunner.h"
 #include "platform/SdlBackend.h"
+#include "platform/Speech.h"
 #include "platform/standins/RecordingSpeech.h"
 #include "progress/GameSettings.h"
 #include "startup/GameScenes.h"
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     // Speech: recorded when VELMORA_SPEECH_RECORD names a file; headless runs have
     // no sound device and stay silent otherwise.
     std::unique_ptr<velmora::SpeechOutput> speech = velmora::RecordingSpeech::FromEnvironment();
-    if (!speech && !options.headless) speech = std::make_unique<velmora::EspeakSpeech>();
+    if (!speech && !options.headless) speech = velmora::MakeDeviceSpeech();
     std::optional<velmora::ScopedSpeechOutput> speechScope;
     if (speech) speechScope.emplace(*speech);
 

@@ -1,9 +1,9 @@
-#include "platform/Device.h"
-
 #include <cstdlib>
 #include <string>
 
 #include <execinfo.h>
+
+#include "platform/Device.h"
 
 namespace velmora {
 

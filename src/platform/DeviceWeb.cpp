@@ -1,8 +1,8 @@
-#include "platform/Device.h"
-
 #include <string>
 
 #include <emscripten.h>
+
+#include "platform/Device.h"
 
 namespace velmora {
 

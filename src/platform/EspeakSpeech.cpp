@@ -314,4 +314,8 @@ void EspeakSpeech::Say(const Request& request, std::uint64_t generation) {
     }
 }
 
+std::unique_ptr<SpeechOutput> MakeDeviceSpeech() {
+    return std::make_unique<EspeakSpeech>();
+}
+
 }  // namespace velmora

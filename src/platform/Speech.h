@@ -4,9 +4,10 @@
 // only hand the work over; they never wait for sound or synthesis.
 //
 // Without an output set, speech goes nowhere. The window program sets the
-// espeak-ng one (EspeakSpeech.h); tests and scripted runs a recording one.
+// device's one (MakeDeviceSpeech: espeak-ng, EspeakSpeech.h); tests and scripted runs a recording one.
 // Main thread only.
 
+#include <memory>
 #include <string>
 
 namespace velmora {
@@ -21,6 +22,10 @@ public:
     // Cuts what is being said; nothing when silent.
     virtual void Stop() = 0;
 };
+
+// The device's own voice for the window program: espeak-ng natively; null
+// where the platform has none (a web page).
+std::unique_ptr<SpeechOutput> MakeDeviceSpeech();
 
 // The output in use; a silent one until SetSpeechOutput gives another.
 SpeechOutput& CurrentSpeechOutput();
