@@ -1,10 +1,12 @@
 #pragma once
-// Fonts through SDL_ttf. The face is found through fontconfig: the first
-// installed font, in fontconfig's order for a sans-serif request, that holds
-// both Latin and Cyrillic letters. FontLibrary also measures text for the
+// Fonts through SDL_ttf. The face is found through fontconfig (FontsPosix.cpp):
+// the first installed font, in fontconfig's order for a sans-serif request,
+// that holds both Latin and Cyrillic letters; a web page packs its own
+// (FontsWeb.cpp). FontLibrary also measures text for the
 // interface (it is the TextShaper the window and screenshot programs install)
 // and renders lines to surfaces.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +26,14 @@ class FontError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The letters the interface font must have: both ends of the Latin and the
+// Cyrillic alphabets, and Ё/ё, which lie outside the Cyrillic run.
+inline constexpr std::uint32_t kInterfaceLetters[] = {'A', 'z', 0x0410, 0x044F, 0x0401, 0x0451};
+
+// Why a file can't be the interface font (it can't be read, is no font or
+// lacks Latin or Cyrillic letters); none when it can.
+std::optional<std::string> InterfaceFontProblem(const std::filesystem::path& file);
 
 // The font file fontconfig offers for Latin and Cyrillic text; none when no
 // installed font covers both.
