@@ -1,15 +1,14 @@
 // Links every web library and touches each one; run under node it proves the prefix is whole.
 // SDL_Init(0): the timer thread of a threaded build keeps node from exiting, video needs a page.
+#include <cstdio>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
 
-#include <cstdio>
-
-int main()
-{
+int main() {
     if (SDL_Init(0) != 0 || TTF_Init() != 0) {
         std::printf("init failed: %s\n", SDL_GetError());
         return 1;
@@ -30,11 +29,11 @@ int main()
     for (int i = 0; i < 60; ++i) {
         world.Step(1.0f / 60.0f, 8, 3);
     }
-    std::printf("SDL %d.%d.%d, SDL_ttf %d.%d.%d, SDL_image %d.%d.%d (png %s), SDL_mixer %d.%d.%d, "
-                "box2d fell %.2f\n",
-                sdl.major, sdl.minor, sdl.patch, ttf->major, ttf->minor, ttf->patch, img->major,
-                img->minor, img->patch, (formats & IMG_INIT_PNG) ? "yes" : "no", mix->major,
-                mix->minor, mix->patch, -body->GetPosition().y);
+    std::printf(
+        "SDL %d.%d.%d, SDL_ttf %d.%d.%d, SDL_image %d.%d.%d (png %s), SDL_mixer %d.%d.%d, "
+        "box2d fell %.2f\n",
+        sdl.major, sdl.minor, sdl.patch, ttf->major, ttf->minor, ttf->patch, img->major, img->minor, img->patch,
+        (formats & IMG_INIT_PNG) ? "yes" : "no", mix->major, mix->minor, mix->patch, -body->GetPosition().y);
     TTF_Quit();
     SDL_Quit();
     return 0;
