@@ -22,6 +22,8 @@ std::optional<std::filesystem::path> FindInterfaceFont() {
 }
 
 // Nothing to remember: the packed font is the answer.
-std::optional<std::filesystem::path> FindInterfaceFont(const std::filesystem::path&) { return FindInterfaceFont(); }
+std::optional<std::filesystem::path> FindInterfaceFont(const std::filesystem::path&) {
+    return FindInterfaceFont();
+}
 
 }  // namespace velmora
