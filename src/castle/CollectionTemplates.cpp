@@ -20,12 +20,7 @@ constexpr Color kBadge = Color::FromRgba8(14, 10, 20, 215);
 
 constexpr float kCaptionHeight = 300;
 
-Image& Picture(SceneObject& on, std::string_view path, bool takesPointer = false) {
-    Image& image = on.AddComponent<Image>();
-    if (!path.empty()) image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(takesPointer);
-    return image;
-}
+using engine::ui::Picture;
 
 // A block over the whole item whose children are placed in item units.
 SceneObject& Block(const std::string& name, SceneObject& item) {

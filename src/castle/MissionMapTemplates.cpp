@@ -32,12 +32,7 @@ constexpr Vec2 kSkullSize{150, 135};
 constexpr Vec2 kSideSize{400, 44};
 constexpr int kPersonSlots = 4;
 
-Image& Picture(SceneObject& on, std::string_view path, bool takesPointer = false) {
-    Image& image = on.AddComponent<Image>();
-    if (!path.empty()) image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(takesPointer);
-    return image;
-}
+using engine::ui::Picture;
 
 RectTransform& Root(const std::string& name, SceneObject* parent, Vec2 size) {
     RectTransform& root = CreateUIObject(name, parent);

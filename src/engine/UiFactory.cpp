@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Assets.h"
+
 namespace engine::ui {
 
 RectTransform& Box(const std::string& name, SceneObject* parent, float x, float y, float width, float height) {
@@ -35,6 +37,13 @@ Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment,
 Image& Panel(SceneObject& on, Color color) {
     Image& image = on.AddComponent<Image>();
     image.SetColor(color);
+    return image;
+}
+
+Image& Picture(SceneObject& on, std::string_view path, bool takesPointer) {
+    Image& image = on.AddComponent<Image>();
+    if (!path.empty()) image.SetSprite(Assets::Load<Sprite>(path));
+    image.SetRaycastTarget(takesPointer);
     return image;
 }
 

@@ -4,6 +4,7 @@
 // that lays itself out in code.
 
 #include <string>
+#include <string_view>
 
 #include "engine/Image.h"
 #include "engine/LayoutGroup.h"
@@ -23,5 +24,8 @@ inline constexpr float kLabelMinFontShare = 0.75f;
 Text& Label(SceneObject& on, std::string text, float size, TextAnchor alignment = TextAnchor::UpperLeft,
             Color color = Color::White());
 Image& Panel(SceneObject& on, Color color);
+// A picture of the asset at path (none for an empty path) that takes the pointer
+// only when asked.
+Image& Picture(SceneObject& on, std::string_view path, bool takesPointer = false);
 
 }  // namespace engine::ui

@@ -56,12 +56,7 @@ Text& ShadowedLabel(SceneObject& on, const std::string& text, float size) {
     return ui::Label(Stretch("Text", &on).Owner(), text, size, TextAnchor::MiddleCenter, kBone);
 }
 
-Image& Picture(SceneObject& on, std::string_view path, bool raycast = false) {
-    Image& image = on.AddComponent<Image>();
-    image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(raycast);
-    return image;
-}
+using engine::ui::Picture;
 
 std::string Capitalised(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');

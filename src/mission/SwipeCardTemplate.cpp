@@ -27,12 +27,7 @@ constexpr float kHoldDamping = 0.55f;
 constexpr float kThrowFrequency = 0.65f;
 constexpr float kThrowDamping = 0.3f;
 
-Image& Picture(SceneObject& on, std::string_view sprite) {
-    Image& image = on.AddComponent<Image>();
-    image.SetSprite(Assets::Load<Sprite>(sprite));
-    image.SetRaycastTarget(false);
-    return image;
-}
+using engine::ui::Picture;
 
 Text& Caption(SceneObject* card, const char* name, TextAnchor alignment) {
     // Over the dark band at the top of the portrait, wrapped.

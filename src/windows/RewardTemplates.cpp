@@ -32,12 +32,7 @@ RectTransform& AroundCentre(const std::string& name, SceneObject* parent, Vec2 c
     return rt;
 }
 
-Image& Picture(SceneObject& on, std::string_view path) {
-    Image& image = on.AddComponent<Image>();
-    image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(false);
-    return image;
-}
+using engine::ui::Picture;
 
 // Contents fill the panel below its caption band and above the button.
 RectTransform& ContentRoot(const std::string& name, SceneObject* parent) {

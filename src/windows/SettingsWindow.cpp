@@ -121,12 +121,7 @@ RectTransform& Centred(const std::string& name, SceneObject* parent, float x, fl
     return rt;
 }
 
-Image& Picture(SceneObject& on, std::string_view path, bool takesPointer) {
-    Image& image = on.AddComponent<Image>();
-    image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(takesPointer);
-    return image;
-}
+using engine::ui::Picture;
 
 struct RowSpec {
     SettingsWindow::Row row;

@@ -26,12 +26,7 @@ constexpr Color kBadge = Color::FromRgba8(14, 10, 20, 215);
 constexpr Vec2 kItemSize{1000, 300};
 constexpr float kCaptionHeight = 300;
 
-Image& Picture(SceneObject& on, std::string_view path, bool takesPointer = false) {
-    Image& image = on.AddComponent<Image>();
-    if (!path.empty()) image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(takesPointer);
-    return image;
-}
+using engine::ui::Picture;
 
 std::optional<std::vector<BoosterType>> Kinds(const StoreCatalogEntry& entry) {
     std::vector<BoosterType> kinds;

@@ -26,12 +26,7 @@ RectTransform& Centred(const std::string& name, SceneObject* panel, Vec2 panelSi
     return rt;
 }
 
-Image& Picture(SceneObject& on, std::string_view path, bool takesPointer = false) {
-    Image& image = on.AddComponent<Image>();
-    image.SetSprite(Assets::Load<Sprite>(path));
-    image.SetRaycastTarget(takesPointer);
-    return image;
-}
+using engine::ui::Picture;
 
 Button& PlaqueButton(RectTransform& rect, std::string_view art, const std::string& caption, Color ink) {
     Image& face = Picture(rect.Owner(), art, true);
